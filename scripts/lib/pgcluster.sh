@@ -1,0 +1,71 @@
+# Helpers to run a private PostgreSQL cluster: sourced by scripts/test and scripts/demo.
+# The server never runs as root: when we are root it runs as the "postgres" system user
+# (made by Debian's package) or, failing that, as "nobody".
+
+pg_bindir() {
+  local dir
+  for dir in /usr/lib/postgresql/15/bin /usr/lib/postgresql/*/bin; do
+    if [ -x "$dir/initdb" ]; then echo "$dir"; return 0; fi
+  done
+  echo "PostgreSQL server binaries not found; run scripts/setup" >&2
+  return 1
+}
+
+pg_server_user() {
+  if [ "$(id -u)" -ne 0 ]; then id -un; return; fi
+  if id postgres >/dev/null 2>&1; then echo postgres; else echo nobody; fi
+}
+
+# Runs a command as the server's user.
+pg_as_server_user() {
+  local user; user=$(pg_server_user)
+  if [ "$(id -u)" -eq 0 ]; then runuser -u "$user" -- "$@"; else "$@"; fi
+}
+
+pg_free_port() {
+  local port
+  for _ in $(seq 1 200); do
+    port=$(( 20000 + RANDOM % 40000 ))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then echo "$port"; return 0; fi
+  done
+  echo "no free port found" >&2
+  return 1
+}
+
+pg_random_password() { head -c 18 /dev/urandom | base64 | tr -d '/+=' | head -c 20; }
+
+# pg_init DATA_DIR SUPERUSER_PASSWORD: a cluster that wants passwords on loopback only.
+pg_init() {
+  local data=$1 password=$2 bin pwfile
+  bin=$(pg_bindir) || return 1
+  pwfile=$(mktemp)
+  printf '%s\n' "$password" > "$pwfile"
+  mkdir -p "$data"
+  if [ "$(id -u)" -eq 0 ]; then
+    chown "$(pg_server_user)" "$data" "$pwfile"
+  fi
+  chmod 700 "$data"
+  pg_as_server_user "$bin/initdb" -D "$data" -U postgres --pwfile="$pwfile" \
+    --auth-local=scram-sha-256 --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >/dev/null
+  local rc=$?
+  rm -f "$pwfile"
+  return $rc
+}
+
+# pg_start DATA_DIR PORT SOCKET_DIR LOG
+pg_start() {
+  local data=$1 port=$2 sockdir=$3 log=$4 bin
+  bin=$(pg_bindir) || return 1
+  mkdir -p "$sockdir"
+  touch "$log"
+  if [ "$(id -u)" -eq 0 ]; then chown "$(pg_server_user)" "$sockdir" "$log"; fi
+  pg_as_server_user "$bin/pg_ctl" -D "$data" -l "$log" -w -t 60 \
+    -o "-p $port -k $sockdir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null
+}
+
+pg_stop() {
+  local data=$1 bin
+  bin=$(pg_bindir) || return 0
+  [ -f "$data/postmaster.pid" ] || return 0
+  pg_as_server_user "$bin/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true
+}

@@ -1,0 +1,72 @@
+#include "app/UProgram.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/CommandLine.h"
+#include "comunits/uProcessObjects.h"
+#include "lang/LanguageTemplate.h"
+#include "lang/StringTable.h"
+#include "lang/TTranslator.h"
+#include "system/ProgramFolder.h"
+
+namespace app {
+namespace {
+
+QStringList argumentsOf(int argc, char* argv[]) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i) {
+        args.append(QString::fromLocal8Bit(argv[i]));
+    }
+    return args;
+}
+
+int writeLanguageTemplate(int argc, char* argv[], const QString& fileName) {
+    QCoreApplication application(argc, argv);
+    comunits::ProcessObjects processObjects;
+    if (!lang::WriteLanguageTemplate(fileName, lang::rstrmiLang_RU, lang::kBuiltInLanguageId)) {
+        std::fprintf(stderr, "Cannot write the language file %s\n", qPrintable(fileName));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char* argv[]) {
+    const CommandLine line = ParseCommandLine(argumentsOf(argc, argv));
+    if (!line.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(line.error));
+        return 2;
+    }
+    std::optional<std::filesystem::path> configDir;
+    if (line.configDir) {
+        configDir = std::filesystem::path(line.configDir->toStdU16String());
+    }
+    platform::setProgramFolder(platform::resolveProgramFolder(configDir));
+
+    if (line.languageTemplate) {
+        return writeLanguageTemplate(argc, argv, *line.languageTemplate);
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+    comunits::ProcessObjects processObjects;
+
+    // Until the data module and the main window take over, the run shows what it has.
+    QMainWindow window;
+    window.setObjectName(QStringLiteral("frmMain"));
+    window.setWindowTitle(lang::rstrMainCaption);
+    auto* label = new QLabel(lang::rstrClients, &window);
+    label->setAlignment(Qt::AlignCenter);
+    window.setCentralWidget(label);
+    window.resize(800, 500);
+    window.show();
+    return QApplication::exec();
+}
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#include "system/PlatformRegistry.h"
+
+namespace platform {
+
+PlatformRegistry& platformRegistry() {
+    static PlatformRegistry registry;
+    return registry;
+}
+
+SystemInfo& systemInfo() {
+    auto& registry = platformRegistry();
+    if (!registry.systemInfo) {
+        registry.systemInfo = makeSystemInfo();
+    }
+    return *registry.systemInfo;
+}
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+// The process-wide registry of platform services. Start-up fills it with the real ones;
+// tests put in their own before they build a window.
+#pragma once
+
+#include <memory>
+
+#include "system/SystemInfo.h"
+
+namespace platform {
+
+struct PlatformRegistry {
+    std::shared_ptr<SystemInfo> systemInfo;
+};
+
+// The registry of the process; a service not installed yet is made on first use.
+PlatformRegistry& platformRegistry();
+SystemInfo& systemInfo();
+
+}  // namespace platform

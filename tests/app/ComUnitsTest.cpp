@@ -1,0 +1,167 @@
+// The shared resources of the window code: locale texts, colours, the image library,
+// the debug switch and the phrase capture message.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "comunits/uBaseFormSettings.h"
+#include "comunits/uComFunctions.h"
+#include "comunits/uCommonTexts.h"
+#include "comunits/uPhraseCapture.h"
+#include "comunits/uProcessObjects.h"
+#include "comunits/uSharedColours.h"
+#include "support/TestFolder.h"
+#include "system/PlatformRegistry.h"
+#include "system/ProgramFolder.h"
+
+namespace {
+
+class FakeSystemInfo final : public platform::SystemInfo {
+public:
+    explicit FakeSystemInfo(int lang) : lang_(lang) {}
+    std::string computerName() const override { return "TESTPC"; }
+    int localeLanguageId() const override { return lang_; }
+
+private:
+    int lang_;
+};
+
+class WithLocale {
+public:
+    explicit WithLocale(int lang) : previous_(platform::platformRegistry().systemInfo) {
+        platform::platformRegistry().systemInfo = std::make_shared<FakeSystemInfo>(lang);
+    }
+    ~WithLocale() { platform::platformRegistry().systemInfo = previous_; }
+
+private:
+    std::shared_ptr<platform::SystemInfo> previous_;
+};
+
+TEST(LocalizedText, ChoosesByTheLocale) {
+    struct Case {
+        int locale;
+        const char* english;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {25, "Scheme is not defined!", "Схема не определена!"},
+        {34, "Scheme is not defined!", "Схема не определена!"},
+        {35, "Scheme is not defined!", "Схема не определена!"},
+        {9, "Scheme is not defined!", "Scheme is not defined!"},
+        {7, "Scheme is not defined!", "Scheme is not defined!"},
+        {0, "Scheme is not defined!", "Scheme is not defined!"},
+        {9, "", "Схема не определена!"},
+    };
+    for (const Case& c : cases) {
+        WithLocale locale(c.locale);
+        EXPECT_EQ(comunits::LocaleLangId(), c.locale == 34 || c.locale == 35 ? 25 : (c.locale == 25 ? 25 : 9));
+        EXPECT_EQ(comunits::LocalizedText(QString::fromUtf8("Схема не определена!"),
+                                          QString::fromUtf8(c.english)),
+                  QString::fromUtf8(c.expected))
+            << "locale " << c.locale;
+    }
+}
+
+TEST(LocalizedText, LocaleNamesMapToLanguageIds) {
+    EXPECT_EQ(platform::languageIdOfLocaleName("ru_RU.UTF-8"), 25);
+    EXPECT_EQ(platform::languageIdOfLocaleName("uk_UA"), 34);
+    EXPECT_EQ(platform::languageIdOfLocaleName("be_BY.UTF-8"), 35);
+    EXPECT_EQ(platform::languageIdOfLocaleName("en_GB.UTF-8"), 9);
+    EXPECT_EQ(platform::languageIdOfLocaleName("C.UTF-8"), 9);
+    EXPECT_EQ(platform::languageIdOfLocaleName("xx_YY"), 0);
+}
+
+TEST(HasNonAsciiChar, FindsRussianLabels) {
+    EXPECT_FALSE(comunits::HasNonAsciiChar("CLIENT_ID"));
+    EXPECT_FALSE(comunits::HasNonAsciiChar(""));
+    EXPECT_TRUE(comunits::HasNonAsciiChar(QString::fromUtf8("Имя")));
+    EXPECT_TRUE(comunits::HasNonAsciiChar(QString::fromUtf8("№")));
+    EXPECT_TRUE(comunits::HasNonAsciiChar(QString::fromUtf8("caf\u00e9")));
+}
+
+TEST(SharedColours, SecondColourIsLightenedOnlyBelowLuminance214) {
+    // Windows' own conversion: button face 240,240,240 has luminance 226 and stays.
+    EXPECT_EQ(comunits::ColorRGBToHLS(QColor(240, 240, 240)).luminance, 226);
+    auto colours = comunits::MakeSharedColours(QColor(240, 240, 240));
+    EXPECT_EQ(colours[0], QColor(240, 240, 240));
+    EXPECT_EQ(colours[1], QColor(240, 240, 240));
+
+    const QColor classic(212, 208, 200);  // the older grey button face, luminance 194
+    ASSERT_EQ(comunits::ColorRGBToHLS(classic).luminance, 194);
+    colours = comunits::MakeSharedColours(classic);
+    EXPECT_EQ(colours[0], classic);
+    EXPECT_EQ(colours[2], classic);
+    const auto lightened = comunits::ColorRGBToHLS(colours[1]);
+    EXPECT_NEAR(lightened.luminance, 213, 1);
+    EXPECT_NEAR(lightened.hue, comunits::ColorRGBToHLS(classic).hue, 5);  // integer rounding
+
+    // Luminance 213 is raised, 214 is not.
+    const QColor grey213 = comunits::ColorHLSToRGB({160, 213, 0});
+    EXPECT_EQ(comunits::ColorRGBToHLS(comunits::LightenedColour(grey213)).luminance, 232);
+    const QColor grey214 = comunits::ColorHLSToRGB({160, 214, 0});
+    EXPECT_EQ(comunits::LightenedColour(grey214), grey214);
+}
+
+TEST(CommonTexts, SourceTableHasItsIds) {
+    EXPECT_EQ(comunits::common::CommonSourceText(98), "16711680");
+    EXPECT_EQ(comunits::common::CommonSourceText(101), QString::fromUtf8("Ошибка с сообщением: \"%s\""));
+    EXPECT_EQ(comunits::common::CommonSourceText(145), QString::fromUtf8("Квартал"));
+    EXPECT_FALSE(comunits::common::HasCommonSourceText(120));
+    EXPECT_TRUE(comunits::common::CommonSourceText(120).isEmpty());
+}
+
+class ProgramFolderCase : public ::testing::Test {
+protected:
+    void SetUp() override { platform::setProgramFolder(folder.path()); }
+    kvrtest::TestFolder folder;
+};
+
+TEST_F(ProgramFolderCase, DebugSwitchFollowsSettingsIni) {
+    comunits::ProcessObjects objects(folder.qpath());
+    EXPECT_FALSE(objects.debugSwitchOn());  // no Settings.ini at all
+    folder.write("Settings.ini", "[DBG_SETTINGS]\r\nCAN=1\r\n");
+    EXPECT_TRUE(objects.debugSwitchOn());   // read on each use
+    folder.write("Settings.ini", "[DBG_SETTINGS]\r\nCAN=0\r\n");
+    EXPECT_FALSE(objects.debugSwitchOn());
+}
+
+TEST_F(ProgramFolderCase, PhraseCaptureNamesTheLibraryWhenPresent) {
+    EXPECT_FALSE(comunits::PhraseCaptureMessage(folder.qpath()).has_value());
+    folder.write("DBG.dll", "");
+    const auto message = comunits::PhraseCaptureMessage(folder.qpath());
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(*message, QString::fromUtf8("Библиотека \"%1/DBG.dll\" загружена").arg(folder.qpath()));
+}
+
+TEST_F(ProgramFolderCase, ResourceLibraryLoadsWhenPresentAndStaysQuietWhenMissing) {
+    {
+        comunits::ProcessObjects objects(folder.qpath());  // no library in this folder
+        EXPECT_FALSE(objects.resourceLibrary().IsLoaded());
+        EXPECT_TRUE(objects.resourceLibrary().Bitmap(53).isNull());
+    }
+    {
+        comunits::ProcessObjects objects(QString::fromStdU16String(kvrtest::binDir().u16string()));
+        auto& library = objects.resourceLibrary();
+        ASSERT_TRUE(library.IsLoaded());
+        for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 51, 52, 53, 101, 102, 103, 104, 105,
+                       106, 107, 108, 109, 110}) {
+            const QImage image = library.Bitmap(id).toImage();
+            ASSERT_FALSE(image.isNull()) << "bitmap " << id;
+            bool drawn = false;
+            for (int y = 0; y < image.height() && !drawn; ++y) {
+                for (int x = 0; x < image.width() && !drawn; ++x) {
+                    drawn = qAlpha(image.pixel(x, y)) > 0;
+                }
+            }
+            EXPECT_TRUE(drawn) << "bitmap " << id << " is blank";
+        }
+        EXPECT_TRUE(library.Bitmap(999).isNull());
+        EXPECT_FALSE(library.Glyph(51).isNull());
+    }
+    // A file of that name that is no library is not reported either.
+    folder.write("libDKLRes.so", "not a library");
+    comunits::ProcessObjects objects(folder.qpath());
+    EXPECT_FALSE(objects.resourceLibrary().IsLoaded());
+}
+
+}  // namespace
