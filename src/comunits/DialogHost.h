@@ -24,7 +24,8 @@ struct MessageRequest {
     MsgKind kind = MsgKind::Information;
     QString title;
     QString text;
-    QList<std::pair<ModalResult, QString>> buttons;  // result and caption, in display order
+    // Result and caption, in display order; an empty caption asks for the platform's own.
+    QList<std::pair<ModalResult, QString>> buttons;
     ModalResult defaultButton = ModalResult::None;
     QWidget* owner = nullptr;
     bool topmost = false;

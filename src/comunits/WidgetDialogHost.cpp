@@ -44,6 +44,32 @@ QMessageBox::ButtonRole roleOf(ModalResult result) {
     return QMessageBox::ActionRole;
 }
 
+QMessageBox::StandardButton standardButtonOf(ModalResult result) {
+    switch (result) {
+        case ModalResult::OK:
+            return QMessageBox::Ok;
+        case ModalResult::Cancel:
+            return QMessageBox::Cancel;
+        case ModalResult::Abort:
+            return QMessageBox::Abort;
+        case ModalResult::Retry:
+            return QMessageBox::Retry;
+        case ModalResult::Ignore:
+            return QMessageBox::Ignore;
+        case ModalResult::Yes:
+            return QMessageBox::Yes;
+        case ModalResult::No:
+            return QMessageBox::No;
+        case ModalResult::YesToAll:
+            return QMessageBox::YesToAll;
+        case ModalResult::NoToAll:
+            return QMessageBox::NoToAll;
+        default:
+            break;
+    }
+    return QMessageBox::NoButton;
+}
+
 QWidget* ownerOr(QWidget* owner) { return owner ? owner : QApplication::activeWindow(); }
 
 }  // namespace
@@ -56,7 +82,11 @@ ModalResult WidgetDialogHost::message(const MessageRequest& request) {
     }
     QList<std::pair<QAbstractButton*, ModalResult>> made;
     for (const auto& [result, caption] : request.buttons) {
-        QPushButton* button = box.addButton(caption, roleOf(result));
+        // No caption: the platform's own button of that kind.
+        const auto standard = standardButtonOf(result);
+        QPushButton* button = caption.isEmpty() && standard != QMessageBox::NoButton
+                                      ? box.addButton(standard)
+                                      : box.addButton(caption, roleOf(result));
         made.append({button, result});
         if (result == request.defaultButton) {
             box.setDefaultButton(button);

@@ -1,0 +1,51 @@
+#include "comunits/uSchemeList.h"
+
+#include "comunits/uAppError.h"
+
+namespace comunits {
+
+QStringList TSchemeList::Names() const {
+    QStringList names;
+    for (const std::string& key : FSettings.readSection(kSchemesSection)) {
+        names.append(QString::fromStdString(key));
+    }
+    return names;
+}
+
+QString TSchemeList::GetActiveScheme() {
+    for (const std::string& key : FSettings.readSection(kSchemesSection)) {
+        if (FSettings.readBool(kSchemesSection, key, false)) {
+            return QString::fromStdString(key);
+        }
+    }
+    SetActiveScheme(QString::fromLatin1(kDefaultScheme));
+    return QString::fromLatin1(kDefaultScheme);
+}
+
+void TSchemeList::SetActiveScheme(const QString& name) {
+    for (const std::string& key : FSettings.readSection(kSchemesSection)) {
+        FSettings.writeBool(kSchemesSection, key, false);
+    }
+    FSettings.writeBool(kSchemesSection, name.toStdString(), true);
+}
+
+void TSchemeList::AddScheme(const QString& name, bool active) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) {
+        throw TAppError(QStringLiteral("AddScheme: Scheme(sname) = ' '"));
+    }
+    if (trimmed.contains(QLatin1Char('=')) || trimmed.contains(QLatin1Char('\n')) ||
+        trimmed.contains(QLatin1Char('\r')) || trimmed.startsWith(QLatin1Char('[')) ||
+        trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'))) {
+        throw TAppError(QStringLiteral("AddScheme: Scheme(sname) = '%1': the name cannot hold "
+                                       "'=', a line break, or start with '[', ';' or '#'")
+                            .arg(trimmed));
+    }
+    FSettings.writeBool(kSchemesSection, trimmed.toStdString(), active);
+}
+
+void TSchemeList::DeleteScheme(const QString& name) {
+    FSettings.deleteKey(kSchemesSection, name.toStdString());
+}
+
+}  // namespace comunits

@@ -1,0 +1,60 @@
+// The product's message box and the display of uncaught errors.
+#include <gtest/gtest.h>
+
+#include "comunits/uAppError.h"
+#include "comunits/uMessageBoxes.h"
+#include "lang/StringTable.h"
+#include "support/ScriptedDialogHost.h"
+
+namespace {
+
+using comunits::ModalResult;
+using comunits::TMsgDlgType;
+
+TEST(ShowMessageDlg, TitleAndButtonsComeFromTheStringTable) {
+    kvrtest::ScriptedDialogs dialogs;
+    dialogs->answerMessage([](const comunits::MessageRequest& box) {
+        EXPECT_EQ(box.title, "Подтверждение");
+        EXPECT_EQ(box.text, "Принять?");
+        EXPECT_EQ(box.buttons.size(), 2);
+        EXPECT_EQ(box.buttons[0], std::make_pair(ModalResult::OK, QString("ОК")));
+        EXPECT_EQ(box.buttons[1], std::make_pair(ModalResult::Cancel, QString("Отмена")));
+        return ModalResult::OK;
+    });
+    EXPECT_EQ(comunits::ShowMessageDlg("Принять?", TMsgDlgType::mtConfirmation,
+                                       {ModalResult::OK, ModalResult::Cancel}),
+              ModalResult::OK);
+
+    const std::pair<TMsgDlgType, const char*> titles[] = {
+        {TMsgDlgType::mtWarning, "Предупреждение"}, {TMsgDlgType::mtError, "Ошибка"},
+        {TMsgDlgType::mtInformation, "Сообщение"},  {TMsgDlgType::mtCustom, "Сообщение"}};
+    for (const auto& [kind, title] : titles) {
+        dialogs->answerMessage(ModalResult::OK);
+        comunits::ShowMessageDlg("x", kind, {ModalResult::OK});
+        EXPECT_EQ(dialogs->messages().last().title, title);
+    }
+
+    dialogs->answerMessage(ModalResult::YesToAll);
+    comunits::ShowMessageDlg("x", TMsgDlgType::mtWarning,
+                             {ModalResult::Yes, ModalResult::No, ModalResult::Abort,
+                              ModalResult::Retry, ModalResult::Ignore, ModalResult::All,
+                              ModalResult::NoToAll, ModalResult::YesToAll});
+    QStringList captions;
+    for (const auto& button : dialogs->messages().last().buttons) {
+        captions << button.second;
+    }
+    EXPECT_EQ(captions.join('|'), "Да|Нет|Прервать|Повтор|Игнорировать|Все|Все нет|Все да");
+}
+
+TEST(RunGuarded, ShowsTheErrorAndReportsFailure) {
+    kvrtest::ScriptedDialogs dialogs;
+    dialogs->answerMessage([](const comunits::MessageRequest& box) {
+        EXPECT_EQ(box.text, "Сбой: 'x'");
+        EXPECT_EQ(box.kind, comunits::MsgKind::Error);
+        return ModalResult::OK;
+    });
+    EXPECT_FALSE(comunits::RunGuarded([] { throw comunits::TAppError("Сбой: 'x'"); }));
+    EXPECT_TRUE(comunits::RunGuarded([] {}));
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The connection scheme dialog over a real settings file.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "comunits/uAppError.h"
+#include "comunits/uSchemeList.h"
+#include "comunits/uShemaForm.h"
+#include "lang/StringTable.h"
+#include "support/ScriptedDialogHost.h"
+#include "support/TestFolder.h"
+
+namespace {
+
+using comunits::ModalResult;
+using comunits::TfrmShemaForm;
+
+class SchemeDialog : public ::testing::Test {
+protected:
+    QString ini() const { return QString::fromStdU16String(folder.file("ZADADAdido.ini").u16string()); }
+    platform::IniFile file() const { return platform::IniFile(folder.file("ZADADAdido.ini")); }
+
+    // Runs the dialog; `script` acts on the shown form and returns how it closes.
+    QString run(std::function<void(TfrmShemaForm&)> script) {
+        dialogs->answerExec([script](QDialog& dialog) {
+            auto& form = dynamic_cast<TfrmShemaForm&>(dialog);
+            script(form);
+            return form.result();
+        });
+        return comunits::ShowSchemeDialog(ini(), comunits::SchemeDialogTextsFromTable());
+    }
+    void answerName(const QString& name) {
+        dialogs->answerExec([name](QDialog& prompt) {
+            EXPECT_EQ(prompt.windowTitle(), lang::vrstrNewSheme);
+            prompt.findChild<QLineEdit*>("edName")->setText(name);
+            return int(QDialog::Accepted);
+        });
+    }
+    static QTreeWidget* tree(TfrmShemaForm& f) { return f.findChild<QTreeWidget*>("tvSchemeList"); }
+    static QPushButton* button(TfrmShemaForm& f, const char* name) {
+        return f.findChild<QPushButton*>(name);
+    }
+    static void select(TfrmShemaForm& f, const QString& name) {
+        const auto items = tree(f)->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(items.isEmpty()) << name.toStdString();
+        tree(f)->setCurrentItem(items.first());
+    }
+
+    kvrtest::TestFolder folder;
+    kvrtest::ScriptedDialogs dialogs;
+};
+
+TEST_F(SchemeDialog, FreshFileShowsTheDefaultSchemeAsActive) {
+    const QString active = run([](TfrmShemaForm& form) {
+        EXPECT_EQ(form.windowTitle(), "Схемы БД");
+        QTreeWidget* t = tree(form);
+        ASSERT_EQ(t->topLevelItemCount(), 1);
+        EXPECT_EQ(t->topLevelItem(0)->text(0), "Доступные схемы");
+        EXPECT_EQ(t->topLevelItem(0)->childCount(), 0);
+        EXPECT_EQ(form.findChild<QLabel*>("stActiveScheme")->text(), "VARDOMEX5");
+        // The root is no scheme: nothing to delete or activate, a double click does nothing.
+        t->setCurrentItem(t->topLevelItem(0));
+        EXPECT_FALSE(button(form, "btnDelScheme")->isEnabled());
+        EXPECT_FALSE(button(form, "btnActivateScheme")->isEnabled());
+        form.btnActivateSchemeClick();
+        EXPECT_FALSE(form.result() == QDialog::Accepted);
+        form.FormShow();
+        ASSERT_EQ(t->topLevelItem(0)->childCount(), 1);
+        EXPECT_EQ(t->topLevelItem(0)->child(0)->text(0), "VARDOMEX5");
+        button(form, "btnExit")->click();
+    });
+    EXPECT_EQ(active, "VARDOMEX5");
+    EXPECT_TRUE(file().readBool("SCHEMES", "VARDOMEX5", false));
+}
+
+TEST_F(SchemeDialog, AddedSchemeIsInactiveUntilActivated) {
+    file().writeBool("SCHEMES", "VARDOMEX5", true);
+    EXPECT_EQ(run([this](TfrmShemaForm& form) {
+                  answerName("VARDOMEX6");
+                  button(form, "btnNewScheme")->click();
+                  EXPECT_EQ(tree(form)->topLevelItem(0)->childCount(), 2);
+                  button(form, "btnExit")->click();
+              }),
+              "VARDOMEX5");
+    EXPECT_EQ(file().readString("SCHEMES", "VARDOMEX6", ""), "0");
+
+    EXPECT_EQ(run([this](TfrmShemaForm& form) {
+                  answerName("VARDOMEX7");
+                  button(form, "btnNewScheme")->click();
+                  select(form, "VARDOMEX7");
+                  ASSERT_TRUE(button(form, "btnActivateScheme")->isEnabled());
+                  button(form, "btnActivateScheme")->click();
+                  EXPECT_EQ(form.result(), QDialog::Accepted);
+              }),
+              "VARDOMEX7");
+    const auto f = file();
+    EXPECT_EQ(f.readSection("SCHEMES"), (std::vector<std::string>{"VARDOMEX5", "VARDOMEX6", "VARDOMEX7"}));
+    EXPECT_FALSE(f.readBool("SCHEMES", "VARDOMEX5", true));
+    EXPECT_TRUE(f.readBool("SCHEMES", "VARDOMEX7", false));
+}
+
+TEST_F(SchemeDialog, DeletingTheActiveSchemeFallsBackToTheDefault) {
+    file().writeBool("SCHEMES", "OTHER", true);
+    dialogs->answerMessage([](const comunits::MessageRequest& box) {
+        EXPECT_EQ(box.text, "\"OTHER\"");
+        EXPECT_EQ(box.title, "Удалить");
+        EXPECT_EQ(box.source, "platform");
+        return ModalResult::Yes;
+    });
+    EXPECT_EQ(run([](TfrmShemaForm& form) {
+                  select(form, "OTHER");
+                  button(form, "btnDelScheme")->click();
+                  EXPECT_EQ(tree(form)->topLevelItem(0)->childCount(), 0);
+                  button(form, "btnExit")->click();
+              }),
+              "VARDOMEX5");
+    EXPECT_FALSE(file().valueExists("SCHEMES", "OTHER"));
+    EXPECT_TRUE(file().readBool("SCHEMES", "VARDOMEX5", false));
+}
+
+TEST_F(SchemeDialog, DeleteAnsweredNoAndEmptyNameChangeNothing) {
+    file().writeBool("SCHEMES", "VARDOMEX5", true);
+    const std::string before = folder.read("ZADADAdido.ini");
+    dialogs->answerMessage(ModalResult::No);
+    dialogs->answerMessage([](const comunits::MessageRequest& box) {
+        EXPECT_EQ(box.text, "AddScheme: Scheme(sname) = ' '");
+        return ModalResult::OK;
+    });
+    run([this](TfrmShemaForm& form) {
+        answerName("   ");
+        dialogs->answerExec([](QDialog&) { return int(QDialog::Rejected); });  // prompt cancelled
+        select(form, "VARDOMEX5");
+        button(form, "btnDelScheme")->click();
+        button(form, "btnNewScheme")->click();
+        button(form, "btnNewScheme")->click();
+        EXPECT_EQ(tree(form)->topLevelItem(0)->childCount(), 1);
+        button(form, "btnExit")->click();
+    });
+    EXPECT_EQ(folder.read("ZADADAdido.ini"), before);
+}
+
+TEST(SchemeList, ActiveSchemeRules) {
+    kvrtest::TestFolder folder;
+    platform::IniFile ini(folder.write("z.ini", "[SCHEMES]\r\nA=0\r\nB=1\r\nC=1\r\n"));
+    comunits::TSchemeList schemes(ini);
+    EXPECT_EQ(schemes.GetActiveScheme(), "B");
+    schemes.SetActiveScheme("C");
+    EXPECT_EQ(folder.read("z.ini"), "[SCHEMES]\r\nA=0\r\nB=0\r\nC=1\r\n");
+    schemes.SetActiveScheme("D");
+    EXPECT_EQ(folder.read("z.ini"), "[SCHEMES]\r\nA=0\r\nB=0\r\nC=0\r\nD=1\r\n");
+    EXPECT_THROW(schemes.AddScheme("a=b", false), comunits::TAppError);
+}
+
+}  // namespace
