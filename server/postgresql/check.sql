@@ -1,0 +1,266 @@
+-- KVR OC Vezad: self-check of an installed scheme with demo data.
+--
+--   psql -v scheme=VARDOMEX5 -f server/postgresql/check.sql
+--
+-- Run as a superuser after demo-data.sql with at least one OC and one LNR client and
+-- twelve requests. The checks run as kvr_user (SET ROLE), so they also prove the
+-- operator's privileges. Everything happens in one transaction that is rolled back:
+-- the scheme is left as it was. The first failing check stops the script with an error.
+
+\set ON_ERROR_STOP 1
+\set QUIET 1
+SET client_min_messages = warning;
+
+\if :{?scheme}
+\else
+  DO $$ BEGIN
+    RAISE EXCEPTION 'check.sql: no scheme name given' USING HINT = 'psql -v scheme=NAME -f check.sql';
+  END $$;
+\endif
+SELECT set_config('kvr.scheme', :'scheme', false) \gset
+DO $$ BEGIN
+  IF current_setting('kvr.scheme') !~ '^[A-Za-z][A-Za-z0-9_]*$' THEN
+    RAISE EXCEPTION 'check.sql: "%" is no valid scheme name', current_setting('kvr.scheme');
+  END IF;
+END $$;
+SELECT lower(:'scheme') AS s \gset
+
+BEGIN;
+SET LOCAL search_path = :"s", pg_temp;
+
+-- What the operator cannot see: picked with owner rights before switching roles.
+CREATE TEMP TABLE expect ON COMMIT DROP AS
+SELECT t.client_id, t.client_lnr,
+       CASE WHEN t.client_lnr = 0 THEN (SELECT CASE WHEN who = 0 THEN 2 ELSE 1 END FROM oc_clients WHERE id = t.client_id)
+            ELSE (SELECT client_who - 1 FROM lnr_clients WHERE client_id = t.client_id) END AS client_who,
+       min(t.trn_date) AS first_trn, max(t.trn_date) AS last_trn, count(*)::integer AS trn_count
+  FROM transactions t
+ GROUP BY t.client_id, t.client_lnr
+HAVING count(DISTINCT t.trn_date) >= 3
+ ORDER BY t.client_lnr, t.client_id
+ LIMIT 1;
+GRANT SELECT ON expect TO kvr_user;
+
+SET LOCAL ROLE kvr_user;
+
+\echo check: exchange parameters
+DO $$
+DECLARE
+  v_long text := repeat('Ж', 250) || 'ёЁ''"!';  -- 255 characters, Cyrillic and quotes
+  v_raw  bytea;
+  v      text;
+BEGIN
+  -- 255 bytes: a zero byte, then every byte value from 1 to 254.
+  SELECT '\x00'::bytea || string_agg(set_byte('\x00'::bytea, 0, b), ''::bytea ORDER BY b)
+    INTO v_raw FROM generate_series(1, 254) b;
+  ASSERT octet_length(v_raw) = 255 AND char_length(v_long) = 255;
+
+  PERFORM kvr_export_out_pack$set_kvr_param('SMTPServer', v_long);
+  SELECT p_value INTO v FROM kvr_export_out_pack$get_kvr_param('SMTPServer');
+  ASSERT v = v_long, 'a 255-character Cyrillic value must round-trip';
+
+  -- The 21-character name is kept whole; names are case-sensitive.
+  PERFORM kvr_export_out_pack$set_kvr_param('SMTPUseAuthentication', '1');
+  PERFORM kvr_export_out_pack$set_kvr_param('SMTPUseAuthentication', ' ');
+  ASSERT (SELECT p_value FROM kvr_export_out_pack$get_kvr_param('SMTPUseAuthentication')) = ' ',
+    'the last value written under a 21-character name must be read back';
+  ASSERT (SELECT p_value FROM kvr_export_out_pack$get_kvr_param('SMTPUseAuthenticatio')) IS NULL
+     AND (SELECT p_value FROM kvr_export_out_pack$get_kvr_param('smtpuseauthentication')) IS NULL,
+    'a shortened or differently cased name is another parameter';
+
+  PERFORM kvr_export_out_pack$set_kvr_param('TimeList', '');
+  ASSERT (SELECT p_value FROM kvr_export_out_pack$get_kvr_param('TimeList')) = '',
+    'an empty value is stored as empty';
+  ASSERT (SELECT p_value FROM kvr_export_out_pack$get_kvr_param('NoSuchParameter')) IS NULL,
+    'a missing parameter reads as null';
+
+  -- Bytes: all values, a zero byte included, round-trip only through the raw pair.
+  PERFORM kvr_export_out_pack$set_kvr_param_raw('SMTPPass', v_raw);
+  ASSERT (SELECT p_value FROM kvr_export_out_pack$get_kvr_param_raw('SMTPPass')) = v_raw,
+    '255 bytes with a zero byte must round-trip through the raw functions';
+  BEGIN
+    PERFORM kvr_export_out_pack$get_kvr_param('SMTPPass');
+    RAISE EXCEPTION 'reading a zero byte as text must fail';
+  EXCEPTION WHEN character_not_in_repertoire THEN NULL;
+  END;
+  ASSERT (SELECT p_value FROM kvr_export_out_pack$get_kvr_param_raw('SMTPServer')) = convert_to(v_long, 'UTF8'),
+    'the raw form of a text value is its UTF-8 encoding';
+
+  -- Too long: refused, and the stored value stays.
+  BEGIN
+    PERFORM kvr_export_out_pack$set_kvr_param('SMTPServer', v_long || 'x');
+    RAISE EXCEPTION 'a 256-character value must be refused';
+  EXCEPTION WHEN string_data_right_truncation THEN NULL;
+  END;
+  BEGIN
+    PERFORM kvr_export_out_pack$set_kvr_param_raw('SMTPPass', v_raw || '\x00'::bytea);
+    RAISE EXCEPTION 'a 256-byte value must be refused';
+  EXCEPTION WHEN string_data_right_truncation THEN NULL;
+  END;
+  ASSERT (SELECT p_value FROM kvr_export_out_pack$get_kvr_param('SMTPServer')) = v_long
+     AND (SELECT p_value FROM kvr_export_out_pack$get_kvr_param_raw('SMTPPass')) = v_raw,
+    'a refused write must leave the old value';
+END $$;
+
+\echo check: export flag
+DO $$
+DECLARE
+  c record;
+  l record;
+BEGIN
+  SELECT id, CASE WHEN who = 0 THEN 2 ELSE 1 END AS who INTO c
+    FROM v_kvr_clients WHERE kvr_state = 1 ORDER BY id LIMIT 1;
+  SELECT client_id, client_who - 1 AS who INTO l
+    FROM v_kvr_lnr_clients ORDER BY client_id LIMIT 1;
+  ASSERT c.id IS NOT NULL AND l.client_id IS NOT NULL, 'demo data need OC clients in state 1 and LNR clients';
+
+  PERFORM kvr_export_out_pack$set_export_to_web(c.id, c.who, 0, 1);
+  ASSERT (SELECT export_to_kvr FROM v_kvr_clients WHERE id = c.id) = 1, 'OC flag set to 1';
+  PERFORM kvr_export_out_pack$set_export_to_web(c.id, c.who, 0.0, 0.0);
+  ASSERT (SELECT export_to_kvr FROM v_kvr_clients WHERE id = c.id) = 0, 'OC flag set to 0';
+  PERFORM kvr_export_out_pack$set_export_to_web(l.client_id, l.who, 1, 1);
+  ASSERT (SELECT export_to_kvr FROM v_kvr_lnr_clients WHERE client_id = l.client_id) = 1,
+    'LNR flag set to 1';
+
+  BEGIN
+    PERFORM kvr_export_out_pack$set_export_to_web(c.id, 3 - c.who, 0, 1);
+    RAISE EXCEPTION 'a client of another type must not be found';
+  EXCEPTION WHEN no_data_found THEN NULL;
+  END;
+  BEGIN
+    PERFORM kvr_export_out_pack$set_export_to_web(c.id, c.who, 0, 2);
+    RAISE EXCEPTION 'status 2 must be refused';
+  EXCEPTION WHEN invalid_parameter_value THEN NULL;
+  END;
+END $$;
+
+\echo check: confirming and denying requests
+DO $$
+DECLARE
+  v_dr  integer := (SELECT min(dr_request_id) FROM v_kvr_oc_dr_request WHERE request_state_id = 0);
+  v_dd  integer := (SELECT min(dd_request_id) FROM v_kvr_oc_dd_request WHERE request_state_id = 0);
+  v_oil integer := (SELECT min(oil_request_id) FROM v_kvr_oc_oil_request WHERE request_state_id = 0);
+  v_oil2 integer := (SELECT max(oil_request_id) FROM v_kvr_oc_oil_request WHERE request_state_id = 0);
+  r record;
+BEGIN
+  ASSERT v_dr IS NOT NULL AND v_dd IS NOT NULL AND v_oil < v_oil2, 'demo data need received requests';
+
+  PERFORM kvr_export_out_pack$dr_request_confirm(v_dr, date '2024-03-01', date '2024-03-31', 99.5);
+  SELECT * INTO r FROM v_kvr_oc_dr_request WHERE dr_request_id = v_dr;
+  ASSERT r.request_state_id = 1 AND r.cancel_cause_id IS NULL AND r.date_begin = '2024-03-01'
+     AND r.date_end = '2024-03-31' AND r.price = 99.5 AND r.send_state = 0, 'DR request accepted';
+  -- A decided request stays decided.
+  PERFORM kvr_export_out_pack$dr_request_deny(v_dr);
+  ASSERT (SELECT request_state_id FROM v_kvr_oc_dr_request WHERE dr_request_id = v_dr) = 1,
+    'denying an accepted request changes nothing';
+
+  PERFORM kvr_export_out_pack$dd_request_deny(v_dd);
+  SELECT * INTO r FROM v_kvr_oc_dd_request WHERE dd_request_id = v_dd;
+  ASSERT r.request_state_id = 2 AND r.cancel_cause_id = 5, 'DD request denied with reason 5';
+
+  PERFORM kvr_export_out_pack$oil_request_confirm(v_oil, date '2024-05-10', date '2024-05-17');
+  SELECT * INTO r FROM v_kvr_oc_oil_request WHERE oil_request_id = v_oil;
+  ASSERT r.request_state_id = 1 AND r.date_begin = '2024-05-10' AND r.date_end = '2024-05-17',
+    'OIL request accepted with its period';
+  PERFORM kvr_export_out_pack$oil_request_deny(v_oil2);
+  SELECT * INTO r FROM v_kvr_oc_oil_request WHERE oil_request_id = v_oil2;
+  ASSERT r.request_state_id = 2 AND r.cancel_cause_id = 5 AND r.cancel_cause_name IS NULL,
+    'OIL request denied with reason 5 and no text of its own';
+
+  BEGIN
+    PERFORM kvr_export_out_pack$dd_request_confirm(-1, current_date, current_date, 0);
+    RAISE EXCEPTION 'an unknown request must be an error';
+  EXCEPTION WHEN no_data_found THEN NULL;
+  END;
+  BEGIN
+    PERFORM kvr_export_out_pack$dd_request_confirm(v_dd, date '2024-03-02', date '2024-03-01', 0);
+    RAISE EXCEPTION 'a period ending before it begins must be refused';
+  EXCEPTION WHEN invalid_parameter_value THEN NULL;
+  END;
+END $$;
+
+\echo check: transaction reload
+DO $$
+DECLARE
+  e record := (SELECT expect FROM expect);
+BEGIN
+  ASSERT e.client_id IS NOT NULL, 'demo data need a client with three transactions';
+  -- Both ends of the period count.
+  ASSERT (SELECT trn_count FROM kvr_export_out_pack$reload_transactions(
+            e.client_id, e.client_who, e.client_lnr, e.first_trn, e.last_trn)) = e.trn_count,
+    'every transaction of the period is counted';
+  ASSERT (SELECT trn_count FROM kvr_export_out_pack$reload_transactions(
+            e.client_id, e.client_who, e.client_lnr, e.first_trn, e.last_trn - interval '1 second')) = e.trn_count - 1,
+    'a transaction after the end is not counted';
+  ASSERT (SELECT trn_count FROM kvr_export_out_pack$reload_transactions(
+            e.client_id, e.client_who, e.client_lnr, e.first_trn - interval '10 years', e.first_trn - interval '9 years')) = 0,
+    'a period without transactions gives 0';
+  BEGIN
+    PERFORM kvr_export_out_pack$reload_transactions(e.client_id, e.client_who, e.client_lnr, e.last_trn, e.first_trn);
+    RAISE EXCEPTION 'an inverted period must be refused';
+  EXCEPTION WHEN invalid_parameter_value THEN NULL;
+  END;
+END $$;
+
+\echo check: parameters of requests, data source, report marks, status values
+DO $$
+BEGIN
+  PERFORM kvr_export_out_pack$set_dr_params('DR_PERIOD_DAYS', 7.9);
+  PERFORM kvr_export_out_pack$set_dr_params('NEW_PARAM', 3);
+  ASSERT (SELECT dr_param_value FROM v_kvr_oc_dr_params WHERE dr_param_name = 'DR_PERIOD_DAYS') = 7.9
+     AND (SELECT dr_param_value FROM v_kvr_oc_dr_params WHERE dr_param_name = 'NEW_PARAM') = 3,
+    'the parameter view shows what set_dr_params wrote';
+
+  PERFORM kvr_export_out_pack$change_data_source(2, 1);
+  BEGIN
+    PERFORM kvr_export_out_pack$change_data_source(3, 0);
+    RAISE EXCEPTION 'source 3 must be refused';
+  EXCEPTION WHEN invalid_parameter_value THEN NULL;
+  END;
+
+  PERFORM temp_select_pack$ins_order_lines_report('guid-1', 'OraQuery1', 'AAAB1');
+  PERFORM temp_select_pack$ins_order_lines_report('guid-1', 'OraQuery1', 'AAAB1');
+  PERFORM temp_select_pack$del_order_lines_report('guid-1', 'OraQuery1', 'AAAB1');
+
+  ASSERT (SELECT version FROM v_kvr_oc_version_db) = '2.9.5.0', 'database version';
+  ASSERT (SELECT bonus_club FROM v_kvr_is_bonus) = 0, 'the demo is no bonus club';
+  ASSERT (SELECT gv_emitent FROM kvr_export_out_pack$gv_emitent()) <> ''
+     AND (SELECT gv_filial FROM kvr_export_out_pack$gv_filial()) <> '', 'emitent and filial';
+  ASSERT (SELECT result FROM kvr_export_out_pack$check_lnr()) = 1, 'LNR data exist';
+END $$;
+
+\echo check: the operator reaches no table and no internal function
+DO $$
+BEGIN
+  BEGIN
+    PERFORM * FROM kvr_params;
+    RAISE EXCEPTION 'kvr_user must not read the parameter table';
+  EXCEPTION WHEN insufficient_privilege THEN NULL;
+  END;
+  BEGIN
+    PERFORM kvr$decide_request('dr', 1, 1, current_date, current_date, 0);
+    RAISE EXCEPTION 'kvr_user must not call internal functions';
+  EXCEPTION WHEN insufficient_privilege THEN NULL;
+  END;
+END $$;
+
+-- Effects the operator cannot see, checked with owner rights.
+RESET ROLE;
+\echo check: queue, data source, report marks, check_lnr without LNR data
+DO $$
+DECLARE
+  e record := (SELECT expect FROM expect);
+BEGIN
+  ASSERT (SELECT count(*) FROM trn_queue q JOIN transactions t USING (trn_id)
+           WHERE t.client_id = e.client_id AND t.client_lnr = e.client_lnr) = e.trn_count,
+    'reloaded transactions are queued once each';
+  ASSERT (SELECT (source_data, client_type_export) = (2, 1) FROM kvr_settings), 'data source switched';
+  ASSERT NOT EXISTS (SELECT FROM order_lines_report WHERE guid_service = 'guid-1'), 'report mark removed';
+  ASSERT (SELECT changed_by FROM kvr_params WHERE param_name = 'SMTPServer') = session_user,
+    'writes are recorded under the caller''s name';
+  DELETE FROM lnr_clients;
+  ASSERT (SELECT result FROM kvr_export_out_pack$check_lnr()) = 0, 'no LNR data';
+END $$;
+
+ROLLBACK;
+\echo check.sql: all checks passed
