@@ -1,0 +1,78 @@
+// kvr_window_shot WINDOW OUT.png [--lang ID]: builds one window of the console with sample
+// content in a scratch program folder, shows it and saves what it draws.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "comunits/uProcessObjects.h"
+#include "comunits/uShemaForm.h"
+#include "ini/IniFile.h"
+#include "lang/TTranslator.h"
+#include "system/ProgramFolder.h"
+
+namespace {
+
+using Factory = std::function<std::unique_ptr<QWidget>(const QString& folder)>;
+
+std::unique_ptr<QWidget> schemeDialog(const QString& folder) {
+    const QString ini = QDir(folder).filePath(QStringLiteral("ZADADAdido.ini"));
+    platform::IniFile file(std::filesystem::path(ini.toStdU16String()));
+    file.writeBool("SCHEMES", "VARDOMEX5", true);
+    file.writeBool("SCHEMES", "VARDOMEX6", false);
+    file.writeBool("SCHEMES", "TEST_SCHEME", false);
+    return std::make_unique<comunits::TfrmShemaForm>(ini, comunits::SchemeDialogTextsFromTable());
+}
+
+const std::map<QString, Factory>& windows() {
+    static const std::map<QString, Factory> all = {
+        {QStringLiteral("scheme"), schemeDialog},
+    };
+    return all;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: kvr_window_shot WINDOW OUT.png [--lang ID]\nwindows:");
+    for (const auto& [name, factory] : windows()) {
+        std::fprintf(stderr, " %s", qPrintable(name));
+    }
+    std::fprintf(stderr, "\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 3 || !windows().count(args[1])) {
+        return usage();
+    }
+    const int langIndex = args.indexOf(QStringLiteral("--lang"));
+    const int langId = langIndex > 0 && langIndex + 1 < args.size() ? args[langIndex + 1].toInt() : 25;
+
+    QTemporaryDir folder;
+    const QString bin = QString::fromStdU16String(platform::executableFolder().u16string());
+    for (const QString& lang : QDir(bin).entryList({QStringLiteral("ZADADAdido_*.ini")})) {
+        QFile::copy(QDir(bin).filePath(lang), QDir(folder.path()).filePath(lang));
+    }
+    platform::setProgramFolder(std::filesystem::path(folder.path().toStdU16String()));
+    comunits::ProcessObjects processObjects;
+    lang::Translator().LoadLanguageList(QStringLiteral("ZADADAdido"));
+    lang::Translator().SelectLanguage(langId);
+
+    auto window = windows().at(args[1])(folder.path());
+    window->show();
+    int rc = 1;
+    QTimer::singleShot(300, [&] {
+        rc = window->grab().save(args[2]) ? 0 : 1;
+        QApplication::quit();
+    });
+    QApplication::exec();
+    return rc;
+}
