@@ -10,6 +10,7 @@
 #include "comunits/uPhraseCapture.h"
 #include "comunits/uProcessObjects.h"
 #include "comunits/uSharedColours.h"
+#include "comunits/uSortOrderStore.h"
 #include "support/TestFolder.h"
 #include "system/PlatformRegistry.h"
 #include "system/ProgramFolder.h"
@@ -162,6 +163,42 @@ TEST_F(ProgramFolderCase, ResourceLibraryLoadsWhenPresentAndStaysQuietWhenMissin
     folder.write("libDKLRes.so", "not a library");
     comunits::ProcessObjects objects(folder.qpath());
     EXPECT_FALSE(objects.resourceLibrary().IsLoaded());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SortOrderStore, OrdersPerNameAndExecutable) {
+    kvrtest::TestFolder folder;
+    platform::IniFile file(folder.file("DudEravGFG.INI"));
+    comunits::TSortOrderStore store(file, "ZADADAdido");
+    EXPECT_TRUE(store.IsOrderSaved("vardomex5"));
+    EXPECT_FALSE(store.ReadOrder("vardomex5", "q").has_value());
+    EXPECT_FALSE(store.ReadDefaultOrder("vardomex5", "q").has_value());
+
+    store.WriteDefaultOrder("kvr", "dmMain.oqNoLNR.1A2B", "CLIENT_ID");
+    store.WriteOrder("kvr", "dmMain.oqNoLNR.1A2B", "CLIENT_NAME DESC");
+    EXPECT_EQ(folder.read("DudEravGFG.INI"),
+              "[KVR/ZADADAdido/OrderBy]\r\ndmMain.oqNoLNR.1A2B_def=CLIENT_ID\r\n"
+              "dmMain.oqNoLNR.1A2B=CLIENT_NAME DESC\r\n");
+    // Names that differ only in case share their section.
+    EXPECT_EQ(store.ReadOrder("KVR", "dmMain.oqNoLNR.1A2B").value_or(""), "CLIENT_NAME DESC");
+    EXPECT_EQ(store.ReadDefaultOrder("Kvr", "dmMain.oqNoLNR.1A2B").value_or(""), "CLIENT_ID");
+    // An empty order is an order.
+    store.WriteOrder("kvr", "empty", "");
+    EXPECT_EQ(store.ReadOrder("kvr", "empty").value_or("?"), "");
+
+    comunits::TSortOrderStore renamed(file, "Other");
+    EXPECT_FALSE(renamed.ReadOrder("kvr", "dmMain.oqNoLNR.1A2B").has_value());
+
+    store.DeleteDefaultOrder("kvr", "dmMain.oqNoLNR.1A2B");
+    store.DeleteOrder("kvr", "dmMain.oqNoLNR.1A2B");
+    EXPECT_FALSE(store.ReadOrder("kvr", "dmMain.oqNoLNR.1A2B").has_value());
+    EXPECT_FALSE(store.ReadDefaultOrder("kvr", "dmMain.oqNoLNR.1A2B").has_value());
+
+    file.writeBool("VARDOMEX5_ORDERBY", "SAVE", false);
+    EXPECT_FALSE(store.IsOrderSaved("vardomex5"));
 }
 
 }  // namespace
