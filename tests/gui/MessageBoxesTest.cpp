@@ -58,3 +58,35 @@ TEST(RunGuarded, ShowsTheErrorAndReportsFailure) {
 }
 
 }  // namespace
+
+#include "comunits/uOraFunctions.h"
+
+namespace {
+
+TEST(OraFunctions, SchemaGoesBeforeTheFirstDot) {
+    EXPECT_EQ(comunits::fSetShemaName("OLD.KVR_EXPORT_OUT_PACK", "VARDOMEX6"), "VARDOMEX6.KVR_EXPORT_OUT_PACK");
+    EXPECT_EQ(comunits::fSetShemaName(".PACK.PROC", "S"), "S.PACK.PROC");
+    try {
+        comunits::fSetShemaName("KVR_EXPORT_OUT_PACK", "S");
+        ADD_FAILURE() << "no error";
+    } catch (const comunits::TAppError& e) {
+        EXPECT_EQ(e.message(),
+                  "uOraFunctions.fSetShemaName: Symbol \".\" is not found in \"KVR_EXPORT_OUT_PACK\"");
+    }
+}
+
+TEST(OraFunctions, QuotesAreDoubledOnce) {
+    const std::pair<QString, QString> cases[] = {
+        {"Фирма", "Фирма"},
+        {"O'Brien", "O''Brien"},
+        {"O''Brien", "O''Brien"},
+        {"'''", "''''"},
+        {QString("a") + QChar(1) + "b", "a''b"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(comunits::DoubleQuotes(in), out) << in.toStdString();
+    }
+    EXPECT_EQ(comunits::SqlQuoted("ЧЛ'"), "'ЧЛ'''");
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// The key under which the data module keeps a query's sort order: it changes with the
+// query's SQL text, so an order saved for an older text is ignored.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+// XOR over (character code + position), positions from 1, of the lines joined by CR LF with
+// a line break after the last one; upper-case hex, at least four digits. Character codes
+// are those of the Windows-1251 text, as the stored keys were made from it.
+QString QueryTextHash(const QStringList& sqlLines);
+
+// owner + "." + query + "." + hash
+QString QueryOrderKey(const QString& owner, const QString& queryName, const QStringList& sqlLines);
+
+// A stored order is acceptable when every word other than DESC (any case) is one of the
+// field names, in the same letter case. Returns the first word that is not, or an empty
+// string.
+QString FirstUnknownOrderWord(const QString& order, const QStringList& fieldNames);
+
+}  // namespace app
