@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "app/CommandLine.h"
+#include "app/UDataModule.h"
+#include "comunits/uShemaForm.h"
 #include "comunits/uProcessObjects.h"
 #include "lang/LanguageTemplate.h"
 #include "lang/StringTable.h"
@@ -36,6 +38,16 @@ int writeLanguageTemplate(int argc, char* argv[], const QString& fileName) {
 
 }  // namespace
 
+void RunSchemeDialog(TdmMain& dataModule) {
+    // No login has happened: the remembered name is empty, so the chosen one is stored.
+    const QString before = dataModule.FScheme;
+    const QString chosen = comunits::ShowSchemeDialog(dataModule.IniFileName(),
+                                                      comunits::SchemeDialogTextsFromTable());
+    if (chosen != before) {
+        dataModule.SetActiveScheme(chosen);
+    }
+}
+
 int RunProgram(int argc, char* argv[]) {
     const CommandLine line = ParseCommandLine(argumentsOf(argc, argv));
     if (!line.error.isEmpty()) {
@@ -56,6 +68,14 @@ int RunProgram(int argc, char* argv[]) {
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
     comunits::ProcessObjects processObjects;
+    TdmMain dataModule;
+
+    if (line.schemeRun) {
+        RunSchemeDialog(dataModule);
+        return 0;
+    }
+    dataModule.FRegisterMode = line.registerMode;
+    dataModule.FSourceSwitch = line.sourceSwitch;
 
     // Until the data module and the main window take over, the run shows what it has.
     QMainWindow window;

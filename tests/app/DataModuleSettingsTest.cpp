@@ -1,0 +1,101 @@
+// The data module's settings file, language start-up and the scheme run; no server needed.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+
+#include "app/UDataModule.h"
+#include "app/UProgram.h"
+#include "app/UQueryOrder.h"
+#include "comunits/uProcessObjects.h"
+#include "lang/StringTable.h"
+#include "support/ScriptedDialogHost.h"
+#include "support/TestFolder.h"
+#include "system/ProgramFolder.h"
+
+namespace {
+
+class DataModuleSettings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lang::restoreBuiltInTexts();
+        platform::setProgramFolder(folder.path());
+        objects = std::make_unique<comunits::ProcessObjects>(folder.qpath());
+    }
+    void TearDown() override { lang::restoreBuiltInTexts(); }
+    platform::IniFile ini() const { return platform::IniFile(folder.file("ZADADAdido.ini")); }
+
+    kvrtest::TestFolder folder;
+    std::unique_ptr<comunits::ProcessObjects> objects;
+};
+
+TEST_F(DataModuleSettings, FreshFileGetsDefaults) {
+    {
+        app::TdmMain dm;
+        EXPECT_EQ(dm.FLanguageId, 25);
+        EXPECT_EQ(dm.GetServer(), "vardomex");
+        EXPECT_EQ(dm.GetUser(), "kvr_user");
+        EXPECT_EQ(dm.GetHome(), 0);
+        EXPECT_EQ(dm.GetDefaultUser(), "");
+        EXPECT_FALSE(dm.FRegisterMode);
+        EXPECT_FALSE(dm.FSourceSwitch);
+        EXPECT_EQ(dm.GetActiveScheme(), "VARDOMEX5");
+    }
+    const auto file = ini();
+    EXPECT_EQ(file.readInteger("LANG_REFERENCE", "CurrentLanguageId", 0), 25);
+    EXPECT_TRUE(file.readBool("SCHEMES", "VARDOMEX5", false));
+}
+
+TEST_F(DataModuleSettings, StoredLanguageIsSelectedAndWrittenBack) {
+    folder.copyFromBin("ZADADAdido_en.ini");
+    ini().writeInteger("LANG_REFERENCE", "CurrentLanguageId", 9);
+    {
+        app::TdmMain dm;
+        EXPECT_EQ(dm.FLanguageId, 9);
+        EXPECT_EQ(lang::rstrMainCaption, "KVR OC Administrator");
+        dm.FLanguageId = 25;  // the operator picked Russian
+    }
+    EXPECT_EQ(ini().readInteger("LANG_REFERENCE", "CurrentLanguageId", 0), 25);
+}
+
+TEST_F(DataModuleSettings, StoredLanguageWithoutFileKeepsBuiltInTextsAndTheId) {
+    folder.copyFromBin("ZADADAdido_en.ini");
+    ini().writeInteger("LANG_REFERENCE", "CurrentLanguageId", 7);
+    {
+        app::TdmMain dm;
+        EXPECT_EQ(dm.FLanguageId, 7);
+        EXPECT_EQ(lang::rstrMainCaption, "KVR OC Администратор");
+    }
+    EXPECT_EQ(ini().readInteger("LANG_REFERENCE", "CurrentLanguageId", 0), 7);
+}
+
+TEST_F(DataModuleSettings, SchemeRunStoresTheSchemeShownAsActive) {
+    app::TdmMain dm;
+    kvrtest::ScriptedDialogs dialogs;
+    dialogs->answerExec([](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), "frmShemaForm");
+        return int(QDialog::Accepted);
+    });
+    app::RunSchemeDialog(dm);
+    EXPECT_TRUE(ini().readBool("SCHEMES", "VARDOMEX5", false));
+    EXPECT_TRUE(dm.FScheme.isEmpty());  // no login happened
+}
+
+TEST(QueryOrder, KeyFollowsTheSqlText) {
+    EXPECT_EQ(app::QueryTextHash({"a"}), "0060");
+    EXPECT_EQ(app::QueryTextHash({"select * from &shema.v_kvr_clients", "order by &FIELD"}), "0095");
+    EXPECT_EQ(app::QueryTextHash({"select 'Фирма'"}), "00FD");  // Windows-1251 codes
+    EXPECT_EQ(app::QueryOrderKey("dmMain", "oqNoLNR", {"a"}), "dmMain.oqNoLNR.0060");
+    EXPECT_NE(app::QueryTextHash({"select 1"}), app::QueryTextHash({"select 2"}));
+}
+
+TEST(QueryOrder, StoredOrderWordsMustBeFieldNames) {
+    const QStringList fields = {"RCHECK", "CLIENT_ID", "CLIENT_NAME"};
+    EXPECT_EQ(app::FirstUnknownOrderWord("CLIENT_NAME DESC", fields), "");
+    EXPECT_EQ(app::FirstUnknownOrderWord("CLIENT_NAME desc,CLIENT_ID", fields), "");
+    EXPECT_EQ(app::FirstUnknownOrderWord("client_name", fields), "client_name");
+    EXPECT_EQ(app::FirstUnknownOrderWord("CLIENT_ID, GONE", fields), "GONE");
+    EXPECT_EQ(app::FirstUnknownOrderWord("CLIENT", fields), "CLIENT");
+    EXPECT_EQ(app::FirstUnknownOrderWord("", fields), "");
+}
+
+}  // namespace
