@@ -16,3 +16,15 @@ SystemInfo& systemInfo() {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+ServiceManager& serviceManager() {
+    auto& registry = platformRegistry();
+    if (!registry.serviceManager) {
+        registry.serviceManager = makeServiceManager();
+    }
+    return *registry.serviceManager;
+}
+
+}  // namespace platform

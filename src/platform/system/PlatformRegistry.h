@@ -4,16 +4,19 @@
 
 #include <memory>
 
+#include "system/ServiceManager.h"
 #include "system/SystemInfo.h"
 
 namespace platform {
 
 struct PlatformRegistry {
     std::shared_ptr<SystemInfo> systemInfo;
+    std::shared_ptr<ServiceManager> serviceManager;
 };
 
 // The registry of the process; a service not installed yet is made on first use.
 PlatformRegistry& platformRegistry();
 SystemInfo& systemInfo();
+ServiceManager& serviceManager();
 
 }  // namespace platform
