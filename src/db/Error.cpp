@@ -1,0 +1,17 @@
+// The exception of the data-access layer.
+#include "Error.h"
+
+#include <utility>
+
+namespace db {
+
+Error::Error(int code, QString message, QString nativeCode)
+    : code_(code), message_(std::move(message)), nativeCode_(std::move(nativeCode)),
+      what_(message_.toUtf8()) {}
+
+void Error::setMessage(QString message) {
+    message_ = std::move(message);
+    what_ = message_.toUtf8();
+}
+
+}  // namespace db

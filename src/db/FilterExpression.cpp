@@ -1,0 +1,571 @@
+// The local filter: parser and evaluator.
+#include "FilterExpression.h"
+
+#include <cmath>
+
+#include "Error.h"
+
+namespace db {
+
+namespace {
+
+enum class TokenKind { End, Name, Number, String, Op, LParen, RParen, And, Or, Not, Is, Null, Minus };
+
+struct Token {
+    TokenKind kind = TokenKind::End;
+    QString text;  // name, string value, operator
+    double number = 0;
+    qsizetype position = 0;  // 1-based, for messages
+};
+
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
+
+// Number of a value held in a cell, when it is one.
+bool numberOf(const QVariant& v, double& out) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+        out = *static_cast<const int*>(v.constData());
+        return true;
+    case QMetaType::Double:
+        out = *static_cast<const double*>(v.constData());
+        return true;
+    case QMetaType::LongLong:
+        out = static_cast<double>(*static_cast<const qlonglong*>(v.constData()));
+        return true;
+    case QMetaType::Bool:
+        out = *static_cast<const bool*>(v.constData()) ? 1 : 0;
+        return true;
+    case QMetaType::QString: {
+        bool ok = false;
+        out = static_cast<const QString*>(v.constData())->trimmed().toDouble(&ok);
+        return ok;
+    }
+    default: {
+        bool ok = false;
+        out = v.toDouble(&ok);
+        return ok;
+    }
+    }
+}
+
+bool isNumberType(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDateType(const QVariant& v) {
+    return v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate;
+}
+
+QDateTime dateTimeOf(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate) {
+        return v.toDate().startOfDay();
+    }
+    if (v.typeId() == QMetaType::QDateTime) {
+        return v.toDateTime();
+    }
+    // A literal: ISO, or the day-first form the console shows.
+    const QString text = v.toString().trimmed();
+    for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "dd.MM.yyyy HH:mm:ss",
+                               "dd.MM.yyyy HH:mm", "dd.MM.yyyy"}) {
+        const QDateTime parsed = QDateTime::fromString(text, QString::fromLatin1(format));
+        if (parsed.isValid()) {
+            return parsed;
+        }
+    }
+    return QDateTime::fromString(text, Qt::ISODate);
+}
+
+}  // namespace
+
+class FilterExpression::Parser {
+public:
+    Parser(FilterExpression& out, const QString& text) : out_(out), text_(text) { advance(); }
+
+    int parseAll() {
+        const int root = parseOr();
+        if (token_.kind != TokenKind::End) {
+            fail(QStringLiteral("unexpected \"%1\" at position %2").arg(token_.text).arg(token_.position));
+        }
+        return root;
+    }
+
+private:
+    [[noreturn]] void fail(const QString& what) const {
+        throw Error(ora::kNone, QStringLiteral("Filter \"%1\": %2").arg(text_, what));
+    }
+
+    int add(Node node) {
+        out_.nodes_.push_back(std::move(node));
+        return static_cast<int>(out_.nodes_.size()) - 1;
+    }
+
+    int parseOr() {
+        int left = parseAnd();
+        while (token_.kind == TokenKind::Or) {
+            advance();
+            Node n;
+            n.kind = Node::Kind::Or;
+            n.left = left;
+            n.right = parseAnd();
+            left = add(std::move(n));
+        }
+        return left;
+    }
+
+    int parseAnd() {
+        int left = parseNot();
+        while (token_.kind == TokenKind::And) {
+            advance();
+            Node n;
+            n.kind = Node::Kind::And;
+            n.left = left;
+            n.right = parseNot();
+            left = add(std::move(n));
+        }
+        return left;
+    }
+
+    int parseNot() {
+        if (token_.kind == TokenKind::Not) {
+            advance();
+            Node n;
+            n.kind = Node::Kind::Not;
+            n.left = parseNot();
+            return add(std::move(n));
+        }
+        if (token_.kind == TokenKind::LParen) {
+            const qsizetype open = token_.position;
+            advance();
+            const int inner = parseOr();
+            if (token_.kind != TokenKind::RParen) {
+                fail(QStringLiteral("the parenthesis at position %1 is not closed").arg(open));
+            }
+            advance();
+            return inner;
+        }
+        return parsePredicate();
+    }
+
+    int parsePredicate() {
+        Node n;
+        n.a = parseOperand();
+        if (token_.kind == TokenKind::Is) {
+            advance();
+            n.kind = Node::Kind::IsNull;
+            if (token_.kind == TokenKind::Not) {
+                n.negated = true;
+                advance();
+            }
+            if (token_.kind != TokenKind::Null) {
+                fail(QStringLiteral("NULL expected at position %1").arg(token_.position));
+            }
+            advance();
+            return add(std::move(n));
+        }
+        if (token_.kind != TokenKind::Op) {
+            fail(token_.kind == TokenKind::End
+                     ? QStringLiteral("a comparison is missing at the end")
+                     : QStringLiteral("a comparison expected at position %1, found \"%2\"")
+                           .arg(token_.position)
+                           .arg(token_.text));
+        }
+        n.kind = Node::Kind::Compare;
+        n.op = opOf(token_.text);
+        advance();
+        n.b = parseOperand();
+        return add(std::move(n));
+    }
+
+    Operand parseOperand() {
+        Operand o;
+        bool negative = false;
+        if (token_.kind == TokenKind::Minus) {
+            negative = true;
+            advance();
+            if (token_.kind != TokenKind::Number) {
+                fail(QStringLiteral("a number expected after \"-\" at position %1").arg(token_.position));
+            }
+        }
+        switch (token_.kind) {
+        case TokenKind::Name:
+            o.isField = true;
+            o.name = token_.text;
+            break;
+        case TokenKind::Number:
+            o.number = negative ? -token_.number : token_.number;
+            o.literal = o.number;
+            break;
+        case TokenKind::String:
+            o.literal = token_.text;
+            break;
+        case TokenKind::Null:
+            o.literal = QVariant();
+            break;
+        case TokenKind::End:
+            fail(QStringLiteral("a field name or value is missing at the end"));
+        default:
+            fail(QStringLiteral("a field name or value expected at position %1, found \"%2\"")
+                     .arg(token_.position)
+                     .arg(token_.text));
+        }
+        advance();
+        return o;
+    }
+
+    static Op opOf(const QString& text) {
+        if (text == QLatin1String("=")) return Op::Eq;
+        if (text == QLatin1String("<>") || text == QLatin1String("!=")) return Op::Ne;
+        if (text == QLatin1String("<")) return Op::Lt;
+        if (text == QLatin1String(">")) return Op::Gt;
+        if (text == QLatin1String("<=")) return Op::Le;
+        return Op::Ge;
+    }
+
+    void advance() {
+        const qsizetype n = text_.size();
+        while (pos_ < n && text_[pos_].isSpace()) {
+            ++pos_;
+        }
+        token_ = Token();
+        token_.position = pos_ + 1;
+        if (pos_ >= n) {
+            return;
+        }
+        const QChar c = text_[pos_];
+        if (c == u'(' || c == u')') {
+            token_.kind = c == u'(' ? TokenKind::LParen : TokenKind::RParen;
+            token_.text = c;
+            ++pos_;
+            return;
+        }
+        if (c == u'=' || c == u'<' || c == u'>' || c == u'!') {
+            QString op = c;
+            if (pos_ + 1 < n) {
+                const QChar d = text_[pos_ + 1];
+                if ((c == u'<' && (d == u'>' || d == u'=')) || (c == u'>' && d == u'=') ||
+                    (c == u'!' && d == u'=')) {
+                    op += d;
+                }
+            }
+            if (op == QLatin1String("!")) {
+                fail(QStringLiteral("unexpected \"!\" at position %1").arg(token_.position));
+            }
+            token_.kind = TokenKind::Op;
+            token_.text = op;
+            pos_ += op.size();
+            return;
+        }
+        if (c == u'-') {
+            token_.kind = TokenKind::Minus;
+            token_.text = c;
+            ++pos_;
+            return;
+        }
+        if (c == u'\'') {
+            QString value;
+            qsizetype i = pos_ + 1;
+            for (;;) {
+                if (i >= n) {
+                    fail(QStringLiteral("the string starting at position %1 is not closed")
+                             .arg(token_.position));
+                }
+                if (text_[i] == u'\'') {
+                    if (i + 1 < n && text_[i + 1] == u'\'') {
+                        value += u'\'';
+                        i += 2;
+                        continue;
+                    }
+                    break;
+                }
+                value += text_[i++];
+            }
+            token_.kind = TokenKind::String;
+            token_.text = value;
+            pos_ = i + 1;
+            return;
+        }
+        if (c == u'[') {
+            const qsizetype close = text_.indexOf(u']', pos_ + 1);
+            if (close < 0) {
+                fail(QStringLiteral("the field name starting at position %1 is not closed")
+                         .arg(token_.position));
+            }
+            token_.kind = TokenKind::Name;
+            token_.text = text_.mid(pos_ + 1, close - pos_ - 1).trimmed();
+            pos_ = close + 1;
+            return;
+        }
+        if (c.isDigit() || (c == u'.' && pos_ + 1 < n && text_[pos_ + 1].isDigit())) {
+            qsizetype i = pos_;
+            while (i < n && (text_[i].isDigit() || text_[i] == u'.')) {
+                ++i;
+            }
+            if (i < n && (text_[i] == u'e' || text_[i] == u'E')) {
+                qsizetype j = i + 1;
+                if (j < n && (text_[j] == u'+' || text_[j] == u'-')) {
+                    ++j;
+                }
+                if (j < n && text_[j].isDigit()) {
+                    i = j;
+                    while (i < n && text_[i].isDigit()) {
+                        ++i;
+                    }
+                }
+            }
+            bool ok = false;
+            token_.text = text_.mid(pos_, i - pos_);
+            token_.number = token_.text.toDouble(&ok);
+            if (!ok || (i < n && isNameChar(text_[i]))) {
+                fail(QStringLiteral("\"%1\" at position %2 is no number")
+                         .arg(text_.mid(pos_, i - pos_ + 1))
+                         .arg(token_.position));
+            }
+            token_.kind = TokenKind::Number;
+            pos_ = i;
+            return;
+        }
+        if (isNameChar(c)) {
+            qsizetype i = pos_;
+            while (i < n && isNameChar(text_[i])) {
+                ++i;
+            }
+            token_.text = text_.mid(pos_, i - pos_);
+            pos_ = i;
+            const QString upper = token_.text.toUpper();
+            token_.kind = upper == QLatin1String("AND")    ? TokenKind::And
+                          : upper == QLatin1String("OR")   ? TokenKind::Or
+                          : upper == QLatin1String("NOT")  ? TokenKind::Not
+                          : upper == QLatin1String("IS")   ? TokenKind::Is
+                          : upper == QLatin1String("NULL") ? TokenKind::Null
+                                                           : TokenKind::Name;
+            return;
+        }
+        fail(QStringLiteral("unexpected \"%1\" at position %2").arg(c).arg(token_.position));
+    }
+
+    FilterExpression& out_;
+    const QString& text_;
+    qsizetype pos_ = 0;
+    Token token_;
+};
+
+FilterExpression FilterExpression::parse(const QString& text) {
+    FilterExpression expr;
+    expr.text_ = text;
+    if (text.trimmed().isEmpty()) {
+        expr.bound_ = true;
+        return expr;
+    }
+    Parser parser(expr, expr.text_);
+    expr.root_ = parser.parseAll();
+    return expr;
+}
+
+void FilterExpression::bindOperand(Operand& operand,
+                                   const std::function<int(const QString&)>& indexOf) {
+    if (!operand.isField) {
+        return;
+    }
+    operand.index = indexOf(operand.name);
+    if (operand.index < 0) {
+        throw Error(ora::kNone,
+                    QStringLiteral("Filter \"%1\": unknown field \"%2\"").arg(text_, operand.name));
+    }
+}
+
+void FilterExpression::bind(const std::function<int(const QString&)>& indexOf,
+                            const std::function<FieldType(int)>& typeOf) {
+    for (Node& n : nodes_) {
+        if (n.kind != Node::Kind::Compare && n.kind != Node::Kind::IsNull) {
+            continue;
+        }
+        bindOperand(n.a, indexOf);
+        bindOperand(n.b, indexOf);
+        if (n.kind != Node::Kind::Compare) {
+            continue;
+        }
+        // Put a field first so the evaluator reads the row once per side at most.
+        if (!n.a.isField && n.b.isField) {
+            std::swap(n.a, n.b);
+            switch (n.op) {
+            case Op::Lt: n.op = Op::Gt; break;
+            case Op::Gt: n.op = Op::Lt; break;
+            case Op::Le: n.op = Op::Ge; break;
+            case Op::Ge: n.op = Op::Le; break;
+            default: break;
+            }
+        }
+        n.mode = Mode::Generic;
+        if (!n.a.isField || n.b.isField) {
+            continue;  // two literals, or two fields: compared as they come
+        }
+        const QVariant& lit = n.b.literal;
+        if (!lit.isValid()) {
+            n.mode = Mode::Never;  // "= NULL" is never true
+            continue;
+        }
+        const FieldType type = typeOf(n.a.index);
+        const bool literalNumber = lit.typeId() == QMetaType::Double;
+        if (isNumeric(type) || type == FieldType::Boolean) {
+            if (literalNumber) {
+                n.mode = Mode::Number;
+            } else {
+                bool ok = false;
+                n.b.number = lit.toString().trimmed().toDouble(&ok);
+                n.mode = ok ? Mode::Number : Mode::Never;
+            }
+        } else if (type == FieldType::String) {
+            // A number against a text field compares the text read as a number.
+            n.mode = literalNumber ? Mode::Number : Mode::String;
+        } else if (type == FieldType::Date || type == FieldType::DateTime) {
+            n.b.when = dateTimeOf(lit);
+            n.mode = n.b.when.isValid() ? Mode::DateTime : Mode::Never;
+        }
+    }
+    bound_ = true;
+}
+
+bool FilterExpression::matches(const QVariant* row) const {
+    return root_ < 0 || eval(root_, row) == Tri::True;
+}
+
+FilterExpression::Tri FilterExpression::eval(int index, const QVariant* row) const {
+    const Node& n = nodes_[static_cast<size_t>(index)];
+    switch (n.kind) {
+    case Node::Kind::And: {
+        const Tri l = eval(n.left, row);
+        if (l == Tri::False) {
+            return Tri::False;
+        }
+        const Tri r = eval(n.right, row);
+        if (r == Tri::False) {
+            return Tri::False;
+        }
+        return l == Tri::True && r == Tri::True ? Tri::True : Tri::Unknown;
+    }
+    case Node::Kind::Or: {
+        const Tri l = eval(n.left, row);
+        if (l == Tri::True) {
+            return Tri::True;
+        }
+        const Tri r = eval(n.right, row);
+        if (r == Tri::True) {
+            return Tri::True;
+        }
+        return l == Tri::False && r == Tri::False ? Tri::False : Tri::Unknown;
+    }
+    case Node::Kind::Not: {
+        const Tri v = eval(n.left, row);
+        return v == Tri::Unknown ? Tri::Unknown : (v == Tri::True ? Tri::False : Tri::True);
+    }
+    case Node::Kind::IsNull: {
+        const QVariant& v = n.a.isField ? row[n.a.index] : n.a.literal;
+        const bool null = !v.isValid() || v.isNull();
+        return null != n.negated ? Tri::True : Tri::False;
+    }
+    case Node::Kind::Compare:
+        return compare(n, row);
+    }
+    return Tri::Unknown;
+}
+
+namespace {
+
+template <typename T>
+bool apply(int op, const T& x, const T& y) {
+    switch (op) {
+    case 0: return x == y;
+    case 1: return !(x == y);
+    case 2: return x < y;
+    case 3: return y < x;
+    case 4: return !(y < x);
+    default: return !(x < y);
+    }
+}
+
+}  // namespace
+
+FilterExpression::Tri FilterExpression::compare(const Node& n, const QVariant* row) const {
+    const int op = static_cast<int>(n.op);
+    if (n.mode == Mode::Never) {
+        return Tri::Unknown;
+    }
+    if (n.mode == Mode::Generic) {
+        const QVariant& x = n.a.isField ? row[n.a.index] : n.a.literal;
+        const QVariant& y = n.b.isField ? row[n.b.index] : n.b.literal;
+        return compareGeneric(x, y, n.op);
+    }
+    const QVariant& x = row[n.a.index];
+    if (x.isNull()) {
+        return Tri::Unknown;
+    }
+    switch (n.mode) {
+    case Mode::Number: {
+        double value = 0;
+        if (!numberOf(x, value) || std::isnan(value)) {
+            return Tri::Unknown;
+        }
+        return apply(op, value, n.b.number) ? Tri::True : Tri::False;
+    }
+    case Mode::String: {
+        if (x.typeId() == QMetaType::QString) {
+            const QString& s = *static_cast<const QString*>(x.constData());
+            const QString& t = *static_cast<const QString*>(n.b.literal.constData());
+            return apply(op, s, t) ? Tri::True : Tri::False;
+        }
+        return compareGeneric(x, n.b.literal, n.op);
+    }
+    case Mode::DateTime: {
+        const QDateTime when = dateTimeOf(x);
+        if (!when.isValid()) {
+            return Tri::Unknown;
+        }
+        return apply(op, when, n.b.when) ? Tri::True : Tri::False;
+    }
+    case Mode::Generic:
+    case Mode::Never:
+        break;
+    }
+    return Tri::Unknown;
+}
+
+FilterExpression::Tri FilterExpression::compareGeneric(const QVariant& x, const QVariant& y, Op op) {
+    if (!x.isValid() || x.isNull() || !y.isValid() || y.isNull()) {
+        return Tri::Unknown;
+    }
+    const int o = static_cast<int>(op);
+    if (isNumberType(x) || isNumberType(y)) {
+        double a = 0;
+        double b = 0;
+        if (!numberOf(x, a) || !numberOf(y, b)) {
+            return Tri::Unknown;
+        }
+        return apply(o, a, b) ? Tri::True : Tri::False;
+    }
+    if (isDateType(x) || isDateType(y)) {
+        const QDateTime a = dateTimeOf(x);
+        const QDateTime b = dateTimeOf(y);
+        if (!a.isValid() || !b.isValid()) {
+            return Tri::Unknown;
+        }
+        return apply(o, a, b) ? Tri::True : Tri::False;
+    }
+    return apply(o, x.toString(), y.toString()) ? Tri::True : Tri::False;
+}
+
+}  // namespace db

@@ -1,0 +1,75 @@
+// The local filter: an expression over the fields of a row, parsed once and evaluated per
+// row. Field names (without regard to case, "[name]" for odd ones), numbers, single-quoted
+// strings ('' for a quote), = <> != < > <= >=, AND, OR, NOT, parentheses, IS [NOT] NULL.
+// A comparison with a null value is unknown, as in SQL, so such a row never matches it.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+#include "FieldType.h"
+
+namespace db {
+
+class FilterExpression {
+public:
+    FilterExpression() = default;
+
+    // Throws db::Error with the position when the text is malformed. A blank text gives the
+    // empty expression, which every row matches.
+    static FilterExpression parse(const QString& text);
+
+    // Resolves the field names to column indexes (-1: no such field) and fixes how each
+    // comparison compares. Throws db::Error naming an unknown field.
+    void bind(const std::function<int(const QString&)>& indexOf,
+              const std::function<FieldType(int)>& typeOf);
+
+    // A row of cells laid out by the indexes given to bind().
+    bool matches(const QVariant* row) const;
+
+    bool isEmpty() const { return root_ < 0; }
+    bool isBound() const { return bound_; }
+    const QString& text() const { return text_; }
+
+private:
+    enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
+    enum class Tri : signed char { False, True, Unknown };
+    enum class Mode : unsigned char { Generic, Number, String, DateTime, Never };
+
+    struct Operand {
+        bool isField = false;
+        QString name;   // field name as written
+        int index = -1;
+        QVariant literal;  // number (double), string, or null
+        double number = 0;
+        QDateTime when;
+    };
+
+    struct Node {
+        enum class Kind { And, Or, Not, Compare, IsNull } kind = Kind::Compare;
+        int left = -1;  // child nodes (And, Or, Not)
+        int right = -1;
+        Op op = Op::Eq;
+        bool negated = false;  // IS NOT NULL
+        Mode mode = Mode::Generic;
+        Operand a;
+        Operand b;
+    };
+
+    class Parser;
+
+    Tri eval(int node, const QVariant* row) const;
+    Tri compare(const Node& n, const QVariant* row) const;
+    static Tri compareGeneric(const QVariant& x, const QVariant& y, Op op);
+    void bindOperand(Operand& operand, const std::function<int(const QString&)>& indexOf);
+
+    QString text_;
+    std::vector<Node> nodes_;
+    int root_ = -1;
+    bool bound_ = false;
+};
+
+}  // namespace db

@@ -1,0 +1,11 @@
+// The connection probe when the build has no libpq: it learns nothing, and the dialect
+// falls back to reading the driver's (English) text.
+#include "PgConnectProbe.h"
+
+namespace db {
+
+PgProbeResult probePgConnect(const QList<QPair<QByteArray, QByteArray>>&) {
+    return {};
+}
+
+}  // namespace db

@@ -1,0 +1,17 @@
+// A read-only view of one local row of a query.
+#include "Record.h"
+
+#include "Error.h"
+#include "Query.h"
+
+namespace db {
+
+const QVariant& Record::value(const QString& fieldName) const {
+    const int index = query_.fieldIndex(fieldName);
+    if (index < 0) {
+        throw Error(ora::kInvalidIdentifier, QStringLiteral("Field \"%1\" not found").arg(fieldName));
+    }
+    return cells_[index];
+}
+
+}  // namespace db

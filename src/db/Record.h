@@ -1,0 +1,25 @@
+// A read-only view of one local row of a query: what a calculated field is computed from.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace db {
+
+class Query;
+
+class Record {
+public:
+    Record(const Query& query, const QVariant* cells) : query_(query), cells_(cells) {}
+
+    const Query& query() const { return query_; }
+    const QVariant& value(int fieldIndex) const { return cells_[fieldIndex]; }
+    // Throws db::Error when the query has no such field.
+    const QVariant& value(const QString& fieldName) const;
+
+private:
+    const Query& query_;
+    const QVariant* cells_;
+};
+
+}  // namespace db

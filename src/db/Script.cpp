@@ -1,0 +1,23 @@
+// A script and the password change.
+#include "Script.h"
+
+#include "Session.h"
+
+namespace db {
+
+Script::Script(QObject* parent) : DataComponent(parent) {}
+
+void Script::execute() {
+    Session& s = connectedSession();
+    for (const QString& statement : s.dialect().splitScript(sql_)) {
+        s.execute(statement, {}, ErrorContext::Script);
+    }
+}
+
+void Script::changePassword(const QString& userName, const QString& newPassword) {
+    Session& s = connectedSession();
+    s.execute(s.dialect().passwordChangeText(userName.trimmed(), newPassword), {},
+              ErrorContext::Script);
+}
+
+}  // namespace db

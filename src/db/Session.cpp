@@ -1,0 +1,270 @@
+// One database session of the console.
+#include "Session.h"
+
+#include <QSqlError>
+#include <atomic>
+
+#include "Abort.h"
+#include "DataComponent.h"
+
+namespace db {
+
+namespace {
+
+QPointer<Session>& defaultSessionSlot() {
+    static QPointer<Session> slot;
+    return slot;
+}
+
+QString nextConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("kvr-db-session-%1").arg(++counter);
+}
+
+}  // namespace
+
+Session::Session(Dialect::Kind dialect, QObject* parent)
+    : QObject(parent), dialect_(&Dialect::get(dialect)), connectionName_(nextConnectionName()) {}
+
+Session::~Session() {
+    closeConnection(false);
+    db_ = QSqlDatabase();
+    if (QSqlDatabase::contains(connectionName_)) {
+        QSqlDatabase::removeDatabase(connectionName_);
+    }
+}
+
+void Session::setDialect(Dialect::Kind kind) {
+    if (connected_) {
+        raise(Error(ora::kNone, QStringLiteral("The dialect of a connected session cannot change")));
+    }
+    if (dialect_->kind() != kind) {
+        dialect_ = &Dialect::get(kind);
+        db_ = QSqlDatabase();
+        if (QSqlDatabase::contains(connectionName_)) {
+            QSqlDatabase::removeDatabase(connectionName_);
+        }
+    }
+}
+
+Session* Session::defaultSession() {
+    return defaultSessionSlot().data();
+}
+
+void Session::setDefaultSession(Session* session) {
+    defaultSessionSlot() = session;
+}
+
+bool Session::connect() {
+    if (connected_) {
+        return true;
+    }
+    std::optional<Error> lastError;
+    for (;;) {
+        if (loginPrompt_ && loginHandler_) {
+            LoginRequest request{server_, userName_, QString(), lastError};
+            if (!loginHandler_(request)) {
+                password_.clear();
+                return false;
+            }
+            server_ = request.server;
+            userName_ = request.userName;
+            password_ = request.password;
+        }
+        try {
+            if (beforeConnect_) {
+                beforeConnect_(*this);
+            }
+            openConnection();
+            return true;
+        } catch (const Abort&) {
+            password_.clear();
+            return false;
+        } catch (const Error& error) {
+            if (!(loginPrompt_ && loginHandler_)) {
+                throw;
+            }
+            lastError = error;
+        }
+    }
+}
+
+void Session::openConnection() {
+    if (!db_.isValid()) {
+        db_ = QSqlDatabase::addDatabase(dialect_->driverName(), connectionName_);
+    }
+    if (!db_.isValid()) {
+        raise(Error(ora::kNone, QStringLiteral("The database driver %1 is not installed")
+                                    .arg(dialect_->driverName())));
+    }
+    const ConnectParams params{server_, userName_, password_, home_};
+    dialect_->configure(db_, params);
+    const bool opened = db_.open();
+    // The password served this connect only.
+    db_.setPassword(QString());
+    if (!opened) {
+        const Error error = dialect_->connectError(db_.lastError(), params);
+        password_.clear();
+        db_.close();
+        raise(error);
+    }
+    password_.clear();
+    for (const QStringList& alternatives : dialect_->sessionSetup()) {
+        for (const QString& statement : alternatives) {
+            QSqlQuery setup(db_);
+            if (setup.exec(statement)) {
+                break;
+            }
+        }
+    }
+    connected_ = true;
+    inTransaction_ = false;
+    if (connectChange_) {
+        connectChange_(*this, true);
+    }
+    emit connectionChanged(true);
+}
+
+void Session::disconnect() {
+    closeConnection(true);
+}
+
+void Session::closeConnection(bool notify) {
+    const bool was = connected_;
+    // Queries close and components drop server-side state while the connection still exists.
+    const auto components = components_;
+    for (const QPointer<DataComponent>& component : components) {
+        if (component) {
+            component->sessionClosing();
+        }
+    }
+    connected_ = false;
+    inTransaction_ = false;
+    if (db_.isValid()) {
+        db_.close();
+    }
+    if (was && notify) {
+        if (connectChange_) {
+            connectChange_(*this, false);
+        }
+        emit connectionChanged(false);
+    }
+}
+
+void Session::requireConnected() {
+    if (!connected_) {
+        raise(Error(ora::kNotConnected, QStringLiteral("Not connected to the database")));
+    }
+}
+
+void Session::startTransaction() {
+    requireConnected();
+    if (inTransaction_) {
+        raise(Error(ora::kNone, QStringLiteral("A transaction is already active")));
+    }
+    if (!db_.transaction()) {
+        fail(db_.lastError(), ErrorContext::Script);
+    }
+    inTransaction_ = true;
+}
+
+void Session::commit() {
+    if (!inTransaction_) {
+        return;
+    }
+    inTransaction_ = false;
+    if (!db_.commit()) {
+        fail(db_.lastError(), ErrorContext::Script);
+    }
+}
+
+void Session::rollback() {
+    if (!inTransaction_) {
+        return;
+    }
+    inTransaction_ = false;
+    if (!db_.rollback()) {
+        fail(db_.lastError(), ErrorContext::Script);
+    }
+}
+
+QSqlQuery Session::execute(const QString& text, const std::vector<Bind>& binds,
+                           ErrorContext context, bool forwardOnly) {
+    requireConnected();
+    QSqlQuery query(db_);
+    query.setForwardOnly(forwardOnly);
+    if (binds.empty()) {
+        // Without values the simple protocol serves: one round trip, no statement to free.
+        if (!query.exec(text)) {
+            fail(query.lastError(), context);
+        }
+        return query;
+    }
+    if (!query.prepare(text)) {
+        fail(query.lastError(), context);
+    }
+    run(query, binds, context);
+    return query;
+}
+
+QSqlQuery Session::prepare(const QString& text, ErrorContext context) {
+    requireConnected();
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    if (!query.prepare(text)) {
+        fail(query.lastError(), context);
+    }
+    return query;
+}
+
+void Session::run(QSqlQuery& query, const std::vector<Bind>& binds, ErrorContext context) {
+    requireConnected();
+    for (size_t i = 0; i < binds.size(); ++i) {
+        query.bindValue(static_cast<int>(i), binds[i].value, binds[i].type);
+    }
+    if (!query.exec()) {
+        fail(query.lastError(), context);
+    }
+}
+
+void Session::fail(const QSqlError& error, ErrorContext context) {
+    Error translated = dialect_->translate(error, context);
+    if (connected_ && dialect_->connectionLost(error, db_)) {
+        closeConnection(true);
+        translated = Error(ora::kEndOfFileOnChannel,
+                           QStringLiteral("The connection to the database server was lost: %1")
+                               .arg(translated.message()),
+                           translated.nativeCode());
+    }
+    raise(translated);
+}
+
+void Session::raise(Error error) {
+    if (errorHandler_) {
+        const int code = error.code();
+        const QString nativeCode = error.nativeCode();
+        errorHandler_(error);
+        // The handler may only reword: the numbers stay what the server said.
+        if (error.code() != code || error.nativeCode() != nativeCode) {
+            error = Error(code, error.message(), nativeCode);
+        }
+    }
+    throw error;
+}
+
+void Session::attach(DataComponent* component) {
+    for (const QPointer<DataComponent>& c : components_) {
+        if (c == component) {
+            return;
+        }
+    }
+    components_.removeAll(QPointer<DataComponent>());
+    components_.append(component);
+}
+
+void Session::detach(DataComponent* component) {
+    components_.removeAll(QPointer<DataComponent>(component));
+    components_.removeAll(QPointer<DataComponent>());
+}
+
+}  // namespace db

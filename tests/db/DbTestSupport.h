@@ -1,0 +1,27 @@
+// Sessions on the test cluster for the db suites: the operator's and the superuser's.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+#include "db/Session.h"
+
+namespace dbtest {
+
+// "host:port/dbname" of the test cluster, the server name form the console accepts.
+QString serverName();
+QString scheme();  // the first installed scheme ("VARDOMEX5")
+
+std::unique_ptr<db::Session> connect(const QString& user, const QString& password);
+std::unique_ptr<db::Session> operatorSession();
+std::unique_ptr<db::Session> superSession();
+
+// Runs a statement as superuser (setting up roles and data); the first value of the first
+// row comes back.
+QVariant superExec(const QString& sql);
+
+// A port on the loopback address nothing listens on.
+int closedPort();
+
+}  // namespace dbtest
