@@ -104,12 +104,25 @@ TEST_F(CallTest, BytesRoundTripWithZeroBytes) {
 }
 
 TEST_F(CallTest, PackageFunctionsVariablesAndOwners) {
-    // VARDOMEX5 holds LNR clients, VARDOMEX6 none: the owner decides what is called.
-    package_.setOwner("VARDOMEX5");
-    EXPECT_EQ(package_.callFunction("CHECK_LNR").toInt(), 1);
-    EXPECT_EQ(package_.paramValue("RESULT").toInt(), 1);
-    package_.setOwner("VARDOMEX6");
-    EXPECT_EQ(package_.callFunction("CHECK_LNR").toInt(), 0);
+    // Each scheme holds its own name as a parameter: the owner decides which one is read.
+    const QStringList schemes = kvrtest::TestCluster::get().schemes;
+    ASSERT_GE(schemes.size(), 2);
+    for (const QString& scheme : schemes) {
+        set_.setOwner(scheme);
+        set_.setParam("P_PARAM", "KVR_T_OWNER");
+        set_.setParam("P_VALUE", scheme);
+        set_.execute();
+    }
+    for (const QString& scheme : schemes) {
+        package_.setOwner(scheme);
+        package_.callProcedure("GET_KVR_PARAM", {"KVR_T_OWNER"}, {"P_VALUE"});
+        EXPECT_EQ(package_.paramValue("P_VALUE").toString(), scheme);
+        const bool lnr = dbtest::superExec(QStringLiteral("select exists (select from %1.lnr_clients)")
+                                               .arg(scheme))
+                             .toBool();
+        EXPECT_EQ(package_.callFunction("CHECK_LNR").toInt(), lnr ? 1 : 0) << scheme.toStdString();
+        EXPECT_EQ(package_.paramValue("RESULT").toInt(), lnr ? 1 : 0);
+    }
     package_.setOwner(dbtest::scheme());
     EXPECT_EQ(package_.variable("GV_EMITENT").toString(), "ООО «ТопливоКарт-Юг»");
     EXPECT_EQ(package_.variable("GV_FILIAL").toString(), "Ростовский филиал");
