@@ -1,8 +1,26 @@
 #include "app/UDataModule.h"
 
+#include <QRegularExpression>
 #include <cassert>
 
+#include "db/Abort.h"
+#include "db/Error.h"
+#include "db/Package.h"
+#include "db/Query.h"
+#include "db/Script.h"
+#include "db/Session.h"
+#include "db/StoredProc.h"
+#include "app/UQueryOrder.h"
+#include "comunits/uAnsiText.h"
+#include "comunits/uAppError.h"
+#include "comunits/uProcessObjects.h"
+#include "comunits/uSortOrderStore.h"
 #include "app/UProgram.h"
+#include "comunits/uLoginDialog.h"
+#include "comunits/uMessageBoxes.h"
+#include "comunits/uOraFunctions.h"
+#include "lang/Format.h"
+#include "lang/StringTable.h"
 #include "lang/TTranslator.h"
 #include "system/ProgramFolder.h"
 
@@ -12,6 +30,11 @@ namespace {
 constexpr const char* kConnection = "CONNECTION";
 constexpr const char* kLangReference = "LANG_REFERENCE";
 constexpr const char* kCurrentLanguageId = "CurrentLanguageId";
+// The design-time owner of the module's server objects; every login puts the active
+// scheme in its place.
+constexpr const char* kDesignScheme = "VARDOMEX5";
+constexpr int kMaxParamLength = 255;
+const QString kOrderStoreName = QStringLiteral("kvr");
 
 TdmMain*& current() {
     static TdmMain* module = nullptr;
@@ -34,7 +57,61 @@ TdmMain::TdmMain(QObject* parent)
     lang::Translator().SelectLanguage(FLanguageId);
     FRegisterMode = false;
     FSourceSwitch = false;
+    CreateComponents();
     current() = this;
+}
+
+void TdmMain::CreateComponents() {
+    const bool oracle =
+        QString::fromStdString(FSettings->readString(kConnection, kDialectKey, "PostgreSQL"))
+            .compare(QLatin1String("Oracle"), Qt::CaseInsensitive) == 0;
+    const auto dialect = oracle ? db::Dialect::Kind::Oracle : db::Dialect::Kind::PostgreSql;
+    FSession = new db::Session(dialect, this);
+    FSession->setObjectName(QStringLiteral("sesMain"));
+    FSession->setLoginHandler([this](db::LoginRequest& request) { return ShowLoginDialog(request); });
+    FSession->setBeforeConnect([this](db::Session& session) { sesMainBeforeConnect(session); });
+    FSession->setErrorHandler([this](db::Error& error) { sesMainError(error); });
+    FSession->setConnectChange(
+        [this](db::Session& session, bool connected) { sesMainConnectChange(session, connected); });
+    FTestSession = new db::Session(dialect, this);
+    FTestSession->setObjectName(QStringLiteral("osTestConnection"));
+    FLoginDialog = std::make_unique<comunits::TLoginDialog>();
+
+    FBonusQuery = new db::Query(this);
+    FBonusQuery->setName(QStringLiteral("oqIsBonusClub"));
+    FBonusQuery->setSql(QStringLiteral("select bonus_club \nfrom &shema.v_kvr_is_bonus"));
+    FVersionQuery = new db::Query(this);
+    FVersionQuery->setName(QStringLiteral("oqKVROCVersion"));
+    FVersionQuery->setSql(QStringLiteral("select * from &SHEMA.V_KVR_OC_VERSION_DB t"));
+
+    const QString package = QString::fromLatin1(kDesignScheme) + QStringLiteral(".KVR_EXPORT_OUT_PACK");
+    FPackage = new db::Package(this);
+    FPackage->setName(QStringLiteral("opKVRExportOutPack"));
+    FPackage->setQualifiedName(package);
+
+    // PostgreSQL keeps the values as bytes (a text there cannot hold a zero byte); Oracle
+    // takes the 8-bit text as it is.
+    const QString suffix = oracle ? QString() : QStringLiteral("_RAW");
+    const db::FieldType valueType = oracle ? db::FieldType::String : db::FieldType::Blob;
+    FGetParam = new db::StoredProc(this);
+    FGetParam->setName(QStringLiteral("ospGetParam"));
+    FGetParam->setQualifiedName(package + QStringLiteral(".GET_KVR_PARAM") + suffix);
+    FGetParam->addParam(QStringLiteral("P_PARAM"), db::ParamDirection::In, db::FieldType::String, 20);
+    FGetParam->addParam(QStringLiteral("P_VALUE"), db::ParamDirection::Out, valueType, kMaxParamLength);
+    FSetParam = new db::StoredProc(this);
+    FSetParam->setName(QStringLiteral("ospSetParam"));
+    FSetParam->setQualifiedName(package + QStringLiteral(".SET_KVR_PARAM") + suffix);
+    FSetParam->addParam(QStringLiteral("P_PARAM"), db::ParamDirection::In, db::FieldType::String, 20);
+    FSetParam->addParam(QStringLiteral("P_VALUE"), db::ParamDirection::In, valueType, kMaxParamLength);
+
+    FChangeSource = new db::StoredProc(this);
+    FChangeSource->setName(QStringLiteral("ospChangeSource"));
+    FChangeSource->setQualifiedName(package + QStringLiteral(".change_data_source"));
+    FChangeSource->addParam(QStringLiteral("P_SOURCE_VALUE"), db::ParamDirection::In, db::FieldType::Float);
+    FChangeSource->addParam(QStringLiteral("P_CL_TYPE_VALUE"), db::ParamDirection::In, db::FieldType::Float);
+
+    FChangePassword = new db::Script(this);
+    FChangePassword->setName(QStringLiteral("oscrChangePassword"));
 }
 
 TdmMain::~TdmMain() {
@@ -64,6 +141,283 @@ QString TdmMain::GetDefaultUser() const {
 
 QString TdmMain::GetActiveScheme() { return FSchemes.GetActiveScheme(); }
 void TdmMain::SetActiveScheme(const QString& name) { FSchemes.SetActiveScheme(name); }
+
+bool TdmMain::ConnectToActiveScheme() {
+    FScheme = GetActiveScheme();
+    if (!ExecConnect(FScheme)) {
+        return false;
+    }
+    comunits::SetComponentsSession(*this, FSession);
+    comunits::fSetShema(*this, FScheme);
+    return true;
+}
+
+bool TdmMain::ExecConnect(const QString& scheme) {
+    FSession->disconnect();
+    // The scheme name goes into SQL text: one that is no plain identifier is refused before
+    // anything reaches the server.
+    if (!FSession->dialect().isPlainIdentifier(scheme)) {
+        comunits::ShowMessageDlg(
+            QStringLiteral("%1 \"%2\": %3")
+                .arg(lang::vrstrActiveSheme, scheme,
+                     QStringLiteral("the name must be a letter followed by letters, digits or "
+                                    "underscores; choose another scheme with /scheme")),
+            comunits::TMsgDlgType::mtError, {comunits::ModalResult::OK});
+        return false;
+    }
+    FLoginDialog->setWindowTitle(lang::Format(lang::vrstrConByScheme, {scheme}));
+    FSession->setServer(GetServer());
+    FSession->setUserName(GetUser());
+    FSession->setHome(GetHome());
+    FSession->setLoginPrompt(true);
+    try {
+        FSession->connect();
+    } catch (const std::exception&) {
+        // The dialog has shown every error the operator could act on; what escapes is a
+        // failure of the login itself, reported by the result.
+    }
+    return FSession->connected();
+}
+
+void TdmMain::Disconnect() { FSession->disconnect(); }
+
+bool TdmMain::ShowLoginDialog(db::LoginRequest& request) {
+    FLoginDialog->SetServers(FSession->dialect().serverAliases());
+    FLoginDialog->SetServer(request.server);
+    FLoginDialog->SetUser(request.userName);
+    FLoginDialog->SetError(request.error ? request.error->message() : QString());
+    if (comunits::dialogHost().exec(*FLoginDialog) != QDialog::Accepted) {
+        return false;
+    }
+    request.server = FLoginDialog->Server();
+    request.userName = FLoginDialog->User();
+    request.password = FLoginDialog->Password();
+    return true;
+}
+
+void TdmMain::sesMainBeforeConnect(db::Session& session) {
+    const QString user = session.userName().trimmed();
+    session.setUserName(user);
+    if (user.toUpper() == FScheme.toUpper()) {
+        comunits::ShowMessageDlg(lang::vrstrCannotConnectByOwner, comunits::TMsgDlgType::mtWarning,
+                                 {comunits::ModalResult::OK});
+        throw db::Abort();
+    }
+}
+
+void TdmMain::sesMainError(db::Error& error) {
+    switch (error.code()) {
+        case 942:
+            error.setMessage(lang::rstrUserNotRegistred);
+            break;
+        case 1005:
+            error.setMessage(lang::rstrPasswordNotEntered);
+            break;
+        case 1017:
+            error.setMessage(lang::rstrPAsswordNotConfirm);
+            break;
+        case 4043:
+            error.setMessage(lang::vrstrNoPriveledgesEx);
+            break;
+        case 12154:
+            error.setMessage(lang::rstrServerNotFound);
+            break;
+        case 12545:
+        case 12560:
+            error.setMessage(lang::rstrNoConnect);
+            break;
+        case 28000:
+            error.setMessage(lang::rstrBlockedUser);
+            break;
+        default:
+            break;
+    }
+}
+
+void TdmMain::sesMainConnectChange(db::Session& session, bool connected) {
+    if (!connected) {
+        return;
+    }
+    SetServer(session.server());
+    SetUser(session.userName());
+    SetHome(session.home());
+}
+
+QString TdmMain::GetDBVersion() {
+    FVersionQuery->open();
+    FVersionQuery->first();
+    const QString version = FVersionQuery->fieldByName(QStringLiteral("VERSION")).asString();
+    FVersionQuery->close();
+    return version;
+}
+
+QByteArray TdmMain::GetParamBytes(const QString& name) {
+    FGetParam->setParam(QStringLiteral("P_PARAM"), name);
+    FGetParam->execute();
+    const QVariant value = FGetParam->paramValue(QStringLiteral("P_VALUE"));
+    if (value.isNull()) {
+        return {};
+    }
+    if (value.typeId() == QMetaType::QByteArray) {
+        return value.toByteArray();
+    }
+    return comunits::ToAnsi(value.toString()).value_or(value.toString().toUtf8());
+}
+
+void TdmMain::SetParamBytes(const QString& name, const QByteArray& value) {
+    if (value.size() > kMaxParamLength) {
+        throw comunits::TAppError(
+            QStringLiteral("The value of the exchange parameter \"%1\" has %2 characters; at most "
+                           "%3 can be stored. Nothing was stored.")
+                .arg(name)
+                .arg(value.size())
+                .arg(kMaxParamLength));
+    }
+    FSetParam->setParam(QStringLiteral("P_PARAM"), name);
+    if (FSession->dialect().kind() == db::Dialect::Kind::Oracle) {
+        FSetParam->setParam(QStringLiteral("P_VALUE"), comunits::FromAnsi(value));
+    } else {
+        FSetParam->setParam(QStringLiteral("P_VALUE"), value);
+    }
+    FSetParam->execute();
+}
+
+QString TdmMain::GetParam(const QString& name) { return comunits::FromAnsi(GetParamBytes(name)); }
+
+QString TdmMain::GetParamDef(const QString& name, const QString& defaultValue) {
+    const QString value = GetParam(name);
+    return value.isEmpty() ? defaultValue : value;
+}
+
+void TdmMain::SetParam(const QString& name, const QString& value) {
+    const auto bytes = comunits::ToAnsi(value);
+    if (!bytes) {
+        throw comunits::TAppError(
+            QStringLiteral("The value of the exchange parameter \"%1\" has a character the exchange "
+                           "services cannot read (they use the Windows-1251 code page). Nothing was "
+                           "stored.")
+                .arg(name));
+    }
+    SetParamBytes(name, *bytes);
+}
+
+void TdmMain::ChangeDataSource(int source, int clientType) {
+    if (!FSourceSwitch) {
+        return;
+    }
+    FSession->startTransaction();
+    try {
+        FChangeSource->setParam(QStringLiteral("P_SOURCE_VALUE"), double(source));
+        FChangeSource->setParam(QStringLiteral("P_CL_TYPE_VALUE"), double(clientType));
+        FChangeSource->execute();
+        FSession->commit();
+    } catch (...) {
+        if (FSession->inTransaction()) {
+            try {
+                FSession->rollback();
+            } catch (const std::exception&) {
+                // The connection may be gone; the first error is the one to report.
+            }
+        }
+        throw;
+    }
+}
+
+void TdmMain::ChangePassword(const QString& newPassword, const QString& userName) {
+    static const QRegularExpression oracleIdentifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*$"));
+    if (!oracleIdentifier.match(userName).hasMatch()) {
+        throw comunits::TAppError(
+            QStringLiteral("ChangePassword: \"%1\" is not a valid database user name").arg(userName));
+    }
+    if (newPassword.contains(QLatin1Char('"'))) {
+        throw comunits::TAppError(QStringLiteral(
+            "ChangePassword: a password may not contain a double quote; nothing was changed"));
+    }
+    FChangePassword->changePassword(userName, newPassword);
+}
+
+QString TdmMain::QueryOrderKeyOf(const db::Query& query) const {
+    // The text as the query holds it, line by line.
+    const QStringList lines = query.sql().split(QLatin1Char('\n'));
+    return QueryOrderKey(objectName(), query.name(), lines);
+}
+
+namespace {
+
+// Only queries with both ordering macros, "ORDER" holding an ORDER BY, keep their order.
+bool takesPartInOrder(db::Query& query) {
+    db::Macro* order = query.findMacro(QStringLiteral("ORDER"));
+    return order && query.findMacro(QStringLiteral("FIELD")) &&
+           order->value().left(5).compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0;
+}
+
+comunits::TSortOrderStore orderStore() {
+    return comunits::TSortOrderStore(comunits::ProcessObjects::instance().sortOrderStore());
+}
+
+}  // namespace
+
+void TdmMain::RestoreQueryOrder(db::Query& query) {
+    if (!takesPartInOrder(query)) {
+        return;
+    }
+    auto store = orderStore();
+    const QString key = QueryOrderKeyOf(query);
+    db::Macro& field = query.macroByName(QStringLiteral("FIELD"));
+    db::Macro& order = query.macroByName(QStringLiteral("ORDER"));
+    store.WriteDefaultOrder(kOrderStoreName, key, field.value());
+    const auto saved = store.ReadOrder(kOrderStoreName, key);
+    if (!saved) {
+        return;
+    }
+    field.setActive(!saved->isEmpty());
+    order.setActive(!saved->isEmpty());
+    QStringList names = query.fieldNames();
+    if (names.isEmpty()) {
+        // A closed query knows only the fields described before opening.
+        for (int i = 0; i < query.fieldCount(); ++i) {
+            names << query.field(i).name();
+        }
+    }
+    const QString unknown = FirstUnknownOrderWord(*saved, names);
+    if (!unknown.isEmpty()) {
+        comunits::ComMessageBox(
+            nullptr,
+            QStringLiteral("TBaseForm.NotFindFieldForOrder: ") +
+                lang::Format(lang::rstr_fmtmsg_IncorrectSortingField, {query.name() + QLatin1Char('.') + unknown}),
+            QString::fromUtf8("Ошибка"), 1);
+        store.DeleteOrder(kOrderStoreName, key);
+        return;
+    }
+    const bool wasOpen = query.isActive();
+    if (wasOpen) {
+        query.close();
+    }
+    field.setValue(*saved);
+    if (wasOpen) {
+        query.open();
+    }
+}
+
+void TdmMain::SaveQueryOrder(db::Query& query) {
+    if (!takesPartInOrder(query)) {
+        return;
+    }
+    auto store = orderStore();
+    const QString key = QueryOrderKeyOf(query);
+    const auto defaultOrder = store.ReadDefaultOrder(kOrderStoreName, key);
+    if (!defaultOrder) {
+        return;
+    }
+    const db::Macro& field = query.macroByName(QStringLiteral("FIELD"));
+    const QString current = field.isActive() ? field.value() : QString();
+    if (*defaultOrder != current) {
+        store.WriteOrder(kOrderStoreName, key, current);
+    } else {
+        store.DeleteOrder(kOrderStoreName, key);
+    }
+    store.DeleteDefaultOrder(kOrderStoreName, key);
+}
 
 TdmMain& dmMain() {
     assert(current() && "dmMain: no data module");

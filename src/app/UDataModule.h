@@ -10,6 +10,20 @@
 #include "comunits/uSchemeList.h"
 #include "ini/IniFile.h"
 
+namespace db {
+class Error;
+class Package;
+class Query;
+class Script;
+class Session;
+class StoredProc;
+struct LoginRequest;
+}  // namespace db
+
+namespace comunits {
+class TLoginDialog;
+}
+
 namespace app {
 
 inline constexpr const char* kSettingsFileName = "ZADADAdido.ini";
@@ -38,6 +52,49 @@ public:
     QString GetActiveScheme();
     void SetActiveScheme(const QString& name);
 
+    // Logs in to the active scheme and binds every data component to the session and the
+    // scheme. False when the login failed or was cancelled.
+    bool ConnectToActiveScheme();
+    // Shows the login dialog until the login works or the operator cancels.
+    bool ExecConnect(const QString& scheme);
+    void Disconnect();
+
+    QString GetDBVersion();
+
+    // Exchange parameters: 8-bit texts of at most 255 characters, kept on the server.
+    QString GetParam(const QString& name);
+    // An exactly empty value gives the default (no trimming).
+    QString GetParamDef(const QString& name, const QString& defaultValue);
+    void SetParam(const QString& name, const QString& value);
+    // The same as bytes (scrambled credentials may hold any byte, zero included).
+    QByteArray GetParamBytes(const QString& name);
+    void SetParamBytes(const QString& name, const QByteArray& value);
+
+    // Only with the "/source" switch: tells the server in one transaction, rolled back on
+    // an error.
+    void ChangeDataSource(int source, int clientType);
+    // Gives a database user a new password; a user name that is no plain identifier or a
+    // password holding a double quote is refused before anything reaches the server.
+    void ChangePassword(const QString& newPassword, const QString& userName);
+
+    // The sort order a query of the module keeps across runs (store "DudEravGFG.INI").
+    void RestoreQueryOrder(db::Query& query);
+    void SaveQueryOrder(db::Query& query);
+    QString QueryOrderKeyOf(const db::Query& query) const;
+
+    db::Package& opKVRExportOutPack() { return *FPackage; }
+
+    db::Session& sesMain() { return *FSession; }
+    db::Session& osTestConnection() { return *FTestSession; }
+    comunits::TLoginDialog& ConDlg() { return *FLoginDialog; }
+    db::Query& oqKVROCVersion() { return *FVersionQuery; }
+    db::Query& oqIsBonusClub() { return *FBonusQuery; }
+
+    // Session handlers.
+    void sesMainBeforeConnect(db::Session& session);
+    void sesMainError(db::Error& error);
+    void sesMainConnectChange(db::Session& session, bool connected);
+
     const QString& IniFileName() const { return FIniFileName; }
     platform::IniFile& Settings() { return *FSettings; }
 
@@ -49,10 +106,28 @@ public:
     bool FSourceSwitch = false;
 
 private:
+    bool ShowLoginDialog(db::LoginRequest& request);
+    void CreateComponents();
+
     QString FIniFileName;
     std::unique_ptr<platform::IniFile> FSettings;
     comunits::TSchemeList FSchemes;
+
+    db::Session* FSession = nullptr;
+    db::Session* FTestSession = nullptr;
+    std::unique_ptr<comunits::TLoginDialog> FLoginDialog;
+    db::Query* FVersionQuery = nullptr;
+    db::Query* FBonusQuery = nullptr;
+    db::Package* FPackage = nullptr;
+    db::StoredProc* FGetParam = nullptr;
+    db::StoredProc* FSetParam = nullptr;
+    db::StoredProc* FChangeSource = nullptr;
+    db::Script* FChangePassword = nullptr;
 };
+
+// The dialect of the operator's session: "CONNECTION"/"dialect" of the settings file,
+// "Oracle" or "PostgreSQL" (the default).
+inline constexpr const char* kDialectKey = "dialect";
 
 // The data module of the run; valid while one exists.
 TdmMain& dmMain();

@@ -4,7 +4,11 @@
 #include <QGuiApplication>
 #include <exception>
 
+#include "comunits/uCommonTexts.h"
+#include "db/Abort.h"
 #include "lang/StringTable.h"
+
+#include <QWidget>
 
 namespace comunits {
 namespace {
@@ -108,6 +112,54 @@ ModalResult PlatformMessageBox(QWidget* owner, const QString& text, const QStrin
     return dialogHost().message(request);
 }
 
+namespace {
+
+MsgKind comKind(int kind) {
+    switch (kind) {
+        case 0:
+            return MsgKind::Warning;
+        case 2:
+        case 3:
+            return MsgKind::Information;
+        default:
+            return MsgKind::Error;
+    }
+}
+
+}  // namespace
+
+void ComMessageBox(QWidget* owner, const QString& text, const QString& caption, int kind) {
+    MessageRequest request;
+    request.source = QStringLiteral("ComMessageBox");
+    request.kind = comKind(kind);
+    request.title = caption;
+    request.text = text;
+    request.owner = owner && owner->isVisible() ? owner : nullptr;
+    request.topmost = kind == 1 || kind == 3;
+    request.buttons.append({ModalResult::OK, QString()});
+    request.defaultButton = ModalResult::OK;
+    dialogHost().message(request);
+}
+
+void ComMessage(QWidget* owner, const QString& text, int kind) {
+    QString caption;
+    switch (kind) {
+        case 0:
+        case 3:
+            caption = common::text(common::kConfirmation);
+            break;
+        case 1:
+            caption = common::text(common::kError);
+            break;
+        case 2:
+            caption = common::text(common::kNotice);
+            break;
+        default:
+            break;
+    }
+    ComMessageBox(owner, text, caption, kind);
+}
+
 void ShowApplicationError(const QString& message) {
     PlatformMessageBox(nullptr, message, applicationTitle(), MsgKind::Error, {ModalResult::OK});
 }
@@ -116,6 +168,8 @@ bool RunGuarded(const std::function<void()>& handler) {
     try {
         handler();
         return true;
+    } catch (const db::Abort&) {
+        // A silent abort: nothing to show.
     } catch (const std::exception& e) {
         ShowApplicationError(QString::fromUtf8(e.what()));
     }

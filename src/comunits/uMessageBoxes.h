@@ -27,6 +27,11 @@ ModalResult ShowMessageDlg(const QString& text, TMsgDlgType kind, TMsgDlgButtons
 ModalResult PlatformMessageBox(QWidget* owner, const QString& text, const QString& caption,
                                MsgKind kind, TMsgDlgButtons buttons);
 
+// The common boxes of the shared window code, OK button only. Kinds: 0 warning, 1 error,
+// 2 information, 3 topmost information; ComMessage takes its caption from the common texts.
+void ComMessageBox(QWidget* owner, const QString& text, const QString& caption, int kind);
+void ComMessage(QWidget* owner, const QString& text, int kind);
+
 // What the application shows for an error no handler caught: the application's title, the
 // message, one OK button.
 void ShowApplicationError(const QString& message);

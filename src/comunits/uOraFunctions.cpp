@@ -1,6 +1,12 @@
 #include "comunits/uOraFunctions.h"
 
+#include "db/DataComponent.h"
+#include "db/Error.h"
+#include "db/Package.h"
+#include "db/Query.h"
+#include "db/StoredProc.h"
 #include "comunits/uAppError.h"
+#include "comunits/uMessageBoxes.h"
 
 namespace comunits {
 
@@ -11,6 +17,66 @@ QString fSetShemaName(const QString& name, const QString& schema) {
             QStringLiteral("uOraFunctions.fSetShemaName: Symbol \".\" is not found in \"%1\"").arg(name));
     }
     return schema + name.mid(dot);
+}
+
+void SetComponentsSession(const QObject& owner, db::Session* session) {
+    for (db::DataComponent* component : db::DataComponent::componentsOf(&owner)) {
+        component->setSession(session);
+    }
+}
+
+void SetComponentShema(db::DataComponent& component, const QString& schema) {
+    if (component.tag() != 0) {
+        return;
+    }
+    switch (component.componentKind()) {
+        case db::DataComponent::Kind::Query:
+            try {
+                static_cast<db::Query&>(component).macroByName(QStringLiteral("Shema")).setValue(schema);
+            } catch (const std::exception& e) {
+                ComMessage(nullptr,
+                           QStringLiteral("Component: %1:\n%2")
+                               .arg(component.name(), QString::fromUtf8(e.what()).trimmed()),
+                           1);
+            }
+            break;
+        case db::DataComponent::Kind::Package: {
+            auto& package = static_cast<db::Package&>(component);
+            package.setQualifiedName(fSetShemaName(package.qualifiedName(), schema));
+            break;
+        }
+        case db::DataComponent::Kind::StoredProc: {
+            // Its parameters and their values stay across the rename.
+            auto& proc = static_cast<db::StoredProc&>(component);
+            const QString renamed = fSetShemaName(proc.qualifiedName(), schema);
+            if (renamed != proc.qualifiedName()) {
+                try {
+                    proc.setQualifiedName(renamed);
+                } catch (const db::Error& e) {
+                    ComMessageBox(nullptr,
+                                  component.name() + QStringLiteral(": ") + e.message().trimmed(),
+                                  QStringLiteral("Conversion  of parameters"), 1);
+                }
+            }
+            break;
+        }
+        case db::DataComponent::Kind::Script:
+            break;
+    }
+}
+
+void fSetShema(const QObject& owner, const QString& schema) {
+    if (schema.isEmpty()) {
+        ComMessage(nullptr, QStringLiteral("uOraFunctions.fSetShema: \nSchema is not define"), 1);
+        return;
+    }
+    for (db::DataComponent* component : db::DataComponent::componentsOf(&owner)) {
+        try {
+            SetComponentShema(*component, schema);
+        } catch (const TAppError& e) {
+            throw TAppError(component->name() + QStringLiteral(": ") + e.message());
+        }
+    }
 }
 
 QString DoubleQuotes(const QString& text) {

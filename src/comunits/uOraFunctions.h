@@ -3,7 +3,25 @@
 
 #include <QString>
 
+class QObject;
+
+namespace db {
+class DataComponent;
+class Session;
+}  // namespace db
+
 namespace comunits {
+
+// Every data component owned by the owner (at any depth) gets the session.
+void SetComponentsSession(const QObject& owner, db::Session* session);
+// A component with a non-zero tag is left alone. A query takes the schema into its macro
+// "Shema" (a failure is shown and the work goes on); a package or stored procedure takes it
+// as the owner of its server object.
+void SetComponentShema(db::DataComponent& component, const QString& schema);
+// SetComponentShema for every component of the owner, in ownership order. An empty schema
+// is shown as an error and changes nothing; a component without a schema part stops the
+// work with its name put before the error.
+void fSetShema(const QObject& owner, const QString& schema);
 
 // The part of a package or procedure name before the first "." becomes the schema.
 // A name without "." raises an error.

@@ -75,9 +75,7 @@ const std::unordered_map<char32_t, uint8_t>& reverseTable() {
     static const auto table = [] {
         std::unordered_map<char32_t, uint8_t> map;
         for (size_t i = 0; i < kHighHalf.size(); ++i) {
-            if (kHighHalf[i] != 0xFFFD) {
-                map.emplace(kHighHalf[i], static_cast<uint8_t>(0x80 + i));
-            }
+            map.emplace(kHighHalf[i], static_cast<uint8_t>(0x80 + i));
         }
         return map;
     }();

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// Every byte maps to a character; the one unassigned byte (0x98) becomes U+FFFD.
+// Every byte maps to a character (the unassigned 0x98 to U+0098), so any bytes round-trip.
 std::string cp1251ToUtf8(std::string_view bytes);
 
 // Empty optional when the text holds a character Windows-1251 lacks (or is not UTF-8).

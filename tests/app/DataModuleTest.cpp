@@ -1,0 +1,314 @@
+// The data module against the test cluster: login and its errors, exchange parameters,
+// version, data-source switch, password change, scheme switching, sort orders.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QSqlDatabase>
+
+#include "DbTestSupport.h"
+#include "QtPrinters.h"
+#include "app/UDataModule.h"
+#include "comunits/uAppError.h"
+#include "comunits/uLoginDialog.h"
+#include "comunits/uProcessObjects.h"
+#include "comunits/uSortOrderStore.h"
+#include "db/Error.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "lang/StringTable.h"
+#include "support/ScriptedDialogHost.h"
+#include "support/TestCluster.h"
+#include "support/TestFolder.h"
+#include "system/ProgramFolder.h"
+
+namespace {
+
+using comunits::ModalResult;
+using comunits::TLoginDialog;
+
+class DataModule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lang::restoreBuiltInTexts();
+        platform::setProgramFolder(folder.path());
+        objects = std::make_unique<comunits::ProcessObjects>(folder.qpath());
+        dm = std::make_unique<app::TdmMain>();
+        dm->SetServer(dbtest::serverName());
+    }
+    void TearDown() override {
+        dm.reset();
+        lang::restoreBuiltInTexts();
+    }
+
+    // Queues one answer of the login dialog: what the operator types, and a check of what
+    // the dialog showed.
+    void typeLogin(const QString& user, const QString& password,
+                   std::function<void(TLoginDialog&)> check = {}) {
+        dialogs->answerExec([=](QDialog& dialog) {
+            auto& login = dynamic_cast<TLoginDialog&>(dialog);
+            if (check) {
+                check(login);
+            }
+            login.SetUser(user);
+            login.findChild<QLineEdit*>("edPassword")->setText(password);
+            return int(QDialog::Accepted);
+        });
+    }
+    void cancelLogin(std::function<void(TLoginDialog&)> check = {}) {
+        dialogs->answerExec([=](QDialog& dialog) {
+            if (check) {
+                check(dynamic_cast<TLoginDialog&>(dialog));
+            }
+            return int(QDialog::Rejected);
+        });
+    }
+    void login() {
+        typeLogin(cluster().operatorUser, cluster().operatorPassword);
+        ASSERT_TRUE(dm->ConnectToActiveScheme());
+    }
+    static const kvrtest::TestCluster& cluster() { return kvrtest::TestCluster::get(); }
+
+    kvrtest::TestFolder folder;
+    std::unique_ptr<comunits::ProcessObjects> objects;
+    kvrtest::ScriptedDialogs dialogs;
+    std::unique_ptr<app::TdmMain> dm;
+};
+
+TEST_F(DataModule, LoginTrimsTheUserAndStoresWhatWorked) {
+    typeLogin(" " + cluster().operatorUser + " ", cluster().operatorPassword, [](TLoginDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Соединение по схеме \"VARDOMEX5\"");
+        EXPECT_EQ(d.User(), "kvr_user");
+        EXPECT_TRUE(d.Error().isEmpty());
+    });
+    ASSERT_TRUE(dm->ConnectToActiveScheme());
+    EXPECT_EQ(dm->sesMain().userName(), cluster().operatorUser);
+    EXPECT_EQ(dm->GetUser(), cluster().operatorUser);
+    EXPECT_EQ(dm->GetServer(), dbtest::serverName());
+    EXPECT_EQ(dm->FScheme, "VARDOMEX5");
+    EXPECT_EQ(dm->GetDBVersion(), "2.9.5.0");
+}
+
+TEST_F(DataModule, SchemeOwnerIsRefusedWithAWarning) {
+    typeLogin("vardomex5", "whatever");
+    dialogs->answerMessage([](const comunits::MessageRequest& box) {
+        EXPECT_EQ(box.text, "Подключение под владельцем схемы данных запрещено!");
+        EXPECT_EQ(box.title, "Предупреждение");
+        return ModalResult::OK;
+    });
+    EXPECT_FALSE(dm->ConnectToActiveScheme());
+    EXPECT_FALSE(dm->sesMain().connected());
+    EXPECT_EQ(dialogs->execCount(), 1);  // no second attempt after the refusal
+}
+
+TEST_F(DataModule, SchemeNameThatIsNoIdentifierIsRefusedBeforeLogin) {
+    dm->SetActiveScheme("X;drop");
+    dialogs->answerMessage(ModalResult::OK);
+    EXPECT_FALSE(dm->ConnectToActiveScheme());
+    EXPECT_EQ(dialogs->execCount(), 0);
+    EXPECT_TRUE(dialogs->messages().last().text.contains("X;drop"));
+}
+
+TEST_F(DataModule, LoginErrorsAreShownTranslatedInTheDialog) {
+    dbtest::superExec("do $$ begin if not exists (select from pg_roles where rolname = 'kvr_locked') "
+                      "then create role kvr_locked nologin password 'locked1'; end if; end $$");
+    struct Case {
+        QString server;
+        QString user;
+        QString password;
+        const char* shown;
+    };
+    const QString good = dbtest::serverName();
+    const Case cases[] = {
+        {good, cluster().operatorUser, "wrong", "Неверный пароль/логин"},
+        {good, "nobody_here", "x", "Неверный пароль/логин"},
+        {good, cluster().operatorUser, "", "Не введен пароль"},
+        {"no-such-host.invalid:5432/kvr", cluster().operatorUser, "x", "Сервер не найден"},
+        {"no_such_service", cluster().operatorUser, "x", "Сервер не найден"},
+        {QString("127.0.0.1:%1/kvr").arg(dbtest::closedPort()), cluster().operatorUser, "x",
+         "Соединение по сети неустановлено"},
+        {good, "kvr_locked", "locked1", "Пользователь заблокирован"},
+    };
+    for (const Case& c : cases) {
+        dm->SetServer(c.server);
+        dialogs->answerExec([&](QDialog& dialog) {
+            auto& login = dynamic_cast<TLoginDialog&>(dialog);
+            login.SetServer(c.server);
+            login.SetUser(c.user);
+            login.findChild<QLineEdit*>("edPassword")->setText(c.password);
+            return int(QDialog::Accepted);
+        });
+        cancelLogin([&](TLoginDialog& d) { EXPECT_EQ(d.Error(), c.shown) << c.server.toStdString(); });
+        EXPECT_FALSE(dm->ConnectToActiveScheme());
+    }
+    // The operator corrects the password and gets in on the second try.
+    dm->SetServer(good);
+    typeLogin(cluster().operatorUser, "wrong");
+    typeLogin(cluster().operatorUser, cluster().operatorPassword,
+              [](TLoginDialog& d) { EXPECT_EQ(d.Error(), "Неверный пароль/логин"); });
+    EXPECT_TRUE(dm->ConnectToActiveScheme());
+}
+
+TEST_F(DataModule, ServerErrorsAfterLoginKeepTheirCodeAndGetTheTranslation) {
+    login();
+    const std::pair<QString, std::pair<int, const char*>> cases[] = {
+        {"select * from &shema.v_no_such_view", {942, "Пользователь не зарегистрирован в схеме"}},
+        {"select * from &shema.no_such_function()",
+         {4043, "Не достаточно привелегий для подключения к БД (используйте для подключения к БД "
+                "пользователя kvr_user)"}},
+    };
+    for (const auto& [sql, expected] : cases) {
+        db::Query query(dm.get());
+        query.setSession(&dm->sesMain());
+        query.setSql(sql);
+        query.setMacro("shema", "vardomex5");
+        try {
+            query.open();
+            ADD_FAILURE() << "no error for " << sql.toStdString();
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.code(), expected.first);
+            EXPECT_EQ(e.message(), expected.second);
+        }
+    }
+}
+
+TEST_F(DataModule, ParametersRoundTripAsStored) {
+    login();
+    const QString cyrillic = QString::fromUtf8("Сервер почты «Вега» №1");
+    const QString longest = QString(255, QChar(0x0416));  // 255 × Ж
+    for (const auto& [name, value] :
+         std::vector<std::pair<QString, QString>>{{"TEST_CYR", cyrillic},
+                                                  {"TEST_LONG", longest},
+                                                  {"SMTPUseAuthentication", "1"},
+                                                  {"TEST_BLANK", " "},
+                                                  {"TEST_EMPTY", ""}}) {
+        dm->SetParam(name, value);
+        EXPECT_EQ(dm->GetParam(name), value) << name.toStdString();
+    }
+    EXPECT_EQ(dm->GetParamDef("TEST_BLANK", "1"), " ");
+    EXPECT_EQ(dm->GetParamDef("TEST_EMPTY", "1"), "1");
+    EXPECT_EQ(dm->GetParamDef("NEVER_WRITTEN", "dflt"), "dflt");
+    // The name is kept whole: a 20-character prefix is another parameter.
+    EXPECT_EQ(dm->GetParam("SMTPUseAuthenticatio"), "");
+
+    QByteArray bytes;
+    for (int i = 0; i < 255; ++i) {
+        bytes.append(char(i));
+    }
+    dm->SetParamBytes("TEST_BYTES", bytes);
+    EXPECT_EQ(dm->GetParamBytes("TEST_BYTES"), bytes);
+    EXPECT_EQ(dm->GetParam("TEST_BYTES").size(), 255);
+
+    EXPECT_THROW(dm->SetParam("TEST_LONG", longest + "Ж"), comunits::TAppError);
+    EXPECT_THROW(dm->SetParam("TEST_LONG", QString::fromUtf8("λ")), comunits::TAppError);
+    EXPECT_EQ(dm->GetParam("TEST_LONG"), longest);
+}
+
+TEST_F(DataModule, DataSourceSwitchNeedsTheSourceSwitch) {
+    login();
+    const auto stored = [] {
+        return dbtest::superExec("select source_data || '/' || client_type_export from vardomex5.kvr_settings")
+            .toString();
+    };
+    const QString before = stored();
+    dm->ChangeDataSource(2, 1);
+    EXPECT_EQ(stored(), before);
+    dm->FSourceSwitch = true;
+    dm->ChangeDataSource(2, 1);
+    EXPECT_EQ(stored(), "2/1");
+    dm->ChangeDataSource(1, 0);
+    EXPECT_EQ(stored(), "1/0");
+    // A value the server refuses: the transaction is rolled back and the error passed on.
+    EXPECT_THROW(dm->ChangeDataSource(7, 0), db::Error);
+    EXPECT_FALSE(dm->sesMain().inTransaction());
+    EXPECT_EQ(stored(), "1/0");
+    EXPECT_EQ(dm->GetDBVersion(), "2.9.5.0");  // the session is usable afterwards
+}
+
+TEST_F(DataModule, PasswordChange) {
+    login();
+    EXPECT_THROW(dm->ChangePassword("secret", "kvrocexportlogin; drop"), comunits::TAppError);
+    EXPECT_THROW(dm->ChangePassword("sec\"ret", "kvrocexportlogin"), comunits::TAppError);
+    const QString password = QString::fromUtf8("Нов'ый пароль; 1");
+    dm->ChangePassword(password, "kvrocexportlogin");
+    auto exchange = dbtest::connect("kvrocexportlogin", password);
+    EXPECT_TRUE(exchange->connected());
+}
+
+TEST_F(DataModule, SchemesAreSwitchedByTheActiveScheme) {
+    ASSERT_GE(cluster().schemes.size(), 2);
+    login();
+    dm->SetParam("TEST_SCHEME_MARK", "five");
+    dm->SetActiveScheme(cluster().schemes[1]);
+    typeLogin(cluster().operatorUser, cluster().operatorPassword,
+              [](TLoginDialog& d) { EXPECT_EQ(d.windowTitle(), "Соединение по схеме \"VARDOMEX6\""); });
+    ASSERT_TRUE(dm->ConnectToActiveScheme());
+    EXPECT_EQ(dm->GetParam("TEST_SCHEME_MARK"), "");
+    dm->SetParam("TEST_SCHEME_MARK", "six");
+    dm->SetActiveScheme("VARDOMEX5");
+    login();
+    EXPECT_EQ(dm->GetParam("TEST_SCHEME_MARK"), "five");
+}
+
+TEST_F(DataModule, LostServerGivesAClearErrorAndTheNextLoginWorks) {
+    login();
+    db::Query self;
+    self.setSession(&dm->sesMain());
+    self.setSql("select pg_backend_pid() as pid");
+    self.open();
+    const QString pid = self.value("PID").toString();
+    self.close();
+    ASSERT_FALSE(pid.isEmpty());
+    dbtest::superExec("select pg_terminate_backend(" + pid + ")");
+    try {
+        dm->GetParam("TEST");
+        ADD_FAILURE() << "no error after the server ended the session";
+    } catch (const db::Error& e) {
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    login();
+    EXPECT_EQ(dm->GetDBVersion(), "2.9.5.0");
+}
+
+TEST_F(DataModule, SortOrderIsRestoredAndSaved) {
+    login();
+    auto* query = new db::Query(dm.get());
+    query->setName("oqTest");
+    query->setSql("select client_id, client_name from &shema.v_kvr_lnr_clients\n&ORDER &FIELD");
+    query->setSession(&dm->sesMain());
+    query->setMacro("shema", "VARDOMEX5");
+    query->setMacro("ORDER", "ORDER BY");
+    query->setMacro("FIELD", "client_id");
+    const QString key = dm->QueryOrderKeyOf(*query);
+    comunits::TSortOrderStore store(objects->sortOrderStore());
+    query->open();
+
+    store.WriteOrder("kvr", key, "CLIENT_NAME DESC");
+    dm->RestoreQueryOrder(*query);
+    EXPECT_EQ(query->macroByName("FIELD").value(), "CLIENT_NAME DESC");
+    EXPECT_TRUE(query->isActive());
+    EXPECT_EQ(store.ReadDefaultOrder("kvr", key).value_or(""), "client_id");
+    dm->SaveQueryOrder(*query);
+    EXPECT_EQ(store.ReadOrder("kvr", key).value_or(""), "CLIENT_NAME DESC");
+    EXPECT_FALSE(store.ReadDefaultOrder("kvr", key).has_value());
+
+    // A stored order in the wrong letter case is refused once and forgotten.
+    query->macroByName("FIELD").setValue("client_id");
+    store.WriteOrder("kvr", key, "client_name");
+    dialogs->answerMessage([](const comunits::MessageRequest& box) {
+        EXPECT_EQ(box.title, "Ошибка");
+        EXPECT_EQ(box.text, "TBaseForm.NotFindFieldForOrder: Некорректное поле \"oqTest.client_name\" для сортировки");
+        return ModalResult::OK;
+    });
+    dm->RestoreQueryOrder(*query);
+    EXPECT_FALSE(store.ReadOrder("kvr", key).has_value());
+    EXPECT_EQ(query->macroByName("FIELD").value(), "client_id");
+
+    // An empty stored order opens the query without ordering.
+    store.WriteOrder("kvr", key, "");
+    dm->RestoreQueryOrder(*query);
+    EXPECT_FALSE(query->macroByName("FIELD").isActive());
+    EXPECT_TRUE(query->isActive());
+}
+
+}  // namespace
