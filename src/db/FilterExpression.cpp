@@ -1,6 +1,7 @@
 // The local filter: parser and evaluator.
 #include "FilterExpression.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Error.h"
@@ -411,8 +412,14 @@ void FilterExpression::bind(const std::function<int(const QString&)>& indexOf,
             }
         }
         n.mode = Mode::Generic;
-        if (!n.a.isField || n.b.isField) {
-            continue;  // two literals, or two fields: compared as they come
+        if (!n.a.isField) {
+            // Two literals ("1=0"): the answer is the same for every row.
+            n.constant = compareGeneric(n.a.literal, n.b.literal, n.op);
+            n.mode = Mode::Constant;
+            continue;
+        }
+        if (n.b.isField) {
+            continue;  // two fields: compared as they come
         }
         const QVariant& lit = n.b.literal;
         if (!lit.isValid()) {
@@ -440,11 +447,11 @@ void FilterExpression::bind(const std::function<int(const QString&)>& indexOf,
     bound_ = true;
 }
 
-bool FilterExpression::matches(const QVariant* row) const {
+bool FilterExpression::matches(const RowCells& row) const {
     return root_ < 0 || eval(root_, row) == Tri::True;
 }
 
-FilterExpression::Tri FilterExpression::eval(int index, const QVariant* row) const {
+FilterExpression::Tri FilterExpression::eval(int index, const RowCells& row) const {
     const Node& n = nodes_[static_cast<size_t>(index)];
     switch (n.kind) {
     case Node::Kind::And: {
@@ -486,6 +493,34 @@ FilterExpression::Tri FilterExpression::eval(int index, const QVariant* row) con
 
 namespace {
 
+// Binary UTF-16 order, as QString's operators compare, inlined: names mostly differ in
+// their first characters, and the library call costs more than the comparison then.
+int compareText(const QString& x, const QString& y) {
+    const QChar* a = x.constData();
+    const QChar* b = y.constData();
+    const qsizetype n = std::min(x.size(), y.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (a[i] != b[i]) {
+            return a[i].unicode() < b[i].unicode() ? -1 : 1;
+        }
+    }
+    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
+
+bool applyText(int op, const QString& x, const QString& y) {
+    if (op <= 1) {  // = and <> need no order
+        const bool equal = x.size() == y.size() && compareText(x, y) == 0;
+        return op == 0 ? equal : !equal;
+    }
+    const int c = compareText(x, y);
+    switch (op) {
+    case 2: return c < 0;
+    case 3: return c > 0;
+    case 4: return c <= 0;
+    default: return c >= 0;
+    }
+}
+
 template <typename T>
 bool apply(int op, const T& x, const T& y) {
     switch (op) {
@@ -500,8 +535,11 @@ bool apply(int op, const T& x, const T& y) {
 
 }  // namespace
 
-FilterExpression::Tri FilterExpression::compare(const Node& n, const QVariant* row) const {
+FilterExpression::Tri FilterExpression::compare(const Node& n, const RowCells& row) const {
     const int op = static_cast<int>(n.op);
+    if (n.mode == Mode::Constant) {
+        return n.constant;
+    }
     if (n.mode == Mode::Never) {
         return Tri::Unknown;
     }
@@ -526,7 +564,7 @@ FilterExpression::Tri FilterExpression::compare(const Node& n, const QVariant* r
         if (x.typeId() == QMetaType::QString) {
             const QString& s = *static_cast<const QString*>(x.constData());
             const QString& t = *static_cast<const QString*>(n.b.literal.constData());
-            return apply(op, s, t) ? Tri::True : Tri::False;
+            return applyText(op, s, t) ? Tri::True : Tri::False;
         }
         return compareGeneric(x, n.b.literal, n.op);
     }
@@ -539,6 +577,7 @@ FilterExpression::Tri FilterExpression::compare(const Node& n, const QVariant* r
     }
     case Mode::Generic:
     case Mode::Never:
+    case Mode::Constant:
         break;
     }
     return Tri::Unknown;
@@ -565,7 +604,7 @@ FilterExpression::Tri FilterExpression::compareGeneric(const QVariant& x, const 
         }
         return apply(o, a, b) ? Tri::True : Tri::False;
     }
-    return apply(o, x.toString(), y.toString()) ? Tri::True : Tri::False;
+    return applyText(o, x.toString(), y.toString()) ? Tri::True : Tri::False;
 }
 
 }  // namespace db

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FieldType.h"
+#include "RowCells.h"
 
 namespace db {
 
@@ -27,8 +28,8 @@ public:
     void bind(const std::function<int(const QString&)>& indexOf,
               const std::function<FieldType(int)>& typeOf);
 
-    // A row of cells laid out by the indexes given to bind().
-    bool matches(const QVariant* row) const;
+    // A row whose cells are laid out by the indexes given to bind().
+    bool matches(const RowCells& row) const;
 
     bool isEmpty() const { return root_ < 0; }
     bool isBound() const { return bound_; }
@@ -37,7 +38,7 @@ public:
 private:
     enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
     enum class Tri : signed char { False, True, Unknown };
-    enum class Mode : unsigned char { Generic, Number, String, DateTime, Never };
+    enum class Mode : unsigned char { Generic, Number, String, DateTime, Never, Constant };
 
     struct Operand {
         bool isField = false;
@@ -55,14 +56,15 @@ private:
         Op op = Op::Eq;
         bool negated = false;  // IS NOT NULL
         Mode mode = Mode::Generic;
+        Tri constant = Tri::Unknown;  // Mode::Constant: two literals, compared once
         Operand a;
         Operand b;
     };
 
     class Parser;
 
-    Tri eval(int node, const QVariant* row) const;
-    Tri compare(const Node& n, const QVariant* row) const;
+    Tri eval(int node, const RowCells& row) const;
+    Tri compare(const Node& n, const RowCells& row) const;
     static Tri compareGeneric(const QVariant& x, const QVariant& y, Op op);
     void bindOperand(Operand& operand, const std::function<int(const QString&)>& indexOf);
 

@@ -231,18 +231,22 @@ void Query::load(bool keepPosition) {
         filter_ = filtered_ ? boundFilter(filterText_) : FilterExpression();
         const int stride = fieldCount();
         const int columns = dataColumns_;
+        columns_.assign(static_cast<size_t>(stride), {});
         if (q.size() > 0) {
-            cells_.reserve(static_cast<size_t>(q.size()) * static_cast<size_t>(stride));
+            for (auto& column : columns_) {
+                column.reserve(static_cast<size_t>(q.size()));
+            }
         }
         while (q.next()) {
             for (int c = 0; c < columns; ++c) {
-                cells_.push_back(q.value(c));
-            }
-            for (int c = columns; c < stride; ++c) {
-                cells_.emplace_back();
+                columns_[static_cast<size_t>(c)].push_back(q.value(c));
             }
             ++rowCount_;
         }
+        for (int c = columns; c < stride; ++c) {
+            columns_[static_cast<size_t>(c)].resize(static_cast<size_t>(rowCount_));
+        }
+        syncColumnData();
         if (q.lastError().isValid()) {
             s.fail(q.lastError(), ErrorContext::Query);
         }
@@ -320,14 +324,26 @@ void Query::setupFields(const QSqlRecord& record, const Session& session) {
 }
 
 void Query::clearRows() {
-    cells_.clear();
-    cells_.shrink_to_fit();
+    columns_.clear();
+    columnData_.clear();
     rowCount_ = 0;
     view_.clear();
     current_ = -1;
     bof_ = true;
     eof_ = true;
     editBuffer_.clear();
+    editData_.clear();
+}
+
+void Query::syncColumnData() {
+    columnData_.resize(columns_.size());
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        columnData_[c] = columns_[c].data();
+    }
+}
+
+RowCells Query::storageRow(int storageRow) const {
+    return RowCells(columnData_.data(), storageRow);
 }
 
 void Query::close() {
@@ -460,11 +476,10 @@ Field& Query::addCalculatedField(const QString& name, FieldType type, CalcFuncti
 
 void Query::computeCalculated(int storageRow) {
     const int stride = fieldCount();
-    QVariant* row = cells_.data() + static_cast<size_t>(storageRow) * static_cast<size_t>(stride);
-    const Record rec(*this, row);
+    const Record rec(*this, this->storageRow(storageRow));
     for (int c = dataColumns_; c < stride; ++c) {
         const Field& f = *fields_[static_cast<size_t>(c)];
-        row[c] = f.calc_ ? f.calc_(rec) : QVariant();
+        columns_[static_cast<size_t>(c)][static_cast<size_t>(storageRow)] = f.calc_ ? f.calc_(rec) : QVariant();
     }
 }
 
@@ -490,8 +505,7 @@ const QVariant& Query::value(int row, int fieldIndex) const {
     if (state_ == State::Edit && row == current_) {
         return editBuffer_[static_cast<size_t>(fieldIndex)];
     }
-    const size_t storage = static_cast<size_t>(view_[static_cast<size_t>(row)]);
-    return cells_[storage * static_cast<size_t>(fieldCount()) + static_cast<size_t>(fieldIndex)];
+    return columns_[static_cast<size_t>(fieldIndex)][static_cast<size_t>(view_[static_cast<size_t>(row)])];
 }
 
 QVariant Query::value(const QString& fieldName) const {
@@ -513,10 +527,9 @@ Record Query::record(int row) const {
         throw Error(ora::kNone, QStringLiteral("%1: no row %2").arg(describe()).arg(row));
     }
     if (state_ == State::Edit && row == current_) {
-        return Record(*this, editBuffer_.data());
+        return Record(*this, RowCells(editData_.data(), 0));
     }
-    const size_t storage = static_cast<size_t>(view_[static_cast<size_t>(row)]);
-    return Record(*this, cells_.data() + storage * static_cast<size_t>(fieldCount()));
+    return Record(*this, storageRow(view_[static_cast<size_t>(row)]));
 }
 
 void Query::requireActive(const char* operation) const {
@@ -638,10 +651,15 @@ void Query::edit() {
     if (state_ == State::Edit) {
         return;
     }
-    const size_t stride = static_cast<size_t>(fieldCount());
     const size_t storage = static_cast<size_t>(view_[static_cast<size_t>(current_)]);
-    editBuffer_.assign(cells_.begin() + static_cast<qsizetype>(storage * stride),
-                       cells_.begin() + static_cast<qsizetype>((storage + 1) * stride));
+    editBuffer_.clear();
+    for (const auto& column : columns_) {
+        editBuffer_.push_back(column[storage]);
+    }
+    editData_.clear();
+    for (const QVariant& cell : editBuffer_) {
+        editData_.push_back(&cell);
+    }
     state_ = State::Edit;
 }
 
@@ -658,6 +676,7 @@ void Query::setFieldValue(int fieldIndex, const QVariant& value) {
 void Query::cancel() {
     if (state_ == State::Edit) {
         editBuffer_.clear();
+        editData_.clear();
         state_ = State::Browse;
     }
 }
@@ -666,11 +685,12 @@ void Query::post() {
     if (state_ != State::Edit) {
         return;
     }
-    const size_t stride = static_cast<size_t>(fieldCount());
     const int storage = view_[static_cast<size_t>(current_)];
-    std::move(editBuffer_.begin(), editBuffer_.end(),
-              cells_.begin() + static_cast<qsizetype>(static_cast<size_t>(storage) * stride));
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        columns_[c][static_cast<size_t>(storage)] = std::move(editBuffer_[c]);
+    }
     editBuffer_.clear();
+    editData_.clear();
     state_ = State::Browse;
     computeCalculated(storage);
     if (!rowPasses(storage)) {
@@ -701,14 +721,14 @@ bool Query::rowPasses(int storageRow) const {
     if (!filtered_ || filter_.isEmpty()) {
         return true;
     }
-    return filter_.matches(cells_.data() +
-                           static_cast<size_t>(storageRow) * static_cast<size_t>(fieldCount()));
+    return filter_.matches(this->storageRow(storageRow));
 }
 
 void Query::removeStorageRow(int storageRow) {
-    const size_t stride = static_cast<size_t>(fieldCount());
-    const auto first = cells_.begin() + static_cast<qsizetype>(static_cast<size_t>(storageRow) * stride);
-    cells_.erase(first, first + static_cast<qsizetype>(stride));
+    for (auto& column : columns_) {
+        column.erase(column.begin() + storageRow);
+    }
+    syncColumnData();
     --rowCount_;
     std::vector<int> next;
     next.reserve(view_.size());
@@ -799,12 +819,10 @@ void Query::refreshRecord() {
         return;
     }
     const QSqlRecord rec = q.record();
-    const size_t stride = static_cast<size_t>(fieldCount());
-    QVariant* row = cells_.data() + static_cast<size_t>(storage) * stride;
     for (int c = 0; c < rec.count(); ++c) {
         const int index = fieldIndex(dialect.fieldName(rec.fieldName(c)));
         if (index >= 0 && index < dataColumns_) {
-            row[index] = q.value(c);
+            columns_[static_cast<size_t>(index)][static_cast<size_t>(storage)] = q.value(c);
         }
     }
     computeCalculated(storage);
@@ -843,10 +861,9 @@ void Query::applyFilter() {
     view_.clear();
     view_.reserve(static_cast<size_t>(rowCount_));
     const bool active = filtered_ && !filter_.isEmpty();
-    const size_t stride = static_cast<size_t>(fieldCount());
-    const QVariant* cells = cells_.data();
+    const QVariant* const* columns = columnData_.data();
     for (int r = 0; r < rowCount_; ++r) {
-        if (!active || filter_.matches(cells + static_cast<size_t>(r) * stride)) {
+        if (!active || filter_.matches(RowCells(columns, r))) {
             view_.push_back(r);
         }
     }

@@ -205,6 +205,8 @@ private:
     void fieldLayoutChanged(bool columns);
     void signalCurrent();
     void clearRows();
+    void syncColumnData();
+    RowCells storageRow(int storageRow) const;
 
     QString sql_;
     MacroList macros_;
@@ -215,7 +217,9 @@ private:
 
     std::vector<std::unique_ptr<Field>> fields_;
     int dataColumns_ = 0;
-    std::vector<QVariant> cells_;  // rowCount_ rows of fields_.size() cells, one block
+    // One block per field, rowCount_ cells each; columnData_ points at their starts.
+    std::vector<std::vector<QVariant>> columns_;
+    std::vector<const QVariant*> columnData_;
     int rowCount_ = 0;
     std::vector<int> view_;        // storage rows passing the filter, in order
     int current_ = -1;
@@ -225,7 +229,8 @@ private:
     bool active_ = false;
     bool prepared_ = false;
     State state_ = State::Inactive;
-    std::vector<QVariant> editBuffer_;
+    std::vector<QVariant> editBuffer_;       // the current row while editing
+    std::vector<const QVariant*> editData_;  // its cells, as a row of one-cell columns
 
     QString filterText_;
     FilterExpression filter_;

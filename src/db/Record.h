@@ -4,13 +4,15 @@
 #include <QString>
 #include <QVariant>
 
+#include "RowCells.h"
+
 namespace db {
 
 class Query;
 
 class Record {
 public:
-    Record(const Query& query, const QVariant* cells) : query_(query), cells_(cells) {}
+    Record(const Query& query, RowCells cells) : query_(query), cells_(cells) {}
 
     const Query& query() const { return query_; }
     const QVariant& value(int fieldIndex) const { return cells_[fieldIndex]; }
@@ -19,7 +21,7 @@ public:
 
 private:
     const Query& query_;
-    const QVariant* cells_;
+    RowCells cells_;
 };
 
 }  // namespace db

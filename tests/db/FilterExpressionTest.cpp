@@ -53,7 +53,11 @@ TEST_P(FilterMatchTest, Matches) {
     const MatchCase& c = GetParam();
     const FilterExpression e = compile(QString::fromUtf8(c.filter));
     const auto cells = c.row.cells();
-    EXPECT_EQ(e.matches(cells.data()), c.expected) << c.filter;
+    std::vector<const QVariant*> columns;  // each cell its own one-row column
+    for (const QVariant& cell : cells) {
+        columns.push_back(&cell);
+    }
+    EXPECT_EQ(e.matches(db::RowCells(columns.data(), 0)), c.expected) << c.filter;
 }
 
 Row withMark(const char* mark) {
