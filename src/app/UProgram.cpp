@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/UDataModule.h"
+#include "db/Session.h"
 #include "comunits/uShemaForm.h"
 #include "comunits/uProcessObjects.h"
 #include "lang/LanguageTemplate.h"
@@ -77,11 +78,18 @@ int RunProgram(int argc, char* argv[]) {
     dataModule.FRegisterMode = line.registerMode;
     dataModule.FSourceSwitch = line.sourceSwitch;
 
-    // Until the data module and the main window take over, the run shows what it has.
+    if (!dataModule.ConnectToActiveScheme()) {
+        return 1;
+    }
+    // Until the client list window exists, the run shows whom it logged in as.
     QMainWindow window;
     window.setObjectName(QStringLiteral("frmMain"));
     window.setWindowTitle(lang::rstrMainCaption);
-    auto* label = new QLabel(lang::rstrClients, &window);
+    auto* label = new QLabel(QStringLiteral("%1%2\n%3%4\n%5: %6")
+                                 .arg(lang::rstrServerName, dataModule.sesMain().server(),
+                                      lang::rstrUserName, dataModule.sesMain().userName(),
+                                      lang::vrstrActiveSheme, dataModule.FScheme),
+                             &window);
     label->setAlignment(Qt::AlignCenter);
     window.setCentralWidget(label);
     window.resize(800, 500);
