@@ -11,7 +11,10 @@
 #include <memory>
 
 #include "comunits/uProcessObjects.h"
+#include "comunits/uLoginDialog.h"
 #include "comunits/uShemaForm.h"
+#include "lang/Format.h"
+#include "lang/StringTable.h"
 #include "ini/IniFile.h"
 #include "lang/TTranslator.h"
 #include "system/ProgramFolder.h"
@@ -29,9 +32,20 @@ std::unique_ptr<QWidget> schemeDialog(const QString& folder) {
     return std::make_unique<comunits::TfrmShemaForm>(ini, comunits::SchemeDialogTextsFromTable());
 }
 
+std::unique_ptr<QWidget> loginDialog(const QString&) {
+    auto dialog = std::make_unique<comunits::TLoginDialog>();
+    dialog->setWindowTitle(lang::Format(lang::vrstrConByScheme, {QStringLiteral("VARDOMEX5")}));
+    dialog->SetServers({QStringLiteral("vardomex"), QStringLiteral("reserve")});
+    dialog->SetServer(QStringLiteral("vardomex"));
+    dialog->SetUser(QStringLiteral("kvr_user"));
+    dialog->SetError(lang::rstrPAsswordNotConfirm);
+    return dialog;
+}
+
 const std::map<QString, Factory>& windows() {
     static const std::map<QString, Factory> all = {
         {QStringLiteral("scheme"), schemeDialog},
+        {QStringLiteral("login"), loginDialog},
     };
     return all;
 }
