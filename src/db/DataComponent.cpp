@@ -22,7 +22,7 @@ void DataComponent::setSession(Session* session) {
     if (session_ == session) {
         return;
     }
-    sessionClosing();
+    sessionClosing(false);
     if (session_) {
         session_->detach(this);
     }

@@ -45,8 +45,9 @@ public:
 protected:
     // The session, connected; throws db::Error when there is none or it is not connected.
     Session& connectedSession();
-    // The session is about to close its connection: drop what lives on the server.
-    virtual void sessionClosing() {}
+    // The session is about to close its connection (destroying: the session itself goes):
+    // drop what lives on the server.
+    virtual void sessionClosing(bool destroying) { Q_UNUSED(destroying) }
     // A message naming this component, for errors of the layer itself.
     QString describe() const;
 

@@ -44,7 +44,7 @@ public:
     QVariant paramValue(const QString& name) const;
 
 protected:
-    void sessionClosing() override { runner_.clear(); }
+    void sessionClosing(bool) override { runner_.clear(); }
 
 private:
     CallSpec prepareCall(const QString& member, const QVariantList& arguments,

@@ -17,14 +17,16 @@ namespace db {
 // throws, and while the controls are disabled only a pending flag is set.
 class Query::ResetGuard {
 public:
-    explicit ResetGuard(Query& q) : q_(q), emitting_(q.disabled_ == 0) {
+    explicit ResetGuard(Query& q) : q_(q), emitting_(q.disabled_ == 0 && q.resetDepth_ == 0) {
+        ++q_.resetDepth_;
         if (emitting_) {
             emit q_.aboutToReset();
-        } else {
+        } else if (q_.disabled_ > 0) {
             q_.pendingReset_ = true;
         }
     }
     ~ResetGuard() {
+        --q_.resetDepth_;
         if (emitting_) {
             emit q_.resetDone();
             emit q_.currentChanged(q_.current_);
@@ -370,8 +372,12 @@ void Query::close() {
     }
 }
 
-void Query::sessionClosing() {
-    close();
+void Query::sessionClosing(bool destroying) {
+    // A session going away with its owner keeps the local rows and calls no handler: the
+    // owner may be half destroyed already.
+    if (!destroying) {
+        close();
+    }
     prepared_ = false;
 }
 

@@ -176,7 +176,7 @@ signals:
     void headerChanged();
 
 protected:
-    void sessionClosing() override;
+    void sessionClosing(bool destroying) override;
 
 private:
     friend class Field;
@@ -238,6 +238,7 @@ private:
 
     int disabled_ = 0;
     bool pendingReset_ = false;
+    int resetDepth_ = 0;  // a reset inside a reset (closing while reloading) signals once
 
     Handler afterOpen_;
     Handler afterClose_;

@@ -27,7 +27,7 @@ Session::Session(Dialect::Kind dialect, QObject* parent)
     : QObject(parent), dialect_(&Dialect::get(dialect)), connectionName_(nextConnectionName()) {}
 
 Session::~Session() {
-    closeConnection(false);
+    closeConnection(false, true);
     db_ = QSqlDatabase();
     if (QSqlDatabase::contains(connectionName_)) {
         QSqlDatabase::removeDatabase(connectionName_);
@@ -129,13 +129,13 @@ void Session::disconnect() {
     closeConnection(true);
 }
 
-void Session::closeConnection(bool notify) {
+void Session::closeConnection(bool notify, bool destroying) {
     const bool was = connected_;
     // Queries close and components drop server-side state while the connection still exists.
     const auto components = components_;
     for (const QPointer<DataComponent>& component : components) {
         if (component) {
-            component->sessionClosing();
+            component->sessionClosing(destroying);
         }
     }
     connected_ = false;

@@ -120,7 +120,7 @@ private:
     friend class DataComponent;
 
     void openConnection();
-    void closeConnection(bool notify);
+    void closeConnection(bool notify, bool destroying = false);
     void attach(DataComponent* component);
     void detach(DataComponent* component);
 

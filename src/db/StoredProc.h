@@ -43,7 +43,7 @@ public:
     QString callText() const;
 
 protected:
-    void sessionClosing() override { runner_.clear(); }
+    void sessionClosing(bool) override { runner_.clear(); }
 
 private:
     CallSpec callSpec() const;

@@ -123,6 +123,14 @@ TEST_F(CallTest, PackageFunctionsVariablesAndOwners) {
         EXPECT_EQ(package_.callFunction("CHECK_LNR").toInt(), lnr ? 1 : 0) << scheme.toStdString();
         EXPECT_EQ(package_.paramValue("RESULT").toInt(), lnr ? 1 : 0);
     }
+    // A stored function: its value is the parameter RESULT.
+    db::StoredProc checkLnr;
+    checkLnr.setSession(session_.get());
+    checkLnr.setQualifiedName(schemes.first() + ".KVR_EXPORT_OUT_PACK.CHECK_LNR");
+    checkLnr.addParam("RESULT", ParamDirection::Out, db::FieldType::Integer);
+    checkLnr.execute();
+    package_.setOwner(schemes.first());
+    EXPECT_EQ(checkLnr.paramValue("RESULT"), package_.callFunction("CHECK_LNR"));
     package_.setOwner(dbtest::scheme());
     EXPECT_EQ(package_.variable("GV_EMITENT").toString(), "ООО «ТопливоКарт-Юг»");
     EXPECT_EQ(package_.variable("GV_FILIAL").toString(), "Ростовский филиал");

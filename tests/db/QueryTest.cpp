@@ -235,6 +235,14 @@ TEST_F(QueryTest, FiltersLocalRows) {
     EXPECT_EQ(q->recordCount(), all - 1);
     EXPECT_NE(q->value("CLIENT_ID").toInt(), id);
 
+    // The server-side condition of the grid tools applies on top of the text.
+    q->close();
+    q->setFiltered(false);
+    q->setFilterSql("client_lnr = 1 AND client_id <= 10");
+    q->open();
+    EXPECT_EQ(q->recordCount(), 10);
+    q->setFilterSql(QString());
+
     // Opening with a filter naming an unknown field fails and leaves the query closed.
     q->close();
     q->setFiltered(false);

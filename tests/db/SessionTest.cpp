@@ -14,6 +14,7 @@
 #include "db/Error.h"
 #include "db/Package.h"
 #include "db/Query.h"
+#include "db/QueryModel.h"
 #include "db/Session.h"
 #include "db/StoredProc.h"
 #include "support/TestCluster.h"
@@ -231,11 +232,16 @@ TEST(SessionLoss, ServerEndingTheConnectionIsAClearErrorAndReconnectWorks) {
     q.setSql("select pg_backend_pid() as pid");
     q.open();
     const int pid = q.value("PID").toInt();
-    q.close();
+    // A grid shows the query while the connection goes: its resets stay paired.
+    db::QueryModel model(&q);
+    int aboutToReset = 0;
+    int reset = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelAboutToBeReset, [&] { ++aboutToReset; });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++reset; });
     EXPECT_EQ(dbtest::superExec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid)).toBool(), true);
 
     try {
-        q.open();
+        q.refresh();
         FAIL() << "the query ran on a terminated connection";
     } catch (const db::Error& e) {
         EXPECT_EQ(e.code(), db::ora::kEndOfFileOnChannel) << e.message().toStdString();
@@ -243,6 +249,9 @@ TEST(SessionLoss, ServerEndingTheConnectionIsAClearErrorAndReconnectWorks) {
         EXPECT_TRUE(e.message().contains("lost")) << e.message().toStdString();
     }
     EXPECT_FALSE(session->connected());
+    EXPECT_FALSE(q.isActive()) << "the session's queries close with it";
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(aboutToReset, reset);
     EXPECT_EQ(changes, std::vector<bool>{false});
     db::StoredProc proc;
     proc.setSession(session.get());
