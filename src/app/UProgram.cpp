@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/UDataModule.h"
+#include "app/USchemeRun.h"
 #include "db/Session.h"
 #include "comunits/uShemaForm.h"
 #include "comunits/uProcessObjects.h"
@@ -38,16 +39,6 @@ int writeLanguageTemplate(int argc, char* argv[], const QString& fileName) {
 }
 
 }  // namespace
-
-void RunSchemeDialog(TdmMain& dataModule) {
-    // No login has happened: the remembered name is empty, so the chosen one is stored.
-    const QString before = dataModule.FScheme;
-    const QString chosen = comunits::ShowSchemeDialog(dataModule.IniFileName(),
-                                                      comunits::SchemeDialogTextsFromTable());
-    if (chosen != before) {
-        dataModule.SetActiveScheme(chosen);
-    }
-}
 
 int RunProgram(int argc, char* argv[]) {
     const CommandLine line = ParseCommandLine(argumentsOf(argc, argv));

@@ -4,7 +4,7 @@
 #include <QDialog>
 
 #include "app/UDataModule.h"
-#include "app/UProgram.h"
+#include "app/USchemeRun.h"
 #include "app/UQueryOrder.h"
 #include "comunits/uProcessObjects.h"
 #include "lang/StringTable.h"

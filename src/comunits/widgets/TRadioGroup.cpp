@@ -1,0 +1,44 @@
+#include "comunits/widgets/TRadioGroup.h"
+
+#include <QVBoxLayout>
+
+namespace comunits {
+
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(2);
+    connect(&FGroup, &QButtonGroup::idClicked, this, [this](int id) { emit clicked(id); });
+}
+
+void TRadioGroup::setItems(const QStringList& items) {
+    for (QRadioButton* b : FButtons) {
+        FGroup.removeButton(b);
+        delete b;
+    }
+    FButtons.clear();
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = new QRadioButton(items[i], this);
+        b->setObjectName(objectName() + QString::number(i));
+        FGroup.addButton(b, i);
+        layout()->addWidget(b);
+        FButtons.append(b);
+    }
+}
+
+void TRadioGroup::setItemText(int index, const QString& text) {
+    if (QRadioButton* b = item(index)) {
+        b->setText(text);
+    }
+}
+
+int TRadioGroup::itemIndex() const { return FGroup.checkedId(); }
+
+void TRadioGroup::setItemIndex(int index) {
+    if (QRadioButton* b = item(index)) {
+        b->setChecked(true);
+        emit clicked(index);
+    }
+}
+
+}  // namespace comunits

@@ -1,0 +1,33 @@
+// A group box of radio buttons with an item index, as the list windows' filter groups.
+#pragma once
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QList>
+#include <QRadioButton>
+
+namespace comunits {
+
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit TRadioGroup(QWidget* parent = nullptr);
+
+    void setItems(const QStringList& items);
+    int count() const { return static_cast<int>(FButtons.size()); }
+    QRadioButton* item(int index) const { return FButtons.value(index); }
+    void setItemText(int index, const QString& text);
+    int itemIndex() const;
+    // Selecting an item runs the click handler, as choosing it does.
+    void setItemIndex(int index);
+
+signals:
+    void clicked(int index);
+
+private:
+    QButtonGroup FGroup;
+    QList<QRadioButton*> FButtons;
+};
+
+}  // namespace comunits
