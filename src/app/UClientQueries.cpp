@@ -2,6 +2,11 @@
 
 #include <QStringList>
 
+#include "comunits/uOraFunctions.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "lang/StringTable.h"
+
 namespace app {
 namespace {
 
@@ -65,6 +70,95 @@ QString ClientQuerySql(const ClientQueryOptions& options) {
     columns << QStringLiteral("t.udalena");
     return QStringLiteral("select ") + columns.join(QStringLiteral(",\n       ")) +
            QStringLiteral("\n  from (\n") + rows + QStringLiteral("\n       ) t\n&ORDER &FIELD");
+}
+
+namespace {
+
+constexpr const char* kStateMacros[] = {"NoWeb", "GoToWeb", "SendInvite", "NoSubscribe", "WithSubscribe", "Blocked"};
+
+struct Column {
+    const char* name;
+    int width;  // characters; 0: hidden
+};
+
+}  // namespace
+
+void SetupClientQuery(db::Query& query, const ClientQueryOptions& options) {
+    query.setSql(ClientQuerySql(options));
+    query.setMacro(QStringLiteral("ORDER"), QStringLiteral("ORDER BY"));
+    query.setMacro(QStringLiteral("FIELD"), QStringLiteral("client_id"));
+    const bool combined = options.rows == ClientRowSet::IsLnr;
+    std::vector<Column> columns = {{"RCHECK", 3},        {"CLIENT_ID", 5},
+                                   {"CLIENT_WHO_STR", combined ? 7 : 5}, {"CLIENT_NAME", 35},
+                                   {"E_MAIL", 20},       {"KVR_STATE", 22}};
+    if (!options.exportList) {
+        columns.push_back({"DOGOVOR", 20});
+    }
+    columns.push_back({"CLIENT_LNR_STR", 3});
+    if (!options.exportList) {
+        columns.push_back({"DESCR", 0});
+    }
+    columns.push_back({"CLIENT_LNR", 0});
+    columns.push_back({"CLIENT_WHO", 0});
+    if (!options.exportList) {
+        columns.push_back({"EXPORT_TO_KVR", 0});
+        columns.push_back({"KVR_STATE_ID", 0});
+    }
+    columns.push_back({"UDALENA", 0});
+    for (const Column& column : columns) {
+        db::Field& field = query.declareField(QString::fromLatin1(column.name));
+        field.setVisible(column.width > 0);
+        field.setDisplayWidth(column.width > 0 ? column.width : (QLatin1String(column.name) == QLatin1String("DESCR") ? 100 : 5));
+    }
+}
+
+void SetClientQueryTexts(db::Query& query, const ClientQueryOptions& options) {
+    const std::pair<const char*, const QString*> labels[] = {
+        {"RCHECK", &lang::rstrdmMainoqIsLNRRCHECK},
+        {"CLIENT_ID", &lang::rstrdmMainoqIsLNRCLIENT_ID},
+        {"CLIENT_WHO_STR", &lang::rstrdmMainoqIsLNRCLIENT_WHO_STR},
+        {"CLIENT_NAME", &lang::rstrdmMainoqIsLNRCLIENT_NAME},
+        {"E_MAIL", &lang::rstrdmMainoqIsLNRE_MAIL},
+        {"KVR_STATE", &lang::rstrdmMainoqIsLNRKVR_STATE},
+        {"DOGOVOR", &lang::rstrdmMainoqIsLNRDOGOVOR},
+        {"CLIENT_LNR_STR", &lang::rstrdmMainoqIsLNRCLIENT_LNR_STR},
+        {"DESCR", &lang::rstrdmMainoqIsLNRDESCR},
+    };
+    for (const auto& [name, label] : labels) {
+        if (db::Field* field = query.findField(QString::fromLatin1(name))) {
+            field->setDisplayLabel(*label);
+        }
+    }
+    const auto literal = [&](const char* macro, const QString& text) {
+        query.setMacro(QString::fromLatin1(macro), comunits::SqlQuoted(text));
+    };
+    literal("Firm", lang::rstrQFirm);
+    literal("Men", lang::rstrQMen);
+    if (options.rows == ClientRowSet::BonusClub) {
+        literal("BK", lang::rstrBK);
+    } else {
+        literal("OC", lang::rstrQOC);
+        literal("LNR", lang::rstrQLNR);
+    }
+    const QString* states[] = {&lang::rstrQNoWeb,       &lang::rstrQGoToWeb,       &lang::rstrQSendInvite,
+                               &lang::rstrQNoSubscribe, &lang::rstrQWithSubscribe, &lang::rstrQBlocked};
+    for (int i = 0; i < 6; ++i) {
+        literal(kStateMacros[i], *states[i]);
+    }
+}
+
+QStringList ClientStateNames(const db::Query& query) {
+    QStringList names;
+    for (const char* macro : kStateMacros) {
+        const db::Macro* m = query.macros().find(QString::fromLatin1(macro));
+        QString value = m ? m->value() : QString();
+        // Without the enclosing quotes, and with doubled quotes single again.
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''))) {
+            value = value.mid(1, value.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        }
+        names << value;
+    }
+    return names;
 }
 
 }  // namespace app

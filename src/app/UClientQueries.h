@@ -3,6 +3,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+namespace db {
+class Query;
+}
 
 namespace app {
 
@@ -18,5 +23,14 @@ struct ClientQueryOptions {
 // Text with the macros "shema", the name macros (Firm, Men, OC, LNR or BK, and the six
 // state names) and the ordering macros "ORDER" and "FIELD".
 QString ClientQuerySql(const ClientQueryOptions& options);
+
+// Gives a query the text, the default order (by client number) and the fields the grids
+// show, with their widths and visibility.
+void SetupClientQuery(db::Query& query, const ClientQueryOptions& options);
+// The labels and the name macros (as SQL literals) from the string table.
+void SetClientQueryTexts(db::Query& query, const ClientQueryOptions& options);
+
+// The state names in code order (0 to 5), as the state macros hold them.
+QStringList ClientStateNames(const db::Query& query);
 
 }  // namespace app

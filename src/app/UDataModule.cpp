@@ -10,6 +10,7 @@
 #include "db/Script.h"
 #include "db/Session.h"
 #include "db/StoredProc.h"
+#include "app/UClientQueries.h"
 #include "app/UQueryOrder.h"
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
@@ -112,6 +113,16 @@ void TdmMain::CreateComponents() {
 
     FChangePassword = new db::Script(this);
     FChangePassword->setName(QStringLiteral("oscrChangePassword"));
+
+    const auto clientQuery = [this](const char* name, ClientRowSet rows) {
+        auto* query = new db::Query(this);
+        query->setName(QString::fromLatin1(name));
+        SetupClientQuery(*query, {rows, false});
+        return query;
+    };
+    FIsLnr = clientQuery("oqIsLNR", ClientRowSet::IsLnr);
+    FNoLnr = clientQuery("oqNoLNR", ClientRowSet::NoLnr);
+    FBonusClub = clientQuery("oqBonusClub", ClientRowSet::BonusClub);
 }
 
 TdmMain::~TdmMain() {

@@ -83,6 +83,9 @@ public:
     QString QueryOrderKeyOf(const db::Query& query) const;
 
     db::Package& opKVRExportOutPack() { return *FPackage; }
+    db::Query& oqIsLNR() { return *FIsLnr; }
+    db::Query& oqNoLNR() { return *FNoLnr; }
+    db::Query& oqBonusClub() { return *FBonusClub; }
 
     db::Session& sesMain() { return *FSession; }
     db::Session& osTestConnection() { return *FTestSession; }
@@ -119,6 +122,9 @@ private:
     db::Query* FVersionQuery = nullptr;
     db::Query* FBonusQuery = nullptr;
     db::Package* FPackage = nullptr;
+    db::Query* FIsLnr = nullptr;
+    db::Query* FNoLnr = nullptr;
+    db::Query* FBonusClub = nullptr;
     db::StoredProc* FGetParam = nullptr;
     db::StoredProc* FSetParam = nullptr;
     db::StoredProc* FChangeSource = nullptr;
