@@ -14,6 +14,7 @@
 #include "app/UQueryOrder.h"
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
+#include "comunits/uKvrBaseForm.h"
 #include "comunits/uProcessObjects.h"
 #include "comunits/uSortOrderStore.h"
 #include "app/UProgram.h"
@@ -346,6 +347,22 @@ void TdmMain::ChangePassword(const QString& newPassword, const QString& userName
     }
     FChangePassword->changePassword(userName, newPassword);
 }
+
+bool IsServiceInstalled(const QString& serviceName) {
+    return !comunits::GetServiceImagePath(serviceName).trimmed().isEmpty();
+}
+
+QString TdmMain::ServiceOwner(const char* param, const char* service) {
+    QString owner = GetParam(QString::fromLatin1(param));
+    if (owner.trimmed().isEmpty() && IsServiceInstalled(QString::fromLatin1(service))) {
+        owner = comunits::GetLocalComputerName().toUpper();
+        SetParam(QString::fromLatin1(param), owner);
+    }
+    return owner;
+}
+
+QString TdmMain::GetImportServiceOwner() { return ServiceOwner(kImportOwnerParam, kImportService); }
+QString TdmMain::GetExportServiceOwner() { return ServiceOwner(kExportOwnerParam, kExportService); }
 
 QString TdmMain::QueryOrderKeyOf(const db::Query& query) const {
     // The text as the query holds it, line by line.

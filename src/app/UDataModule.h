@@ -77,6 +77,11 @@ public:
     // password holding a double quote is refused before anything reaches the server.
     void ChangePassword(const QString& newPassword, const QString& userName);
 
+    // Owners of the exchange services: the computer names stored on the server. A service
+    // installed here that nobody owns yet is registered for this computer on the way.
+    QString GetImportServiceOwner();
+    QString GetExportServiceOwner();
+
     // The sort order a query of the module keeps across runs (store "DudEravGFG.INI").
     void RestoreQueryOrder(db::Query& query);
     void SaveQueryOrder(db::Query& query);
@@ -109,6 +114,7 @@ public:
     bool FSourceSwitch = false;
 
 private:
+    QString ServiceOwner(const char* param, const char* service);
     bool ShowLoginDialog(db::LoginRequest& request);
     void CreateComponents();
 
@@ -134,6 +140,14 @@ private:
 // The dialect of the operator's session: "CONNECTION"/"dialect" of the settings file,
 // "Oracle" or "PostgreSQL" (the default).
 inline constexpr const char* kDialectKey = "dialect";
+
+inline constexpr const char* kImportService = "srvKVROCInSrvc";
+inline constexpr const char* kExportService = "srvKVROCOutSrvc";
+inline constexpr const char* kImportOwnerParam = "PC_SRV_NAME_OC_IN";
+inline constexpr const char* kExportOwnerParam = "PC_SRV_NAME_OC_OUT";
+
+// A service counts as installed when the service manager gives its binary path.
+bool IsServiceInstalled(const QString& serviceName);
 
 // The data module of the run; valid while one exists.
 TdmMain& dmMain();

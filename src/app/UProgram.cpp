@@ -1,12 +1,11 @@
 #include "app/UProgram.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/CommandLine.h"
+#include "clients/UMain.h"
 #include "app/UDataModule.h"
 #include "app/USchemeRun.h"
 #include "db/Session.h"
@@ -69,23 +68,14 @@ int RunProgram(int argc, char* argv[]) {
     dataModule.FRegisterMode = line.registerMode;
     dataModule.FSourceSwitch = line.sourceSwitch;
 
-    if (!dataModule.ConnectToActiveScheme()) {
+    clients::TfrmMain mainWindow(dataModule);
+    if (mainWindow.TerminateRequested() && !dataModule.sesMain().connected()) {
+        // No login: nothing to show.
         return 1;
     }
-    // Until the client list window exists, the run shows whom it logged in as.
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("frmMain"));
-    window.setWindowTitle(lang::rstrMainCaption);
-    auto* label = new QLabel(QStringLiteral("%1%2\n%3%4\n%5: %6")
-                                 .arg(lang::rstrServerName, dataModule.sesMain().server(),
-                                      lang::rstrUserName, dataModule.sesMain().userName(),
-                                      lang::vrstrActiveSheme, dataModule.FScheme),
-                             &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(800, 500);
-    window.show();
-    return QApplication::exec();
+    mainWindow.show();
+    const int rc = QApplication::exec();
+    return mainWindow.TerminateRequested() ? 1 : rc;
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -11,6 +12,9 @@
 #include <memory>
 
 #include "comunits/uProcessObjects.h"
+#include "app/UDataModule.h"
+#include "clients/UMain.h"
+#include "comunits/DialogHost.h"
 #include "comunits/uLoginDialog.h"
 #include "comunits/uShemaForm.h"
 #include "lang/Format.h"
@@ -42,10 +46,45 @@ std::unique_ptr<QWidget> loginDialog(const QString&) {
     return dialog;
 }
 
+// Logs in with KVR_SHOT_SERVER / KVR_SHOT_USER / KVR_SHOT_PASSWORD (scripts/screenshot
+// takes them from the demo database).
+class ShotLogin final : public comunits::DialogHost {
+public:
+    comunits::ModalResult message(const comunits::MessageRequest& r) override {
+        std::fprintf(stderr, "%s\n", qPrintable(r.text));
+        return comunits::ModalResult::OK;
+    }
+    std::optional<QString> chooseFile(const comunits::FileRequest&) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const comunits::FolderRequest&) override { return std::nullopt; }
+    int exec(QDialog& dialog) override {
+        auto* login = dynamic_cast<comunits::TLoginDialog*>(&dialog);
+        if (!login || !login->Error().isEmpty()) {
+            if (login) {
+                std::fprintf(stderr, "login failed: %s\n", qPrintable(login->Error()));
+            }
+            return QDialog::Rejected;
+        }
+        login->SetUser(qEnvironmentVariable("KVR_SHOT_USER", QStringLiteral("kvr_user")));
+        login->findChild<QLineEdit*>(QStringLiteral("edPassword"))->setText(qEnvironmentVariable("KVR_SHOT_PASSWORD"));
+        return QDialog::Accepted;
+    }
+};
+
+std::unique_ptr<app::TdmMain> gDataModule;
+
+std::unique_ptr<QWidget> mainWindow(const QString&) {
+    comunits::setDialogHost(std::make_shared<ShotLogin>());
+    gDataModule = std::make_unique<app::TdmMain>();
+    gDataModule->SetServer(qEnvironmentVariable("KVR_SHOT_SERVER", QStringLiteral("127.0.0.1:54329/kvr")));
+    auto window = std::make_unique<clients::TfrmMain>(*gDataModule);
+    return window;
+}
+
 const std::map<QString, Factory>& windows() {
     static const std::map<QString, Factory> all = {
         {QStringLiteral("scheme"), schemeDialog},
         {QStringLiteral("login"), loginDialog},
+        {QStringLiteral("main"), mainWindow},
     };
     return all;
 }
@@ -81,6 +120,7 @@ int main(int argc, char* argv[]) {
     lang::Translator().SelectLanguage(langId);
 
     auto window = windows().at(args[1])(folder.path());
+    window->resize(window->size().expandedTo(QSize(200, 100)));
     window->show();
     int rc = 1;
     QTimer::singleShot(300, [&] {
@@ -88,5 +128,7 @@ int main(int argc, char* argv[]) {
         QApplication::quit();
     });
     QApplication::exec();
+    window.reset();
+    gDataModule.reset();
     return rc;
 }

@@ -83,7 +83,8 @@ void TDBGrid::fitColumnsToFields() {
         if (!field) {
             continue;
         }
-        const int byWidth = std::max(field->displayWidth(), 1) * charWidth + 12;
+        // Cyrillic letters run wider than the average character of the font.
+        const int byWidth = std::max(field->displayWidth(), 1) * charWidth * 6 / 5 + 12;
         const int byTitle = fontMetrics().horizontalAdvance(field->displayLabel()) + 16;
         setColumnWidth(column, std::max(byWidth, byTitle));
     }

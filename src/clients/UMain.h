@@ -1,0 +1,139 @@
+// The main window: logs in, shows the client list with its filters, marks and description,
+// checks the database version, and opens every other window.
+#pragma once
+
+#include <QPointer>
+
+#include "clients/uMainKVR.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QSplitter;
+class QStatusBar;
+class QToolButton;
+class QGroupBox;
+
+namespace app {
+class TdmMain;
+}
+namespace db {
+class Query;
+}
+namespace comunits {
+class TDBGrid;
+class TDBNavigator;
+class TRadioGroup;
+}  // namespace comunits
+
+namespace clients {
+
+inline constexpr const char* kExpectedDbVersion = "2.9.5.0";
+
+class TfrmMain : public TfmMainKVR {
+    Q_OBJECT
+
+public:
+    // FormCreate: the language menu, the texts, the login and the service state.
+    explicit TfrmMain(app::TdmMain& dataModule, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    bool LoginAndOpen();
+    void FormShow();
+    bool FormCloseQuery();
+    void SetTexts();
+    void actMainUpdate();
+    void rgSrcClick();
+    void UpdateServiceState();
+    void ToggleMark();
+    void SetAllMarks(int mode);  // 1 all, 0 none, -1 invert
+    void SelectLanguage(QAction* item);
+
+    void acSelAllExecute() { SetAllMarks(1); }
+    void acDeSelAllExecute() { SetAllMarks(0); }
+    void acInvSelExecute() { SetAllMarks(-1); }
+    void actExitExecute();
+    void actReconnectExecute();
+    void actChangeSchemeExecute();
+    void actEditClientExecute();
+    void acReloadTRNExecute();
+    void acExportClientListExecute();
+    void actExchangeSettingsExecute();
+    void actRegisterServicesExecute();
+    void acDRRequestExecute();
+    void actAboutExecute();
+
+    // The run should end (failed login, version mismatch): the message loop ends as soon as
+    // it runs.
+    bool TerminateRequested() const { return FTerminateRequested; }
+    // A row of the list takes part in the exchange (it is painted normally).
+    bool TakesPartInExchange(int row) const;
+    QString StatusText(int panel) const;
+    // Where the about box library is looked for (the executable's folder by default).
+    void SetLibraryFolder(const QString& folder) { FLibraryFolder = folder; }
+
+    db::Query* FClientQuery = nullptr;
+    bool FBonusMode = false;
+    QString FPrevScheme;
+    int FServiceRights = 0;
+    int FServicesInstalled = 0;
+
+    comunits::TDBGrid* grdClients = nullptr;
+    QPlainTextEdit* memDescr = nullptr;
+    QWidget* paClientsFilter = nullptr;
+    comunits::TRadioGroup* rgSrc = nullptr;
+    comunits::TRadioGroup* rgClientsType = nullptr;
+    comunits::TRadioGroup* rgState = nullptr;
+    comunits::TRadioGroup* rgChecks = nullptr;
+    QGroupBox* gbLegend = nullptr;
+    comunits::TDBNavigator* dbnavClients = nullptr;
+    QToolButton* tbtnExportClientList = nullptr;
+    QStatusBar* pnlStatus = nullptr;
+    QMenuBar* menuBar = nullptr;
+    QMenu* miLanguageSelect = nullptr;
+    QAction* miLang_RU = nullptr;
+
+    QAction* actReconnect = nullptr;
+    QAction* actChangeScheme = nullptr;
+    QAction* actExit = nullptr;
+    QAction* acReloadTRN = nullptr;
+    QAction* actExchangeSettings = nullptr;
+    QAction* actRegisterServices = nullptr;
+    QAction* acDRRequest = nullptr;
+    QAction* actAbout = nullptr;
+    QAction* actEditClient = nullptr;
+    QAction* acExportClientList = nullptr;
+    QAction* acSelAll = nullptr;
+    QAction* acInvSel = nullptr;
+    QAction* acDeSelAll = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    int LanguageId() const override;
+
+private:
+    void CreateControls();
+    void CreateActions();
+    void BuildLanguageMenu();
+    void SetCheckedLanguage(int id);
+    void FillStatusBar();
+    db::Query* SelectClientQuery();
+    void PaintClientCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index);
+    void UpdateDescription();
+    void Terminate();
+    QAction* MakeAction(const char* name, void (TfrmMain::*handler)());
+
+    app::TdmMain& FDataModule;
+    QLabel* FStatusPanels[5] = {};
+    QMenu* FMenus[4] = {};
+    QLabel* FLegendText = nullptr;
+    QString FLibraryFolder;
+    bool FShown = false;
+    bool FTerminateRequested = false;
+};
+
+}  // namespace clients

@@ -1,0 +1,395 @@
+// The main window against the test cluster: login and list, filters, marks, painting,
+// version check, reconnection, scheme change, languages, the about box and the service
+// registration.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+
+#include "DbTestSupport.h"
+#include "QtPrinters.h"
+#include "app/UDataModule.h"
+#include "clients/UMain.h"
+#include "comunits/uAppError.h"
+#include "comunits/uLoginDialog.h"
+#include "comunits/uProcessObjects.h"
+#include "comunits/uShemaForm.h"
+#include "comunits/uSortOrderStore.h"
+#include "ini/IniFile.h"
+#include "lang/TTranslator.h"
+#include "comunits/widgets/TDBGrid.h"
+#include "comunits/widgets/TRadioGroup.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "lang/StringTable.h"
+#include "support/ScriptedDialogHost.h"
+#include "support/TestCluster.h"
+#include "support/TestFolder.h"
+#include "system/PlatformRegistry.h"
+#include "system/ProgramFolder.h"
+
+namespace {
+
+using clients::TfrmMain;
+using comunits::ModalResult;
+
+class FakeMachine final : public platform::SystemInfo, public platform::ServiceManager {
+public:
+    std::string name = "PC1";
+    bool importInstalled = false;
+    bool exportInstalled = false;
+    std::string computerName() const override { return name; }
+    int localeLanguageId() const override { return 25; }
+    std::string imagePath(const std::string& service) const override {
+        const bool installed = service == app::kImportService ? importInstalled
+                               : service == app::kExportService ? exportInstalled
+                                                                 : false;
+        return installed ? "/opt/kvr/" + service : std::string();
+    }
+};
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lang::restoreBuiltInTexts();
+        platform::setProgramFolder(folder.path());
+        machine = std::make_shared<FakeMachine>();
+        previous = platform::platformRegistry();
+        platform::platformRegistry().systemInfo = machine;
+        platform::platformRegistry().serviceManager = machine;
+        objects = std::make_unique<comunits::ProcessObjects>(folder.qpath());
+        dm = std::make_unique<app::TdmMain>();
+        dm->SetServer(dbtest::serverName());
+        setParam("PC_SRV_NAME_OC_IN", "");
+        setParam("PC_SRV_NAME_OC_OUT", "");
+        setParam("EXPORT_NEW_CLIENT", "1");
+    }
+    void TearDown() override {
+        window.reset();
+        dm.reset();
+        platform::platformRegistry() = previous;
+        lang::restoreBuiltInTexts();
+    }
+    static void setParam(const QString& name, const QString& value, const QString& scheme = "vardomex5") {
+        dbtest::superExec(QString("select %1.kvr_export_out_pack$set_kvr_param_raw('%2', convert_to('%3', 'WIN1251'))")
+                              .arg(scheme, name, value));
+    }
+    static QString param(const QString& name) {
+        return dbtest::superExec(
+                   QString("select convert_from(p_value, 'WIN1251') from vardomex5.kvr_export_out_pack$get_kvr_param_raw('%1')")
+                       .arg(name))
+            .toString();
+    }
+    void answerLogin(bool accept = true) {
+        dialogs->answerExec([accept](QDialog& dialog) {
+            if (!accept) {
+                return int(QDialog::Rejected);
+            }
+            auto& login = dynamic_cast<comunits::TLoginDialog&>(dialog);
+            login.SetUser(kvrtest::TestCluster::get().operatorUser);
+            login.findChild<QLineEdit*>("edPassword")->setText(kvrtest::TestCluster::get().operatorPassword);
+            return int(QDialog::Accepted);
+        });
+    }
+    TfrmMain& open() {
+        answerLogin();
+        window = std::make_unique<TfrmMain>(*dm);
+        window->FormShow();
+        return *window;
+    }
+    db::Query& list() { return *window->FClientQuery; }
+    int serverCount(const QString& where) {
+        return dbtest::superExec("select count(*) from (select id, 0 lnr, case when who = 0 then 2 else 1 end who, "
+                                 "case when in_work = 1 then 0 else 1 end udalena from vardomex5.v_kvr_clients "
+                                 "union all select client_id, 1, round(client_who) - 1, udalena "
+                                 "from vardomex5.v_kvr_lnr_clients) t where " + where)
+            .toInt();
+    }
+
+    kvrtest::TestFolder folder;
+    std::shared_ptr<FakeMachine> machine;
+    platform::PlatformRegistry previous;
+    std::unique_ptr<comunits::ProcessObjects> objects;
+    kvrtest::ScriptedDialogs dialogs;
+    std::unique_ptr<app::TdmMain> dm;
+    std::unique_ptr<TfrmMain> window;
+};
+
+TEST_F(MainWindow, LoginOpensTheCombinedListWithItsStatusBar) {
+    TfrmMain& w = open();
+    EXPECT_FALSE(w.TerminateRequested());
+    EXPECT_EQ(&list(), &dm->oqIsLNR());
+    EXPECT_TRUE(dm->FLnrMode);
+    EXPECT_EQ(w.rgSrc->itemIndex(), 2);  // LNR rows in the list: "ОЦ и ЛНР"
+    EXPECT_EQ(w.windowTitle(), "KVR OC Администратор (Версия БД KVR: 2.9.5.0)");
+    EXPECT_EQ(w.StatusText(0), "Сервер: " + dbtest::serverName());
+    EXPECT_EQ(w.StatusText(1), "Пользователь: kvr_user");
+    EXPECT_EQ(w.StatusText(2), "Активная схема: VARDOMEX5");
+    EXPECT_EQ(w.StatusText(3), "Эмитент: ООО «ТопливоКарт-Юг»");
+    EXPECT_EQ(w.StatusText(4), "Филиал: Ростовский филиал");
+    // "В работе" is the start state of the filter.
+    EXPECT_EQ(list().filter(), "udalena = 0");
+    EXPECT_EQ(list().recordCount(), serverCount("udalena = 0"));
+    EXPECT_EQ(w.FServiceRights, 0);
+    EXPECT_FALSE(w.actRegisterServices->isVisible());
+    EXPECT_FALSE(w.acReloadTRN->isVisible());
+    EXPECT_FALSE(w.acReloadTRN->isEnabled());
+}
+
+TEST_F(MainWindow, RadioGroupsBuildTheFilter) {
+    TfrmMain& w = open();
+    struct Case {
+        int type, source, state;
+        const char* filter;
+        const char* where;
+    };
+    const Case cases[] = {
+        {0, 1, 2, "CLIENT_WHO = 1 AND CLIENT_LNR = 1", "who = 1 and lnr = 1"},
+        {2, 2, 1, "udalena = 1", "udalena = 1"},
+        {1, 0, 0, "CLIENT_WHO = 2 AND CLIENT_LNR = 0 AND udalena = 0", "who = 2 and lnr = 0 and udalena = 0"},
+        {2, 2, 2, "", "true"},
+    };
+    for (const Case& c : cases) {
+        w.rgClientsType->setItemIndex(c.type);
+        w.rgSrc->setItemIndex(c.source);
+        w.rgState->setItemIndex(c.state);
+        EXPECT_EQ(list().filter(), c.filter);
+        EXPECT_EQ(list().recordCount(), serverCount(c.where)) << c.filter;
+    }
+}
+
+TEST_F(MainWindow, MarksByClickSpaceAndTheSetAllActions) {
+    TfrmMain& w = open();
+    w.rgState->setItemIndex(2);
+    list().first();
+    const QVariant firstId = list().value("CLIENT_ID");
+    w.ToggleMark();
+    EXPECT_EQ(list().value("RCHECK").toInt(), 1);
+    w.ToggleMark();
+    EXPECT_EQ(list().value("RCHECK").toInt(), 0);
+
+    // Invert with a filter: only the rows shown change; the current client stays current.
+    w.rgClientsType->setItemIndex(0);
+    list().setCurrentRow(1);
+    const QVariant current = list().value("CLIENT_ID");
+    const QVariant currentSource = list().value("CLIENT_LNR");
+    w.acInvSelExecute();
+    EXPECT_EQ(list().value("CLIENT_ID"), current);
+    EXPECT_EQ(list().value("CLIENT_LNR"), currentSource);
+    w.rgClientsType->setItemIndex(2);
+    int marked = 0;
+    for (int row = 0; row < list().recordCount(); ++row) {
+        const bool firm = list().value(row, list().fieldIndex("CLIENT_WHO")).toInt() == 1;
+        const bool mark = list().value(row, list().fieldIndex("RCHECK")).toInt() == 1;
+        EXPECT_EQ(mark, firm);
+        marked += mark;
+    }
+    EXPECT_GT(marked, 0);
+    w.acDeSelAllExecute();
+    w.acSelAllExecute();
+    w.rgChecks->setItemIndex(1);  // unmarked only: none left
+    EXPECT_EQ(list().recordCount(), 0);
+    // An empty list: nothing to mark, nothing to edit.
+    w.ToggleMark();
+    w.acInvSelExecute();
+    w.actMainUpdate();
+    EXPECT_FALSE(w.actEditClient->isEnabled());
+    w.rgChecks->setItemIndex(2);
+    w.actMainUpdate();
+    EXPECT_TRUE(w.actEditClient->isEnabled());
+
+    // Refresh re-reads the list and clears the marks.
+    list().refresh();
+    list().first();
+    EXPECT_EQ(list().value("RCHECK").toInt(), 0);
+    EXPECT_TRUE(firstId.isValid());
+}
+
+TEST_F(MainWindow, ExportFlagDecidesThePainting) {
+    setParam("EXPORT_NEW_CLIENT", "0");
+    TfrmMain& w = open();
+    w.rgState->setItemIndex(2);
+    w.actMainUpdate();
+    EXPECT_FALSE(w.acExportClientList->isEnabled());
+    const int stateField = list().fieldIndex("KVR_STATE_ID");
+    const int exportField = list().fieldIndex("EXPORT_TO_KVR");
+    int stateOneUnlisted = -1;
+    for (int row = 0; row < list().recordCount(); ++row) {
+        const int state = list().value(row, stateField).toInt();
+        EXPECT_EQ(w.TakesPartInExchange(row), state == 1 || state == 4) << row;
+        if (state == 1 && list().value(row, exportField).toInt() != 1) {
+            stateOneUnlisted = row;
+        }
+    }
+    ASSERT_GE(stateOneUnlisted, 0);
+    dm->FExportNewClient = true;
+    EXPECT_FALSE(w.TakesPartInExchange(stateOneUnlisted));
+}
+
+TEST_F(MainWindow, DatabaseVersionIsChecked) {
+    dm->SetActiveScheme("VARDOMEX6");
+    struct Restore {
+        ~Restore() { dbtest::superExec("update vardomex6.kvr_db_version set version = '2.9.5.0'"); }
+    } restore;
+    dbtest::superExec("update vardomex6.kvr_db_version set version = '2.9.5.0.3'");
+    EXPECT_FALSE(open().TerminateRequested());
+    EXPECT_TRUE(window->windowTitle().endsWith("(Версия БД KVR: 2.9.5.0.3)"));
+    window.reset();
+
+    dbtest::superExec("update vardomex6.kvr_db_version set version = '2.9.4.9'");
+    dialogs->answerMessage([](const comunits::MessageRequest& box) {
+        EXPECT_EQ(box.text, "Версии рабочей станции и БД не совпадают");
+        EXPECT_EQ(box.title, "Ошибка");
+        return ModalResult::OK;
+    });
+    EXPECT_TRUE(open().TerminateRequested());
+    EXPECT_TRUE(window->windowTitle().endsWith("(Версия БД KVR: 2.9.4.9)"));
+}
+
+TEST_F(MainWindow, ReconnectAndSchemeChange) {
+    TfrmMain& w = open();
+    dialogs->answerMessage(ModalResult::Cancel);
+    w.actReconnectExecute();
+    EXPECT_TRUE(dm->sesMain().connected());
+
+    dialogs->answerMessage([](const comunits::MessageRequest& box) {
+        EXPECT_EQ(box.text, "Выполнить перерегистрацию?");
+        return ModalResult::OK;
+    });
+    answerLogin();
+    w.rgClientsType->setItemIndex(0);
+    w.actReconnectExecute();
+    EXPECT_FALSE(w.TerminateRequested());
+    EXPECT_EQ(list().filter(), "CLIENT_WHO = 1 AND udalena = 0");  // groups and filter kept
+    EXPECT_EQ(list().recordCount(), serverCount("who = 1 and udalena = 0"));
+
+    // A scheme change whose login is cancelled ends the run and keeps the old scheme.
+    dialogs->answerExec([](QDialog& dialog) {
+        auto* form = dynamic_cast<comunits::TfrmShemaForm*>(&dialog);
+        form->Schemes().SetActiveScheme("VARDOMEX6");
+        return int(QDialog::Accepted);
+    });
+    answerLogin(false);
+    w.actChangeSchemeExecute();
+    EXPECT_TRUE(w.TerminateRequested());
+    EXPECT_EQ(dm->GetActiveScheme(), "VARDOMEX5");
+}
+
+TEST_F(MainWindow, CancelledReconnectEndsTheRun) {
+    TfrmMain& w = open();
+    dialogs->answerMessage(ModalResult::OK);
+    answerLogin(false);
+    w.actReconnectExecute();
+    EXPECT_TRUE(w.TerminateRequested());
+}
+
+TEST_F(MainWindow, LanguageSwitchRetranslatesWindowListAndStatusBar) {
+    folder.copyFromBin("ZADADAdido_en.ini");
+    lang::Translator().LoadLanguageList("ZADADAdido");
+    TfrmMain& w = open();
+    QAction* english = w.findChild<QAction*>("miLang_9");
+    ASSERT_NE(english, nullptr);
+    w.SelectLanguage(english);
+    EXPECT_EQ(dm->FLanguageId, 9);
+    EXPECT_EQ(w.windowTitle(), "KVR OC Administrator");  // no version suffix again
+    EXPECT_TRUE(english->isChecked());
+    EXPECT_FALSE(w.miLang_RU->isChecked());
+    EXPECT_TRUE(w.StatusText(0).startsWith(lang::rstrServerName));
+    EXPECT_NE(lang::rstrServerName, "Сервер: ");
+    EXPECT_EQ(list().currentRow(), 0);
+    const QString state = list().value(0, list().fieldIndex("KVR_STATE")).toString();
+    EXPECT_FALSE(state.isEmpty());
+    EXPECT_FALSE(state.contains(QRegularExpression("[А-Яа-я]"))) << state.toStdString();
+
+    w.SelectLanguage(w.miLang_RU);
+    EXPECT_EQ(dm->FLanguageId, 25);
+    EXPECT_TRUE(w.miLang_RU->isChecked());
+}
+
+TEST_F(MainWindow, AboutBox) {
+    TfrmMain& w = open();
+    dialogs->answerExec([](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), "frmAbout");
+        return int(QDialog::Accepted);
+    });
+    w.actAboutExecute();
+
+    w.SetLibraryFolder(folder.qpath());
+    try {
+        w.actAboutExecute();
+        ADD_FAILURE() << "no error without the library";
+    } catch (const comunits::TAppError& e) {
+        EXPECT_EQ(e.message(), "Не смог загрузить \"DklConsoleAbout.dll\"");
+    }
+    folder.copyFromBin("libDKLRes.so");  // a library without the entry point
+    std::filesystem::rename(folder.file("libDKLRes.so"), folder.file("libDklConsoleAbout.so"));
+    try {
+        w.actAboutExecute();
+        ADD_FAILURE() << "no error without the entry point";
+    } catch (const comunits::TAppError& e) {
+        EXPECT_EQ(e.message(), "Не нашел функции \"DklConsoleAbout.dll\".\"ShowAboutBoxLangSupport\"");
+    }
+}
+
+TEST_F(MainWindow, ServicesInstalledHereAreRegisteredForThisComputer) {
+    machine->importInstalled = machine->exportInstalled = true;
+    EXPECT_EQ(open().FServiceRights, 3);
+    EXPECT_EQ(param("PC_SRV_NAME_OC_IN"), "PC1");
+    EXPECT_EQ(param("PC_SRV_NAME_OC_OUT"), "PC1");
+    window->actMainUpdate();
+    EXPECT_TRUE(window->actExchangeSettings->isVisible());
+    window.reset();
+
+    machine->name = "pc2";  // another computer with the services: no role
+    EXPECT_EQ(open().FServiceRights, 0);
+    window.reset();
+
+    setParam("PC_SRV_NAME_OC_OUT", "pc2");  // lower case counts as this computer
+    setParam("PC_SRV_NAME_OC_IN", "   ");   // blanks: nobody, taken over
+    EXPECT_EQ(open().FServiceRights, 3);
+    EXPECT_EQ(param("PC_SRV_NAME_OC_IN"), "PC2");
+}
+
+TEST_F(MainWindow, RegistrationTakesTheServicesOver) {
+    setParam("PC_SRV_NAME_OC_OUT", "OTHER");
+    machine->exportInstalled = true;
+    dm->FRegisterMode = true;
+    TfrmMain& w = open();
+    EXPECT_EQ(w.FServiceRights, 0);
+    w.actMainUpdate();
+    EXPECT_TRUE(w.actRegisterServices->isVisible());
+    dialogs->answerMessage([](const comunits::MessageRequest& box) {
+        EXPECT_EQ(box.text, "Службы обмена зарегистрированы за компьютером PC1");
+        return ModalResult::OK;
+    });
+    w.actRegisterServicesExecute();
+    EXPECT_EQ(param("PC_SRV_NAME_OC_OUT"), "PC1");
+    EXPECT_EQ(param("PC_SRV_NAME_OC_IN"), "");
+    EXPECT_EQ(w.FServiceRights, 2);
+    EXPECT_FALSE(dm->FRegisterMode);
+    EXPECT_FALSE(w.actRegisterServices->isVisible());
+
+    // Nothing installed: nothing stored, the message all the same.
+    machine->exportInstalled = false;
+    w.UpdateServiceState();
+    setParam("PC_SRV_NAME_OC_OUT", "OTHER");
+    dialogs->answerMessage(ModalResult::OK);
+    w.actRegisterServicesExecute();
+    EXPECT_EQ(param("PC_SRV_NAME_OC_OUT"), "OTHER");
+}
+
+TEST_F(MainWindow, ClosingSavesTheSortOrders) {
+    TfrmMain& w = open();
+    dm->oqIsLNR().close();
+    dm->oqIsLNR().macroByName("FIELD").setValue("CLIENT_NAME DESC");
+    w.FormCloseQuery();
+    const QString key = dm->QueryOrderKeyOf(dm->oqIsLNR());
+    const platform::IniFile store(folder.file("DudEravGFG.INI"));
+    EXPECT_EQ(store.readString("KVR/" + comunits::TSortOrderStore::CurrentExecutableName().toStdString() + "/OrderBy",
+                               key.toStdString(), ""),
+              "CLIENT_NAME DESC");
+}
+
+}  // namespace
