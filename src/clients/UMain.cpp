@@ -22,6 +22,9 @@
 #include "about/AboutApi.h"
 #include "app/UClientQueries.h"
 #include "app/UDataModule.h"
+#include "clients/UClientEdit.h"
+#include "clients/ufrmExportClientList.h"
+#include "clients/ufrmReloadTRNDialog.h"
 #include "comunits/uAppError.h"
 #include "comunits/uLoginDialog.h"
 #include "comunits/uMessageBoxes.h"
@@ -41,10 +44,6 @@
 #include "system/ProgramFolder.h"
 
 namespace clients {
-// TEMP until the units land.
-void EditClient(db::Query& clientQuery, QWidget* owner);
-void ReloadTransactions(db::Query& clientQuery, db::Package& pack, QWidget* owner);
-void ShowExportClientList(db::Session& session, const QString& scheme, bool lnrMode, bool bonusMode, QWidget* owner);
 namespace {
 
 using comunits::ModalResult;
