@@ -562,19 +562,11 @@ void TfrmMain::SetAllMarks(int mode) {
         return;
     }
     const QVariant clientId = FClientQuery->value(QStringLiteral("CLIENT_ID"));
-    const int markIndex = FClientQuery->fieldIndex(QStringLiteral("RCHECK"));
-    FClientQuery->disableControls();
-    struct Enable {
-        db::Query* q;
-        ~Enable() { q->enableControls(); }
-    } enable{FClientQuery};
-    for (int row = 0; row < FClientQuery->recordCount(); ++row) {
-        FClientQuery->setCurrentRow(row);
-        const int current = FClientQuery->value(row, markIndex).toInt();
-        FClientQuery->edit();
-        FClientQuery->setFieldValue(markIndex, mode < 0 ? std::abs(current - 1) : mode);
-        FClientQuery->post();
-    }
+    // Every row shown at the start is marked, also one that the new mark takes out of view.
+    FClientQuery->changeShownRows(FClientQuery->fieldIndex(QStringLiteral("RCHECK")),
+                                  [mode](const QVariant& mark) {
+                                      return QVariant(mode < 0 ? std::abs(mark.toInt() - 1) : mode);
+                                  });
     FClientQuery->locate(QStringLiteral("CLIENT_ID"), clientId);
 }
 

@@ -723,6 +723,30 @@ void Query::post() {
     }
 }
 
+void Query::changeShownRows(int fieldIndex, const std::function<QVariant(const QVariant&)>& change) {
+    requireActive("changeShownRows");
+    if (fieldIndex < 0 || fieldIndex >= fieldCount() || field(fieldIndex).isCalculated()) {
+        throw Error(ora::kNone, QStringLiteral("%1: no data field %2").arg(describe()).arg(fieldIndex));
+    }
+    post();
+    ResetGuard guard(*this);
+    const int currentStorage = current_ >= 0 ? view_[static_cast<size_t>(current_)] : -1;
+    auto& column = columns_[static_cast<size_t>(fieldIndex)];
+    const bool calculated = dataColumns_ < fieldCount();
+    for (const int storage : view_) {
+        auto& cell = column[static_cast<size_t>(storage)];
+        cell = change(cell);
+        if (calculated) {
+            computeCalculated(storage);
+        }
+    }
+    applyFilter();
+    const auto at = std::find(view_.begin(), view_.end(), currentStorage);
+    current_ = view_.empty() ? -1 : (at != view_.end() ? static_cast<int>(at - view_.begin()) : 0);
+    bof_ = current_ <= 0;
+    eof_ = view_.empty();
+}
+
 bool Query::rowPasses(int storageRow) const {
     if (!filtered_ || filter_.isEmpty()) {
         return true;

@@ -133,6 +133,10 @@ public:
     void post();
     void cancel();
     void setFieldValue(int fieldIndex, const QVariant& value);
+    // Changes one field of every row shown, in the local rows only, as an edit and post of
+    // each row would, but in one pass: the rows are filtered again once and a grid resets
+    // once. The current row stays on its row while that is still shown, else goes first.
+    void changeShownRows(int fieldIndex, const std::function<QVariant(const QVariant&)>& change);
     // Removes the current row from the local rows; false when the before-delete handler
     // aborted (db::Abort).
     bool deleteRecord();

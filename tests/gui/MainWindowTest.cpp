@@ -188,9 +188,13 @@ TEST_F(MainWindow, MarksByClickSpaceAndTheSetAllActions) {
     }
     EXPECT_GT(marked, 0);
     w.acDeSelAllExecute();
+    w.rgChecks->setItemIndex(1);  // unmarked only: all of them, then marking empties the view
+    const int all = list().recordCount();
     w.acSelAllExecute();
-    w.rgChecks->setItemIndex(1);  // unmarked only: none left
     EXPECT_EQ(list().recordCount(), 0);
+    w.rgChecks->setItemIndex(0);
+    EXPECT_EQ(list().recordCount(), all);  // every row was marked, none skipped
+    w.rgChecks->setItemIndex(1);
     // An empty list: nothing to mark, nothing to edit.
     w.ToggleMark();
     w.acInvSelExecute();
