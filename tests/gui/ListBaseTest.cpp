@@ -1,0 +1,180 @@
+// The list window base: field tags for the grid tools, the tools on the focused grid with
+// the remembered find field, and the errors of a missing or incomplete tools library.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "DbTestSupport.h"
+#include "QtPrinters.h"
+#include "app/UDataModule.h"
+#include "clients/uMainKVR.h"
+#include "comunits/uAppError.h"
+#include "comunits/uAssert.h"
+#include "comunits/uDudEravLibInt.h"
+#include "comunits/uProcessObjects.h"
+#include "comunits/widgets/TDBGrid.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "support/ScriptedDialogHost.h"
+#include "support/TestFolder.h"
+#include "system/ProgramFolder.h"
+
+namespace {
+
+class ListWindow final : public clients::TfmMainKVR {
+public:
+    explicit ListWindow(QList<db::Query*> queries) {
+        auto* layout = new QVBoxLayout(this);
+        for (db::Query* q : queries) {
+            auto* grid = new comunits::TDBGrid(this);
+            grid->setQuery(q);
+            grid->setToolTip(q->name());
+            layout->addWidget(grid);
+            grids << grid;
+        }
+        FormCreate();
+    }
+    comunits::TDBGrid* focused = nullptr;
+    QList<comunits::TDBGrid*> grids;
+
+protected:
+    comunits::TDBGrid* CurrentGrid() const override { return focused; }
+    int LanguageId() const override { return 25; }
+};
+
+class ListBase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setProgramFolder(folder.path());
+        objects = std::make_unique<comunits::ProcessObjects>(folder.qpath());
+        session = dbtest::operatorSession();
+    }
+    std::unique_ptr<db::Query> clients(const char* name) {
+        auto q = std::make_unique<db::Query>();
+        q->setName(name);
+        q->setSession(session.get());
+        q->setSql("select 0 as rcheck, id as client_id, name as client_name, note as descr, "
+                  "kvr_state from vardomex5.v_kvr_clients order by id limit 20");
+        q->declareField("DESCR").setVisible(false);
+        q->declareField("KVR_STATE").setVisible(false);
+        q->open();
+        q->fieldByName("DESCR").setDisplayLabel("Описание");
+        q->fieldByName("KVR_STATE").setDisplayLabel("KVR_STATE");
+        q->fieldByName("CLIENT_ID").setDisplayLabel(" ");
+        return q;
+    }
+
+    kvrtest::TestFolder folder;
+    std::unique_ptr<comunits::ProcessObjects> objects;
+    std::unique_ptr<db::Session> session;
+    kvrtest::ScriptedDialogs dialogs;
+};
+
+TEST_F(ListBase, FieldTagsAdmitWhatTheToolsMayUse) {
+    auto q = clients("oqTags");
+    q->fieldByName("CLIENT_NAME").setTag(7);
+    clients::TfmMainKVR::PrepareFieldTags(*q);
+    EXPECT_EQ(q->fieldByName("RCHECK").tag(), 252);
+    EXPECT_EQ(q->fieldByName("CLIENT_NAME").tag(), 7);  // a tag once given stays
+    EXPECT_EQ(q->fieldByName("DESCR").tag(), 255);      // hidden, but its label is Russian
+    EXPECT_EQ(q->fieldByName("KVR_STATE").tag(), 0);    // hidden with a Latin label
+    EXPECT_EQ(q->fieldByName("CLIENT_ID").tag(), 0);    // blank label
+    q->fieldByName("DESCR").setDisplayLabel("DESCR");
+    clients::TfmMainKVR::PrepareFieldTags(*q);
+    EXPECT_EQ(q->fieldByName("DESCR").tag(), 255);
+}
+
+TEST_F(ListBase, FindStartsOnTheFieldSearchedLastTimeOfItsOwnDataSet) {
+    auto first = clients("oqFirst");
+    auto second = clients("oqSecond");
+    ListWindow window({first.get(), second.get()});
+    const auto findIn = [this](const char* fieldLabel, std::function<void(int start)> check) {
+        dialogs->answerExec([=](QDialog& dialog) {
+            auto* field = dialog.findChild<QComboBox*>("cbField");
+            EXPECT_NE(field, nullptr);
+            if (field) {
+                check(field->currentIndex());
+                field->setCurrentIndex(field->findText(fieldLabel));
+                dialog.findChild<QLineEdit*>("edText")->setText("no such text anywhere");
+                dialog.findChild<QPushButton*>("btnNext")->click();
+            }
+            return int(QDialog::Rejected);
+        });
+        dialogs->answerMessage(comunits::ModalResult::OK);  // nothing found
+    };
+    window.focused = window.grids[0];
+    findIn("Описание", [](int) {});
+    window.acFindExecute();
+    int remembered = -1;
+    findIn("Описание", [&](int start) { remembered = start; });
+    window.acFindExecute();
+    window.focused = window.grids[1];
+    int other = -1;
+    findIn("Описание", [&](int start) { other = start; });
+    window.acFindExecute();
+    EXPECT_NE(remembered, other) << "the second data set started on the first one's field";
+
+    // Not a grid in focus: nothing happens.
+    window.focused = nullptr;
+    window.acFindExecute();
+    window.acSortExecute();
+}
+
+TEST_F(ListBase, SortAndFilterReachTheQueryThroughTheirChecks) {
+    auto q = std::make_unique<db::Query>();
+    q->setName("oqSorted");
+    q->setSession(session.get());
+    q->setSql("select id as client_id, name as client_name from vardomex5.v_kvr_clients &ORDER &FIELD");
+    q->setMacro("ORDER", "ORDER BY");
+    q->setMacro("FIELD", "client_id");
+    q->open();
+    comunits::TQueryDataSet data(*q, "client_id");
+    EXPECT_EQ(data.setOrder("CLIENT_NAME DESC"), "");
+    EXPECT_EQ(q->macroByName("FIELD").value(), "CLIENT_NAME DESC");
+    EXPECT_GE(q->value(0, 1).toString(), q->value(1, 1).toString());
+    EXPECT_FALSE(data.setOrder("client_name; drop table x").isEmpty());
+    EXPECT_EQ(q->macroByName("FIELD").value(), "CLIENT_NAME DESC");  // the old order is back
+    EXPECT_TRUE(q->isActive());
+
+    EXPECT_EQ(data.setFilter("CLIENT_ID <= 3 AND CLIENT_NAME IS NOT NULL"), "");
+    EXPECT_EQ(q->recordCount(), 3);
+    for (const char* bad : {"CLIENT_ID = 1; drop table x", "CLIENT_ID = 1 -- x", "NO_SUCH_FIELD = 1",
+                            "CLIENT_ID = (select 1)", "[CLIENT_ID] = 1"}) {
+        EXPECT_FALSE(data.setFilter(bad).isEmpty()) << bad;
+        EXPECT_EQ(q->recordCount(), 3) << bad;
+    }
+    EXPECT_EQ(data.setFilter("CLIENT_NAME = 'O''Brien'"), "");
+    EXPECT_EQ(data.setFilter(""), "");
+    EXPECT_GT(q->recordCount(), 3);
+}
+
+TEST(GridToolsLibrary, MissingFileOrEntryPointIsReported) {
+    kvrtest::TestFolder folder;
+    comunits::TDudEravLib& library = comunits::TDudEravLib::Instance();
+    library.SetFolder(folder.qpath());
+    db::Query query;
+    comunits::TQueryDataSet data(query, {});
+    try {
+        library.SortDBGrid(data, "x", 25);
+        ADD_FAILURE() << "no error";
+    } catch (const comunits::TAppError& e) {
+        EXPECT_EQ(e.message(), QString("uDudEravLibInt.LoadLib: \"%1/libDudEravLibs.so\" library is not found").arg(folder.qpath()));
+    }
+    folder.copyFromBin("libDKLRes.so");
+    std::filesystem::rename(folder.file("libDKLRes.so"), folder.file("libDudEravLibs.so"));
+    library.SetFolder(folder.qpath());
+    try {
+        library.SortDBGrid(data, "x", 25);
+        ADD_FAILURE() << "no error";
+    } catch (const comunits::EAssertionFailed& e) {
+        EXPECT_EQ(e.message(), "uDudEravLibInt: \"_SortDBGridBIni\" procedure not found in DudEravLibs.dll");
+    }
+    library.SetFolder({});
+}
+
+}  // namespace
