@@ -1,0 +1,115 @@
+// The export list: the clients sent to the web cabinet (state 1), with a check box for those
+// the operator chose for export. Every change is written to the server at once through
+// "SET_EXPORT_TO_WEB"; the window has nothing to save when it closes.
+#pragma once
+
+#include <QModelIndex>
+#include <QStyleOptionViewItem>
+#include <memory>
+
+#include "clients/uMainKVR.h"
+
+class QAction;
+class QKeyEvent;
+class QPushButton;
+class QToolButton;
+
+namespace db {
+class Field;
+class Query;
+class Session;
+class StoredProc;
+}  // namespace db
+
+namespace comunits {
+class TDBGrid;
+class TDBNavigator;
+class TRadioGroup;
+}  // namespace comunits
+
+namespace clients {
+
+class TfrmExportClientList : public TfmMainKVR {
+    Q_OBJECT
+
+public:
+    // Items of rgSrc.
+    enum Source { srcOC = 0, srcLNR = 1, srcBoth = 2, srcBonusClub = 3 };
+
+    // The window's queries and its server call work on the caller's session.
+    TfrmExportClientList(db::Session& session, bool bonusMode, QWidget* parent = nullptr);
+    ~TfrmExportClientList() override;
+
+    void SetTexts();
+    // The list the window shows: bound to the grid, the navigator and the radio groups.
+    void BindQuery(db::Query* query);
+    db::Query* BoundQuery() const { return FQuery; }
+
+    void FormShow();
+    void rgSrcClick();
+    void dbgClientListCellClick(db::Field* field);
+    void dbgClientListDblClick(const QModelIndex& index);
+    void dbgClientListKeyDown(QKeyEvent* event);
+    void acCheckAllExecute() { SetAllExport(1); }
+    void acUnCheckAllExecute() { SetAllExport(0); }
+    void acInvertCheckExecute() { SetAllExport(-1); }
+    void alMainActionsUpdate();
+
+    // The current client goes on the list when it is not on it, and off it otherwise; its
+    // row is read again so the check box shows what the server keeps.
+    void ToggleExport();
+    // 1: every client shown goes on the list, 0: off it, -1: each one the other way. Only
+    // clients that change are sent; the whole list is read again afterwards.
+    void SetAllExport(int mode);
+
+    bool FBonusMode;
+
+    db::Query* oqIsLNR = nullptr;
+    db::Query* oqNoLNR = nullptr;
+    db::Query* oqBonusClub = nullptr;
+    db::StoredProc* ospSetExportToWeb = nullptr;
+
+    comunits::TDBGrid* dbgClientList = nullptr;
+    comunits::TRadioGroup* rgSrc = nullptr;
+    comunits::TRadioGroup* rgClientsType = nullptr;
+    comunits::TRadioGroup* rgChecks = nullptr;
+    comunits::TRadioGroup* rgState = nullptr;
+    comunits::TDBNavigator* DBNavigator1 = nullptr;
+    QAction* acCheckAll = nullptr;
+    QAction* acUnCheckAll = nullptr;
+    QAction* acInvertCheck = nullptr;
+    QToolButton* tbCheckAll = nullptr;
+    QToolButton* tbUnCheckAll = nullptr;
+    QToolButton* tbInvertCheck = nullptr;
+    QPushButton* OkBtn = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateControls();
+    void FitWidthToGrid();
+    QAction* MakeAction(const char* name, void (TfrmExportClientList::*handler)());
+    // Sends the current row's client with the status to the server.
+    void SetExport(int status);
+    void dbgDrawColumnCellCheck(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                                db::Field* field);
+
+    db::Session& FSession;
+    db::Query* FQuery = nullptr;
+    QWidget* FFilterPanel = nullptr;
+    QList<QMetaObject::Connection> FQueryConnections;
+    bool FShown = false;
+};
+
+// Steps 1 to 4 of ShowExportClientList short of showing: the window with the list of the
+// installation (bonus club, LNR mode, or OC only) chosen, bound to the session and the
+// scheme, opened and put into the grid.
+std::unique_ptr<TfrmExportClientList> CreateExportClientList(db::Session& session, const QString& scheme,
+                                                             bool lnrMode, bool bonusMode, QWidget* owner);
+
+// acExportClientListExecute of the main window: shows the export list modally.
+void ShowExportClientList(db::Session& session, const QString& scheme, bool lnrMode, bool bonusMode,
+                          QWidget* owner);
+
+}  // namespace clients

@@ -1,0 +1,306 @@
+// The export list window against the test cluster: which clients it lists and how its
+// filters narrow them, toggling one client by click, double click and space, the set-all
+// actions, and what a refusal of the server in the middle of them leaves behind.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+
+#include "ClientTestSupport.h"
+#include "QtPrinters.h"
+#include "clients/ufrmExportClientList.h"
+#include "comunits/widgets/TDBGrid.h"
+#include "comunits/widgets/TDBNavigator.h"
+#include "comunits/widgets/TRadioGroup.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/QueryModel.h"
+
+namespace {
+
+using clients::TfrmExportClientList;
+using clienttest::exportFlag;
+using clienttest::LnrClient;
+using clienttest::OcClient;
+using comunits::ModalResult;
+
+const auto* const kScheme = ::testing::AddGlobalTestEnvironment(new clienttest::SchemeEnvironment("KVRT_EXPORT"));
+
+// OC clients 1 to 3 are in state 1 and in work, so listed: 1 with an empty export flag,
+// 2 on the list, 3 off it. OC 4 is not in work, OC 5 in another state. LNR 1 shares the
+// number of OC 1.
+class ExportList : public clienttest::LoggedIn {
+protected:
+    void SetUp() override {
+        LoggedIn::SetUp();
+        addClient(OcClient{1, 5, "Альфа", 1, 1, {}, "alpha@example.org"});
+        addClient(OcClient{2, 5, "Бета", 1, 1, 1});
+        addClient(OcClient{3, 0, "Гамма И. И.", 1, 1, 0});
+        addClient(OcClient{4, 5, "Дельта", 1, 0, 0});
+        addClient(OcClient{5, 5, "Эпсилон", 4, 1, 1});
+        addClient(LnrClient{1, 2, "ЛНР Альфа", 1, 0, 0});
+    }
+
+    // Opens the list as the main window does and runs the body while it is shown.
+    void withList(bool lnrMode, bool bonusMode, const std::function<void(TfrmExportClientList&)>& body) {
+        dialogs->answerExec([&](QDialog& dialog) {
+            auto& form = dynamic_cast<TfrmExportClientList&>(dialog);
+            form.show();
+            body(form);
+            form.OkBtn->click();
+            return form.result();
+        });
+        clients::ShowExportClientList(dm->sesMain(), dm->FScheme, lnrMode, bonusMode, nullptr);
+    }
+
+    // "id/lnr=flag" of the rows shown, in order.
+    static QString rows(const TfrmExportClientList& form) {
+        const db::Query& q = *form.BoundQuery();
+        QStringList shown;
+        for (int row = 0; row < q.recordCount(); ++row) {
+            const auto value = [&](const char* name) { return q.value(row, q.fieldIndex(name)).toInt(); };
+            shown << QString("%1/%2=%3").arg(value("CLIENT_ID")).arg(value("CLIENT_LNR")).arg(value("RCHECK"));
+        }
+        return shown.join(' ');
+    }
+
+    static void goTo(TfrmExportClientList& form, int id, int lnr = 0) {
+        ASSERT_TRUE(form.BoundQuery()->locate(QStringList{"CLIENT_ID", "CLIENT_LNR"}, QVariantList{id, lnr}));
+    }
+
+    static QPoint cellCentre(TfrmExportClientList& form, const char* field) {
+        comunits::TDBGrid& grid = *form.dbgClientList;
+        const QModelIndex index = grid.model()->index(form.BoundQuery()->currentRow(), grid.columnOf(field));
+        return grid.visualRect(index).center();
+    }
+    static void mouse(QWidget* target, QEvent::Type type, QPoint at) {
+        QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    // What the operator's mouse sends for a click, and for a double click on the current row.
+    static void click(TfrmExportClientList& form, const char* field) {
+        QWidget* viewport = form.dbgClientList->viewport();
+        const QPoint at = cellCentre(form, field);
+        mouse(viewport, QEvent::MouseButtonPress, at);
+        mouse(viewport, QEvent::MouseButtonRelease, at);
+    }
+    static void doubleClick(TfrmExportClientList& form, const char* field) {
+        click(form, field);
+        QWidget* viewport = form.dbgClientList->viewport();
+        const QPoint at = cellCentre(form, field);
+        mouse(viewport, QEvent::MouseButtonDblClick, at);
+        mouse(viewport, QEvent::MouseButtonRelease, at);
+    }
+    static void space(TfrmExportClientList& form) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(form.dbgClientList, &press);
+    }
+};
+
+TEST_F(ExportList, ListsTheClientsSentToTheWebThatAreInWork) {
+    withList(true, false, [](TfrmExportClientList& form) {
+        EXPECT_EQ(form.windowTitle(), "Список выгружаемых клиентов");
+        EXPECT_EQ(form.dbgClientList->toolTip(), "Список выгружаемых клиентов");
+        EXPECT_EQ(form.OkBtn->text(), "Выход");
+        EXPECT_EQ(form.BoundQuery(), form.oqIsLNR);
+        EXPECT_EQ(rows(form), "1/0=0 1/1=0 2/0=1 3/0=0");
+        EXPECT_EQ(form.BoundQuery()->filter(), "udalena = 0");
+
+        QStringList titles;
+        const QAbstractItemModel& model = *form.dbgClientList->model();
+        for (int column = 0; column < model.columnCount(); ++column) {
+            titles << model.headerData(column, Qt::Horizontal).toString();
+        }
+        EXPECT_EQ(titles, QStringList({"Выбор", "№", "Тип", "Название", "Эл. почта", "Состояние", "ОЦ/ЛНР"}));
+        goTo(form, 1, 1);
+        EXPECT_EQ(form.BoundQuery()->value("CLIENT_LNR_STR").toString(), "ЛНР");
+        EXPECT_EQ(form.BoundQuery()->value("KVR_STATE").toString(), "отправлен в Web");
+
+        // Every source but the bonus club; the state group stays hidden at "В работе".
+        EXPECT_EQ(form.rgSrc->itemIndex(), TfrmExportClientList::srcBoth);
+        EXPECT_EQ(form.rgSrc->item(3)->text(), "Бонус клуб");
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(form.rgSrc->item(i)->isEnabled(), i != 3) << i;
+        }
+        EXPECT_TRUE(form.rgState->isHidden());
+        EXPECT_EQ(form.rgState->itemIndex(), 0);
+        EXPECT_EQ(form.rgClientsType->itemIndex(), 2);
+        EXPECT_EQ(form.rgChecks->itemIndex(), 2);
+        for (auto b : {comunits::TDBNavigator::nbFirst, comunits::TDBNavigator::nbPrior,
+                       comunits::TDBNavigator::nbNext, comunits::TDBNavigator::nbLast,
+                       comunits::TDBNavigator::nbRefresh}) {
+            EXPECT_FALSE(form.DBNavigator1->button(b)->isHidden()) << b;
+        }
+        EXPECT_TRUE(form.DBNavigator1->button(comunits::TDBNavigator::nbDelete)->isHidden());
+        for (QAction* action : {form.acCheckAll, form.acUnCheckAll, form.acInvertCheck}) {
+            EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+        }
+        EXPECT_EQ(form.acCheckAll->text(), "Выделить все");
+        EXPECT_EQ(form.acUnCheckAll->text(), "Снять выделение");
+        EXPECT_EQ(form.acInvertCheck->text(), "Обратить выделение");
+    });
+}
+
+TEST_F(ExportList, RadioGroupsNarrowTheList) {
+    const struct {
+        int src;
+        int type;
+        int checks;
+        const char* filter;
+        const char* rows;
+    } cases[] = {
+        {0, 2, 2, "CLIENT_LNR = 0 AND udalena = 0", "1/0=0 2/0=1 3/0=0"},
+        {1, 2, 2, "CLIENT_LNR = 1 AND udalena = 0", "1/1=0"},
+        {2, 0, 2, "CLIENT_WHO = 1 AND udalena = 0", "1/0=0 1/1=0 2/0=1"},
+        {2, 1, 2, "CLIENT_WHO = 2 AND udalena = 0", "3/0=0"},
+        {2, 2, 0, "udalena = 0 AND RCHECK = 1", "2/0=1"},
+        {0, 0, 1, "CLIENT_WHO = 1 AND CLIENT_LNR = 0 AND udalena = 0 AND RCHECK = 0", "1/0=0"},
+        // Forced in an installation that is no bonus club: nothing.
+        {3, 2, 2, "1=0 AND udalena = 0", ""},
+    };
+    withList(true, false, [&](TfrmExportClientList& form) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.filter);
+            form.rgClientsType->item(c.type)->setChecked(true);
+            form.rgChecks->item(c.checks)->setChecked(true);
+            form.rgSrc->setItemIndex(c.src);
+            EXPECT_EQ(form.BoundQuery()->filter(), c.filter);
+            EXPECT_EQ(rows(form), c.rows);
+            EXPECT_EQ(form.acInvertCheck->isEnabled(), *c.rows != '\0');
+        }
+    });
+}
+
+TEST_F(ExportList, BonusClubListsItsOwnClients) {
+    withList(false, true, [](TfrmExportClientList& form) {
+        EXPECT_EQ(form.BoundQuery(), form.oqBonusClub);
+        EXPECT_EQ(form.rgSrc->itemIndex(), TfrmExportClientList::srcBonusClub);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(form.rgSrc->item(i)->isEnabled(), i == 3) << i;
+        }
+        EXPECT_EQ(rows(form), "1/0=0 2/0=1 3/0=0");
+        goTo(form, 2);
+        EXPECT_EQ(form.BoundQuery()->value("CLIENT_LNR_STR").toString(), "БК");
+    });
+}
+
+TEST_F(ExportList, OneClientToggledByClickDoubleClickAndSpace) {
+    withList(true, false, [](TfrmExportClientList& form) {
+        // Space on a client whose flag was never set puts it on the list; the other
+        // client of the same number is left alone.
+        goTo(form, 1);
+        space(form);
+        EXPECT_EQ(exportFlag(1, 0), 1);
+        EXPECT_EQ(exportFlag(1, 1), 0);
+        EXPECT_EQ(rows(form), "1/0=1 1/1=0 2/0=1 3/0=0");
+        space(form);
+        EXPECT_EQ(exportFlag(1, 0), 0);
+
+        // A click counts in the check-box column only.
+        goTo(form, 3);
+        click(form, "CLIENT_NAME");
+        EXPECT_EQ(exportFlag(3, 0), 0);
+        click(form, "RCHECK");
+        EXPECT_EQ(exportFlag(3, 0), 1);
+        // A double click anywhere toggles once, also in the check-box column.
+        doubleClick(form, "CLIENT_NAME");
+        EXPECT_EQ(exportFlag(3, 0), 0);
+        doubleClick(form, "RCHECK");
+        EXPECT_EQ(exportFlag(3, 0), 1);
+        EXPECT_EQ(rows(form), "1/0=0 1/1=0 2/0=1 3/0=1");
+        EXPECT_EQ(form.BoundQuery()->value("CLIENT_ID").toInt(), 3);
+
+        // Taken off while only the chosen ones are shown: the re-read row leaves the list.
+        form.rgChecks->setItemIndex(0);
+        EXPECT_EQ(rows(form), "2/0=1 3/0=1");
+        goTo(form, 2);
+        space(form);
+        EXPECT_EQ(exportFlag(2, 0), 0);
+        EXPECT_EQ(rows(form), "3/0=1");
+    });
+}
+
+TEST_F(ExportList, InvertSendsEveryClientShownAndReadsTheListAgain) {
+    withList(false, false, [](TfrmExportClientList& form) {
+        goTo(form, 2);
+        form.acInvertCheck->trigger();
+        EXPECT_EQ(exportFlag(1, 0), 1);
+        EXPECT_EQ(exportFlag(2, 0), 0);
+        EXPECT_EQ(exportFlag(3, 0), 1);
+        EXPECT_EQ(rows(form), "1/0=1 2/0=0 3/0=1");
+        EXPECT_EQ(form.BoundQuery()->recNo(), 2);
+        EXPECT_FALSE(form.BoundQuery()->controlsDisabled());
+    });
+    EXPECT_EQ(exportFlag(4, 0), 0);  // not listed, not sent
+    EXPECT_EQ(exportFlag(5, 0), 1);
+}
+
+TEST_F(ExportList, CheckAllAmongTheUncheckedEmptiesTheList) {
+    withList(false, false, [](TfrmExportClientList& form) {
+        form.rgChecks->setItemIndex(1);
+        EXPECT_EQ(rows(form), "1/0=0 3/0=0");
+        form.acCheckAll->trigger();
+        EXPECT_EQ(exportFlag(1, 0), 1);
+        EXPECT_EQ(exportFlag(3, 0), 1);
+        EXPECT_EQ(rows(form), "");
+        for (QAction* action : {form.acCheckAll, form.acUnCheckAll, form.acInvertCheck}) {
+            EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+        }
+    });
+}
+
+TEST_F(ExportList, SetAllSendsOnlyTheClientsThatChange) {
+    // A client the server refuses (its type changed since the list was read) proves that
+    // it was not sent: a refusal would show an error nobody scripted.
+    const auto refuse = [](int id, bool on) {
+        const int listed = id == 3 ? 0 : 5;  // the type the list read
+        clienttest::exec(
+            QString("update &s.oc_clients set who = %1 where id = %2").arg(on ? 5 - listed : listed).arg(id));
+    };
+    withList(false, false, [&](TfrmExportClientList& form) {
+        refuse(2, true);  // on the list already
+        form.acCheckAll->trigger();
+        EXPECT_EQ(rows(form), "1/0=1 2/0=1 3/0=1");
+        refuse(2, false);
+        form.DBNavigator1->click(comunits::TDBNavigator::nbRefresh);  // its type as it is again
+
+        goTo(form, 3);
+        space(form);
+        refuse(3, true);  // off the list already
+        form.acUnCheckAll->trigger();
+        EXPECT_EQ(rows(form), "1/0=0 2/0=0 3/0=0");
+        refuse(3, false);
+    });
+    EXPECT_EQ(exportFlag(1, 0), 0);
+    EXPECT_EQ(exportFlag(2, 0), 0);
+}
+
+TEST_F(ExportList, ARefusalInTheMiddleKeepsWhatWasSentBefore) {
+    withList(false, false, [this](TfrmExportClientList& form) {
+        clienttest::exec("update &s.oc_clients set who = 0 where id = 2");
+        dialogs->answerMessage([](const comunits::MessageRequest& box) {
+            EXPECT_EQ(box.kind, comunits::MsgKind::Error);
+            EXPECT_TRUE(box.text.contains("client 2")) << box.text.toStdString();
+            return ModalResult::OK;
+        });
+        form.acInvertCheck->trigger();
+        // Client 1 was sent before the refusal and keeps its flag; client 3 was never sent.
+        EXPECT_EQ(exportFlag(1, 0), 1);
+        EXPECT_EQ(exportFlag(2, 0), 1);
+        EXPECT_EQ(exportFlag(3, 0), 0);
+        // The list was not read again; the controls work.
+        EXPECT_EQ(rows(form), "1/0=0 2/0=1 3/0=0");
+        EXPECT_FALSE(form.BoundQuery()->controlsDisabled());
+        form.DBNavigator1->click(comunits::TDBNavigator::nbRefresh);
+        EXPECT_EQ(rows(form), "1/0=1 2/0=1 3/0=0");
+    });
+}
+
+}  // namespace
