@@ -1,6 +1,13 @@
 // kvr_window_shot WINDOW OUT.png [--lang ID]: builds one window of the console with sample
-// content in a scratch program folder, shows it and saves what it draws.
+// content in a scratch program folder, shows it and saves what it draws. The export list
+// shows the clients of a real database when KVR_SHOT_PGSERVER ("host:port/dbname"),
+// KVR_SHOT_PGUSER and KVR_SHOT_PGPASSWORD name one (KVR_SHOT_SCHEME: the scheme, VARDOMEX5 by
+// default); otherwise it is empty.
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcessEnvironment>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -11,7 +18,12 @@
 #include <map>
 #include <memory>
 
+#include "app/UClientQueries.h"
+#include "clients/UClientEdit.h"
+#include "clients/ufrmExportClientList.h"
+#include "clients/ufrmReloadTRNDialog.h"
 #include "comunits/uProcessObjects.h"
+#include "db/Session.h"
 #include "app/UDataModule.h"
 #include "clients/UMain.h"
 #include "comunits/DialogHost.h"
@@ -80,10 +92,48 @@ std::unique_ptr<QWidget> mainWindow(const QString&) {
     return window;
 }
 
+std::unique_ptr<QWidget> clientEdit(const QString&) {
+    auto dialog = std::make_unique<clients::TfrmClientEdit>(17, 1, 0);
+    dialog->edName->setText(QString::fromUtf8("ООО «Северная звезда» — филиал №3"));
+    dialog->edEmail->setText(QStringLiteral("accounts.north-star@example.org"));
+    dialog->edDogovor->setText(QString::fromUtf8("Д-17/2024 от 01.02.2024"));
+    dialog->cbState->addItems({lang::rstrQNoWeb, lang::rstrQGoToWeb, lang::rstrQSendInvite, lang::rstrQNoSubscribe,
+                               lang::rstrQWithSubscribe, lang::rstrQBlocked});
+    dialog->cbState->setCurrentIndex(2);
+    dialog->memDescr->setPlainText(
+        clients::OneLineDescription(QString::fromUtf8("Топливные карты на 12 автомобилей,\r\nлимиты по "
+                                                      "договору,\r\nконтакт: бухгалтерия")));
+    return dialog;
+}
+
+std::unique_ptr<QWidget> reloadDialog(const QString&) { return std::make_unique<clients::TfrmReloadTRNDialog>(); }
+
+std::unique_ptr<QWidget> exportList(const QString&) {
+    const auto env = QProcessEnvironment::systemEnvironment();
+    // The session belongs to the window, so it lives as long as the window shows its list.
+    auto* session = new db::Session;
+    session->setServer(env.value(QStringLiteral("KVR_SHOT_PGSERVER")));
+    session->setUserName(env.value(QStringLiteral("KVR_SHOT_PGUSER")));
+    session->setPassword(env.value(QStringLiteral("KVR_SHOT_PGPASSWORD")));
+    if (!session->server().isEmpty()) {
+        session->connect();
+        const QString scheme = env.value(QStringLiteral("KVR_SHOT_SCHEME"), QStringLiteral("VARDOMEX5"));
+        auto form = clients::CreateExportClientList(*session, scheme, true, false, nullptr);
+        session->setParent(form.get());
+        return form;
+    }
+    auto form = std::make_unique<clients::TfrmExportClientList>(*session, false);
+    session->setParent(form.get());
+    return form;
+}
+
 const std::map<QString, Factory>& windows() {
     static const std::map<QString, Factory> all = {
         {QStringLiteral("scheme"), schemeDialog},
         {QStringLiteral("login"), loginDialog},
+        {QStringLiteral("client-edit"), clientEdit},
+        {QStringLiteral("reload"), reloadDialog},
+        {QStringLiteral("export-list"), exportList},
         {QStringLiteral("main"), mainWindow},
     };
     return all;
