@@ -251,7 +251,7 @@ void TfrmMain::CreateControls() {
     layout->addWidget(toolBar);
     layout->addLayout(body, 1);
     layout->addWidget(pnlStatus);
-    resize(1100, 650);
+    resize(1280, 720);
 }
 
 void TfrmMain::BuildLanguageMenu() {
@@ -616,8 +616,10 @@ bool TfrmMain::FormCloseQuery() {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     comunits::RunGuarded([this] { FormCloseQuery(); });
+    // A dialog would turn the close into reject(), which the main window ignores (Escape
+    // must not close it): close it as a plain window.
+    QWidget::closeEvent(event);
     event->accept();
-    TfmMainKVR::closeEvent(event);
 }
 
 void TfrmMain::actReconnectExecute() {

@@ -386,9 +386,11 @@ TEST_F(MainWindow, RegistrationTakesTheServicesOver) {
 
 TEST_F(MainWindow, ClosingSavesTheSortOrders) {
     TfrmMain& w = open();
+    w.show();
     dm->oqIsLNR().close();
     dm->oqIsLNR().macroByName("FIELD").setValue("CLIENT_NAME DESC");
-    w.FormCloseQuery();
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(w.isVisible());
     const QString key = dm->QueryOrderKeyOf(dm->oqIsLNR());
     const platform::IniFile store(folder.file("DudEravGFG.INI"));
     EXPECT_EQ(store.readString("KVR/" + comunits::TSortOrderStore::CurrentExecutableName().toStdString() + "/OrderBy",
