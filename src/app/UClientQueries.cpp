@@ -147,6 +147,23 @@ void SetClientQueryTexts(db::Query& query, const ClientQueryOptions& options) {
     }
 }
 
+QString ClientListFilter(int type, const QString& sourceCondition, int state, int checks) {
+    QStringList conditions;
+    if (type == 0 || type == 1) {
+        conditions << QStringLiteral("CLIENT_WHO = %1").arg(type + 1);
+    }
+    if (!sourceCondition.isEmpty()) {
+        conditions << sourceCondition;
+    }
+    if (state == 0 || state == 1) {
+        conditions << QStringLiteral("udalena = %1").arg(state);
+    }
+    if (checks == 0 || checks == 1) {
+        conditions << QStringLiteral("RCHECK = %1").arg(checks == 0 ? 1 : 0);
+    }
+    return conditions.join(QStringLiteral(" AND "));
+}
+
 QStringList ClientStateNames(const db::Query& query) {
     QStringList names;
     for (const char* macro : kStateMacros) {

@@ -30,6 +30,11 @@ void SetupClientQuery(db::Query& query, const ClientQueryOptions& options);
 // The labels and the name macros (as SQL literals) from the string table.
 void SetClientQueryTexts(db::Query& query, const ClientQueryOptions& options);
 
+// The local filter of the radio groups of a client list, the conditions joined by AND: the
+// client type (0 firms, 1 private persons, 2 all), a data-source condition (empty: none), the
+// state (0 in work, 1 not in work, 2 all) and the selection (0 marked, 1 unmarked, 2 all).
+QString ClientListFilter(int type, const QString& sourceCondition, int state, int checks);
+
 // The state names in code order (0 to 5), as the state macros hold them.
 QStringList ClientStateNames(const db::Query& query);
 

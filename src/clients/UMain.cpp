@@ -200,12 +200,8 @@ void TfrmMain::CreateControls() {
     auto* filters = new QVBoxLayout(paClientsFilter);
     filters->setContentsMargins(4, 0, 0, 0);
     const auto group = [&](const char* name, int items, int initial) {
-        auto* g = new comunits::TRadioGroup(paClientsFilter);
-        g->setObjectName(QString::fromLatin1(name));
-        g->setItems(QStringList(items, QString()));
-        g->item(initial)->setChecked(true);
+        auto* g = comunits::TRadioGroup::Create(filters, paClientsFilter, name, items, initial);
         connect(g, &comunits::TRadioGroup::clicked, this, [this] { comunits::RunGuarded([this] { rgSrcClick(); }); });
-        filters->addWidget(g);
         return g;
     };
     rgSrc = group("rgSrc", 3, 0);
@@ -486,20 +482,11 @@ void TfrmMain::rgSrcClick() {
         return;
     }
     FClientQuery->setFiltered(false);
-    QStringList conditions;
-    if (rgClientsType->itemIndex() >= 0 && rgClientsType->itemIndex() < 2) {
-        conditions << QStringLiteral("CLIENT_WHO = %1").arg(rgClientsType->itemIndex() + 1);
-    }
-    if (rgSrc->itemIndex() == 0 || rgSrc->itemIndex() == 1) {
-        conditions << QStringLiteral("CLIENT_LNR = %1").arg(rgSrc->itemIndex());
-    }
-    if (rgState->itemIndex() >= 0 && rgState->itemIndex() < 2) {
-        conditions << QStringLiteral("udalena = %1").arg(rgState->itemIndex());
-    }
-    if (rgChecks->itemIndex() >= 0 && rgChecks->itemIndex() < 2) {
-        conditions << QStringLiteral("RCHECK = %1").arg(rgChecks->itemIndex() == 0 ? 1 : 0);
-    }
-    FClientQuery->setFilter(conditions.join(QStringLiteral(" AND ")));
+    const int source = rgSrc->itemIndex();
+    FClientQuery->setFilter(app::ClientListFilter(
+        rgClientsType->itemIndex(),
+        source == 0 || source == 1 ? QStringLiteral("CLIENT_LNR = %1").arg(source) : QString(),
+        rgState->itemIndex(), rgChecks->itemIndex()));
     FClientQuery->setFiltered(true);
 }
 

@@ -163,12 +163,8 @@ void TfrmExportClientList::CreateControls() {
     auto* filters = new QVBoxLayout(FFilterPanel);
     filters->setContentsMargins(0, 0, 0, 0);
     const auto group = [&](const char* name, int items, int initial) {
-        auto* g = new comunits::TRadioGroup(FFilterPanel);
-        g->setObjectName(QString::fromLatin1(name));
-        g->setItems(QStringList(items, QString()));
-        g->item(initial)->setChecked(true);
+        auto* g = comunits::TRadioGroup::Create(filters, FFilterPanel, name, items, initial);
         connect(g, &comunits::TRadioGroup::clicked, this, [this] { comunits::RunGuarded([this] { rgSrcClick(); }); });
-        filters->addWidget(g);
         return g;
     };
     rgSrc = group("rgSrc", 4, srcBoth);
@@ -282,33 +278,22 @@ void TfrmExportClientList::rgSrcClick() {
     const ControlsDisabled disabled(*FQuery);
     FQuery->setFiltered(false);
     FQuery->setFilter(QString());
-    QStringList conditions;
-    const int type = rgClientsType->itemIndex();
-    if (type == 0 || type == 1) {
-        conditions << QStringLiteral("CLIENT_WHO = %1").arg(type + 1);
-    }
+    QString source;
     switch (rgSrc->itemIndex()) {
         case srcOC:
-            conditions << (FBonusMode ? QStringLiteral("1=0") : QStringLiteral("CLIENT_LNR = 0"));
+            source = FBonusMode ? QStringLiteral("1=0") : QStringLiteral("CLIENT_LNR = 0");
             break;
         case srcLNR:
-            conditions << QStringLiteral("CLIENT_LNR = 1");
+            source = QStringLiteral("CLIENT_LNR = 1");
             break;
         case srcBonusClub:
-            conditions << (FBonusMode ? QStringLiteral("CLIENT_LNR = 0") : QStringLiteral("1=0"));
+            source = FBonusMode ? QStringLiteral("CLIENT_LNR = 0") : QStringLiteral("1=0");
             break;
         default:
             break;
     }
-    const int state = rgState->itemIndex();
-    if (state == 0 || state == 1) {
-        conditions << QStringLiteral("udalena = %1").arg(state);
-    }
-    const int checks = rgChecks->itemIndex();
-    if (checks == 0 || checks == 1) {
-        conditions << QStringLiteral("RCHECK = %1").arg(checks == 0 ? 1 : 0);
-    }
-    FQuery->setFilter(conditions.join(QStringLiteral(" AND ")));
+    FQuery->setFilter(app::ClientListFilter(rgClientsType->itemIndex(), source, rgState->itemIndex(),
+                                            rgChecks->itemIndex()));
     FQuery->setFiltered(true);
 }
 

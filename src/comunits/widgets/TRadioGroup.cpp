@@ -11,6 +11,17 @@ TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {
     connect(&FGroup, &QButtonGroup::idClicked, this, [this](int id) { emit clicked(id); });
 }
 
+TRadioGroup* TRadioGroup::Create(QBoxLayout* layout, QWidget* parent, const char* name, int items, int checked) {
+    auto* group = new TRadioGroup(parent);
+    group->setObjectName(QString::fromLatin1(name));
+    group->setItems(QStringList(items, QString()));
+    if (QRadioButton* b = group->item(checked)) {
+        b->setChecked(true);
+    }
+    layout->addWidget(group);
+    return group;
+}
+
 void TRadioGroup::setItems(const QStringList& items) {
     for (QRadioButton* b : FButtons) {
         FGroup.removeButton(b);
