@@ -86,8 +86,8 @@ FilterDialog::FilterDialog(gridtools::IDataSet& dataSet, const std::vector<int>&
     layout->addWidget(expression_);
 
     const QString current = dataSet.filter();
-    const auto spec = FilterExpression::parse(dataSet, current, fields);
-    if (!spec) {
+    const auto wanted = FilterExpression::parse(dataSet, current, fields);
+    if (!wanted) {
         auto* foreign = new QLabel(texts(Text::FilterForeign).arg(current), this);
         foreign->setObjectName(QStringLiteral("lblForeign"));
         foreign->setWordWrap(true);
@@ -96,11 +96,11 @@ FilterDialog::FilterDialog(gridtools::IDataSet& dataSet, const std::vector<int>&
     }
     layout->addWidget(box);
 
-    if (spec && !spec->conditions.empty()) {
-        for (const FilterCondition& condition : spec->conditions) {
+    if (wanted && !wanted->conditions.empty()) {
+        for (const FilterCondition& condition : wanted->conditions) {
             addRow()->setCondition(condition);
         }
-        (spec->any ? any_ : all_)->setChecked(true);
+        (wanted->any ? any_ : all_)->setChecked(true);
     } else {
         addRow();
     }
@@ -120,7 +120,7 @@ FilterDialog::FilterDialog(gridtools::IDataSet& dataSet, const std::vector<int>&
     }
 }
 
-FilterSpec FilterDialog::spec() const {
+FilterSpec FilterDialog::wanted() const {
     FilterSpec result;
     result.any = any_->isChecked();
     for (const FilterConditionRow* row : rows_) {
@@ -160,7 +160,7 @@ void FilterDialog::showExpression() {
     if (expression_ == nullptr || all_ == nullptr) {
         return;
     }
-    const FilterExpression::Rendered rendered = FilterExpression::render(dataSet_, spec(), texts_);
+    const FilterExpression::Rendered rendered = FilterExpression::render(dataSet_, wanted(), texts_);
     if (!rendered.error.isEmpty()) {
         expression_->setText(rendered.error);
     } else if (rendered.text.isEmpty()) {
@@ -175,7 +175,7 @@ void FilterDialog::apply(bool clear) {
         QString text;
         if (!clear) {
             const FilterExpression::Rendered rendered =
-                FilterExpression::render(dataSet_, spec(), texts_);
+                FilterExpression::render(dataSet_, wanted(), texts_);
             if (!rendered.error.isEmpty()) {
                 dataSet_.host().showMessage(texts_(Text::FilterTitle), rendered.error, false);
                 if (rendered.badCondition >= 0 &&

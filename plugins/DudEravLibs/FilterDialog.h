@@ -22,7 +22,7 @@ public:
     FilterDialog(gridtools::IDataSet& dataSet, const std::vector<int>& fields,
                  const QString& caption, const ToolTexts& texts, QWidget* parent);
 
-    FilterSpec spec() const;
+    FilterSpec wanted() const;
 
 private:
     FilterConditionRow* addRow();

@@ -257,9 +257,9 @@ public:
     }
 
     std::optional<FilterSpec> read() {
-        FilterSpec spec;
+        FilterSpec wanted;
         if (token_.kind == Token::End) {
-            return spec;
+            return wanted;
         }
         std::optional<bool> any;
         while (true) {
@@ -267,7 +267,7 @@ public:
             if (!condition) {
                 return std::nullopt;
             }
-            spec.conditions.push_back(*condition);
+            wanted.conditions.push_back(*condition);
             if (token_.kind == Token::End) {
                 break;
             }
@@ -281,8 +281,8 @@ public:
             any = isOr;
             advance();
         }
-        spec.any = any.value_or(false);
-        return spec;
+        wanted.any = any.value_or(false);
+        return wanted;
     }
 
 private:
@@ -381,11 +381,11 @@ QString FilterExpression::quoted(const QString& text) {
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 
-FilterExpression::Rendered FilterExpression::render(const IDataSet& dataSet, const FilterSpec& spec,
+FilterExpression::Rendered FilterExpression::render(const IDataSet& dataSet, const FilterSpec& wanted,
                                                     const ToolTexts& texts) {
     QStringList parts;
-    for (std::size_t i = 0; i < spec.conditions.size(); ++i) {
-        const FilterCondition& condition = spec.conditions[i];
+    for (std::size_t i = 0; i < wanted.conditions.size(); ++i) {
+        const FilterCondition& condition = wanted.conditions[i];
         if (!condition.complete()) {
             continue;
         }
@@ -407,7 +407,7 @@ FilterExpression::Rendered FilterExpression::render(const IDataSet& dataSet, con
         }
         parts << name + QLatin1Char(' ') + symbolOf(condition.op) + QLatin1Char(' ') + *literal;
     }
-    return {parts.join(spec.any ? QStringLiteral(" OR ") : QStringLiteral(" AND ")), {}, -1};
+    return {parts.join(wanted.any ? QStringLiteral(" OR ") : QStringLiteral(" AND ")), {}, -1};
 }
 
 std::optional<FilterSpec> FilterExpression::parse(const IDataSet& dataSet, const QString& text,

@@ -49,7 +49,7 @@ public:
         int badCondition = -1;  // the condition the error is about
     };
 
-    static Rendered render(const gridtools::IDataSet& dataSet, const FilterSpec& spec,
+    static Rendered render(const gridtools::IDataSet& dataSet, const FilterSpec& wanted,
                            const ToolTexts& texts);
     // Reads back a text of the form render makes, over the given fields; empty optional for
     // anything else.
