@@ -101,7 +101,9 @@ void TfrmMain::CreateActions() {
     acReloadTRN->setEnabled(false);
     acReloadTRN->setVisible(false);
     actExchangeSettings = MakeAction("actExchangeSettings", &TfrmMain::actExchangeSettingsExecute);
+    actExchangeSettings->setVisible(false);
     actRegisterServices = MakeAction("actRegisterServices", &TfrmMain::actRegisterServicesExecute);
+    actRegisterServices->setVisible(false);
     acDRRequest = MakeAction("acDRRequest", &TfrmMain::acDRRequestExecute);
     actAbout = MakeAction("actAbout", &TfrmMain::actAboutExecute);
     actEditClient = MakeAction("actEditClient", &TfrmMain::actEditClientExecute);

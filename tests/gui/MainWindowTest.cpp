@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "DbTestSupport.h"
 #include "QtPrinters.h"
@@ -310,6 +311,26 @@ TEST_F(MainWindow, LanguageSwitchRetranslatesWindowListAndStatusBar) {
     w.SelectLanguage(w.miLang_RU);
     EXPECT_EQ(dm->FLanguageId, 25);
     EXPECT_TRUE(w.miLang_RU->isChecked());
+}
+
+TEST_F(MainWindow, TranslatedNamesWithApostrophesStillFormValidSql) {
+    folder.write("ZADADAdido_fr.ini",
+                 "[TITLE]\r\nrstrLangName=Test\r\nrstrLangId=12\r\n[WORDS]\r\n"
+                 "rstrQNoWeb=pas d'accès\r\nrstrQFirm=l'entreprise\r\nrstrQLNR=L''NR\r\n");
+    lang::Translator().LoadLanguageList("ZADADAdido");
+    TfrmMain& w = open();
+    w.SelectLanguage(w.findChild<QAction*>("miLang_12"));
+    ASSERT_TRUE(list().isActive());
+    w.rgState->setItemIndex(2);
+    QSet<QString> states, types, sources;
+    for (int row = 0; row < list().recordCount(); ++row) {
+        states << list().value(row, list().fieldIndex("KVR_STATE")).toString();
+        types << list().value(row, list().fieldIndex("CLIENT_WHO_STR")).toString();
+        sources << list().value(row, list().fieldIndex("CLIENT_LNR_STR")).toString();
+    }
+    EXPECT_TRUE(states.contains("pas d'accès"));
+    EXPECT_TRUE(types.contains("l'entreprise"));
+    EXPECT_TRUE(sources.contains("L'NR"));  // a quote already doubled stays one quote
 }
 
 TEST_F(MainWindow, AboutBox) {
