@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "DbTestSupport.h"
 #include "QtPrinters.h"
@@ -123,6 +124,25 @@ TEST_F(ListBase, FindStartsOnTheFieldSearchedLastTimeOfItsOwnDataSet) {
     window.focused = nullptr;
     window.acFindExecute();
     window.acSortExecute();
+}
+
+TEST_F(ListBase, WheelMovesOneRecord) {
+    auto q = clients("oqWheel");
+    ListWindow window({q.get()});
+    comunits::TDBGrid* grid = window.grids[0];
+    const auto turn = [&](int delta) {
+        QWheelEvent wheel(QPointF(5, 5), grid->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &wheel);
+    };
+    q->first();
+    turn(-120);  // towards the user: next
+    EXPECT_EQ(q->currentRow(), 1);
+    turn(120);
+    EXPECT_EQ(q->currentRow(), 0);
+    q->last();
+    turn(-120);
+    EXPECT_EQ(q->currentRow(), q->recordCount() - 1);  // stays on the last record
 }
 
 TEST_F(ListBase, SortAndFilterReachTheQueryThroughTheirChecks) {
