@@ -405,7 +405,7 @@ bool TfrmMain::LoginAndOpen() {
         FClientQuery = SelectClientQuery();
         const int lnrField = FClientQuery->fieldIndex(QStringLiteral("CLIENT_LNR"));
         for (int row = 0; row < FClientQuery->totalRecordCount() && lnrField >= 0; ++row) {
-            if (FClientQuery->record(row).value(lnrField).toInt() == 1) {
+            if (FClientQuery->storedValue(row, lnrField).toInt() == 1) {
                 rgSrc->setItemIndex(2);
                 break;
             }

@@ -26,8 +26,11 @@ bool storeSelect() {
 
 bool GetCheckFldValue(const db::Field* field) {
     Assert(field != nullptr, "TBaseForm.GetCheckFldValue: pFld=nil");
-    const QVariant value = field->value();
-    switch (field->dataType()) {
+    return IsMarkedValue(*field, field->value());
+}
+
+bool IsMarkedValue(const db::Field& field, const QVariant& value) {
+    switch (field.dataType()) {
         case db::FieldType::String:
             return value.toString() == QLatin1String(kMarkText);
         case db::FieldType::Integer:
@@ -106,8 +109,6 @@ void Set_ORDER_LINES_REPORT(db::Query& query, bool marked) {
 
 struct TChkStateList::TChkState {
     QPointer<db::Query> dataSet;
-    db::Query::Handler previousAfterOpen;
-    db::Query::Handler previousAfterClose;
     QMetaObject::Connection refreshed;
     int state = 0;
 };
@@ -121,34 +122,30 @@ TChkStateList::TChkStateList(GridLookup gridLookup, QObject* parent)
 }
 
 TChkStateList::~TChkStateList() {
-    // Give each data set its own handlers back.
     for (auto& item : FItems) {
-        if (item->dataSet) {
-            item->dataSet->setAfterOpen(item->previousAfterOpen);
-            item->dataSet->setAfterClose(item->previousAfterClose);
-            disconnect(item->refreshed);
-        }
+        disconnect(item->refreshed);
     }
 }
 
 void TChkStateList::Add(db::Query& dataSet) {
-    auto item = std::make_unique<TChkState>();
+    auto item = std::make_shared<TChkState>();
     TChkState* state = item.get();
     state->dataSet = &dataSet;
-    state->previousAfterOpen = dataSet.afterOpen();
-    state->previousAfterClose = dataSet.afterClose();
-    dataSet.setAfterOpen([this, state](db::Query& q) {
-        if (state->previousAfterOpen) {
-            state->previousAfterOpen(q);
-        }
-        Changed(*state);
-    });
-    dataSet.setAfterClose([this, state](db::Query& q) {
-        if (state->previousAfterClose) {
-            state->previousAfterClose(q);
-        }
-        Changed(*state);
-    });
+    // The handlers stay chained on the data set after this list is gone (another list may
+    // have chained after them): then they only pass the event on.
+    const std::weak_ptr<TChkState> alive = item;
+    const auto hook = [this, alive](db::Query::Handler previous) {
+        return [this, alive, previous](db::Query& q) {
+            if (previous) {
+                previous(q);
+            }
+            if (const auto s = alive.lock()) {
+                Changed(*s);
+            }
+        };
+    };
+    dataSet.setAfterOpen(hook(dataSet.afterOpen()));
+    dataSet.setAfterClose(hook(dataSet.afterClose()));
     state->refreshed = connect(&dataSet, &db::Query::resetDone, this, [this, state] { Changed(*state); });
     FItems.push_back(std::move(item));
     if (!FActiveItem) {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +21,8 @@ namespace comunits {
 
 // Marked: text "+", integer or float exactly 1, boolean true; any other type is unmarked.
 bool GetCheckFldValue(const db::Field* field);
+// The same rule on a value of a field of that type.
+bool IsMarkedValue(const db::Field& field, const QVariant& value);
 // Writes the mark unless it already holds it; then, unless "StoreSelect" of "Settings.ini"
 // ([COM_SETTINGS]) is off, records the change on the server.
 void SetCheckFldValue(db::Field* field, bool marked);
@@ -56,7 +59,7 @@ private:
 
     UpdateEvent FUpdateEvent;
     GridLookup FGridLookup;
-    std::vector<std::unique_ptr<TChkState>> FItems;
+    std::vector<std::shared_ptr<TChkState>> FItems;
     TChkState* FActiveItem = nullptr;
     QString FOneSetFormat;
     QString FTwoSetFormat;

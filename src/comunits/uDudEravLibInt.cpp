@@ -214,12 +214,7 @@ bool TQueryDataSet::marked(int row, const QString& markField) const {
     if (!field || row < 0 || row >= rowCount()) {
         return false;
     }
-    const int keep = FQuery.currentRow();
-    auto& query = const_cast<db::Query&>(FQuery);
-    query.setCurrentRow(row);
-    const bool result = GetCheckFldValue(field);
-    query.setCurrentRow(keep);
-    return result;
+    return IsMarkedValue(*field, FQuery.value(row, field->index()));
 }
 
 void TQueryDataSet::setMarked(int row, const QString& markField, bool isMarked) {

@@ -723,6 +723,13 @@ void Query::post() {
     }
 }
 
+const QVariant& Query::storedValue(int storageRow, int fieldIndex) const {
+    if (storageRow < 0 || storageRow >= rowCount_ || fieldIndex < 0 || fieldIndex >= fieldCount()) {
+        throw Error(ora::kNone, QStringLiteral("%1: no stored row %2, field %3").arg(describe()).arg(storageRow).arg(fieldIndex));
+    }
+    return columns_[static_cast<size_t>(fieldIndex)][static_cast<size_t>(storageRow)];
+}
+
 void Query::changeShownRows(int fieldIndex, const std::function<QVariant(const QVariant&)>& change) {
     requireActive("changeShownRows");
     if (fieldIndex < 0 || fieldIndex >= fieldCount() || field(fieldIndex).isCalculated()) {

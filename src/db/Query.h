@@ -108,6 +108,9 @@ public:
     bool isEmpty() const { return view_.empty(); }
     // All local rows, filtered or not.
     int totalRecordCount() const { return rowCount_; }
+    // A value of a local row counted among all of them (0 .. totalRecordCount() - 1),
+    // whether it passes the filter or not.
+    const QVariant& storedValue(int storageRow, int fieldIndex) const;
     const QVariant& value(int row, int fieldIndex) const;
     QVariant value(const QString& fieldName) const;  // of the current row
     Record record(int row) const;

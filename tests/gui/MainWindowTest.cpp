@@ -282,6 +282,16 @@ TEST_F(MainWindow, ReconnectAndSchemeChange) {
     EXPECT_EQ(dm->GetActiveScheme(), "VARDOMEX5");
 }
 
+TEST_F(MainWindow, ReconnectWithTheLnrRowsFilteredOut) {
+    TfrmMain& w = open();
+    w.rgSrc->setItemIndex(0);  // only OC rows shown
+    dialogs->answerMessage(ModalResult::OK);
+    answerLogin();
+    w.actReconnectExecute();
+    EXPECT_FALSE(w.TerminateRequested());
+    EXPECT_EQ(w.rgSrc->itemIndex(), 2);  // the reopened list holds LNR rows
+}
+
 TEST_F(MainWindow, CancelledReconnectEndsTheRun) {
     TfrmMain& w = open();
     dialogs->answerMessage(ModalResult::OK);

@@ -145,6 +145,26 @@ TEST_F(Marks, CountersFollowTheActiveDataSet) {
     EXPECT_EQ(updates.last(), second.get());
 }
 
+TEST_F(Marks, CountersOfListsGoneInAnyOrderLeaveTheDataSetWorking) {
+    auto q = marksQuery(false);
+    int opens = 0;
+    q->setAfterOpen([&](db::Query&) { ++opens; });
+    auto first = std::make_unique<comunits::TChkStateList>([](db::Query&) -> QWidget* { return nullptr; });
+    auto second = std::make_unique<comunits::TChkStateList>([](db::Query&) -> QWidget* { return nullptr; });
+    first->Add(*q);
+    second->Add(*q);
+    int secondUpdates = 0;
+    second->SetUpdateEvent([&](db::Query&, int) { ++secondUpdates; });
+    first.reset();  // the list that hooked first goes first
+    q->close();
+    q->open();
+    EXPECT_GT(secondUpdates, 0);
+    second.reset();
+    q->close();
+    q->open();  // no list left: only the data set's own handler runs
+    EXPECT_EQ(opens, 2);
+}
+
 class Schema : public Marks {};
 
 TEST_F(Schema, SchemeGoesIntoQueriesPackagesAndProcedures) {

@@ -135,6 +135,12 @@ TEST(IniFile, SeesWhatAnotherHandleWrote) {
     ASSERT_TRUE(b.writeString("S", "j", "2"));
     EXPECT_EQ(a.readString("S", "k", ""), "1");
     EXPECT_EQ(a.readString("S", "j", ""), "2");
+    // Writes right after each other that keep the size (a 0 becoming 1) are seen too.
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(a.writeBool("S", "flag", i % 2 == 0));
+        ASSERT_TRUE(b.writeBool("S", "flag", i % 2 != 0));
+        ASSERT_EQ(a.readBool("S", "flag", false), i % 2 != 0) << "round " << i;
+    }
 }
 
 TEST(IniFile, MissingFileReadsDefaultsAndIsCreatedOnWrite) {

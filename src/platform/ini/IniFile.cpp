@@ -166,21 +166,8 @@ IniFile::Content IniFile::parse(std::string_view bytes) {
     return c;
 }
 
-IniFile::Stamp IniFile::stampOnDisk() const {
-    Stamp s;
-    std::error_code ec;
-    const auto status = std::filesystem::status(path_, ec);
-    if (ec || !std::filesystem::is_regular_file(status)) {
-        return s;
-    }
-    s.exists = true;
-    s.time = std::filesystem::last_write_time(path_, ec);
-    s.size = std::filesystem::file_size(path_, ec);
-    return s;
-}
-
 const IniFile::Content& IniFile::current() const {
-    const Stamp onDisk = stampOnDisk();
+    const FileStamp onDisk = fileStamp(path_);
     if (loaded_ && onDisk == stamp_) {
         return content_;
     }
@@ -309,7 +296,7 @@ bool IniFile::store(Content content) {
     }
     content.encoding = used;
     content_ = std::move(content);
-    stamp_ = stampOnDisk();
+    stamp_ = fileStamp(path_);
     loaded_ = true;
     return true;
 }

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "encoding/TextCodec.h"
+#include "system/FileStamp.h"
 
 namespace platform {
 
 // Sections and keys compare without regard to case, file order and foreign lines (comments,
 // blank lines, anything that is no entry) are kept, and every write reaches the disk at once
 // through a temporary file renamed over the old one. Reads see changes other handles made
-// to the same file. Texts are UTF-8; the file keeps the encoding it was found in.
+// to the same file: each rename puts a file of a new identity in place. Texts are UTF-8; the file keeps the encoding it was found in.
 class IniFile {
 public:
     explicit IniFile(std::filesystem::path path);
@@ -67,15 +68,9 @@ private:
         TextEncoding encoding = TextEncoding::Cp1251;
         bool crlf = true;
     };
-    struct Stamp {
-        bool exists = false;
-        std::filesystem::file_time_type time{};
-        std::uintmax_t size = 0;
-        bool operator==(const Stamp&) const = default;
-    };
 
     const Content& current() const;
-    Stamp stampOnDisk() const;
+
     static Content parse(std::string_view bytes);
     static Line makeLine(std::string text);
     bool store(Content content);
@@ -89,7 +84,7 @@ private:
 
     std::filesystem::path path_;
     mutable Content content_;
-    mutable Stamp stamp_;
+    mutable FileStamp stamp_;
     mutable bool loaded_ = false;
 };
 
