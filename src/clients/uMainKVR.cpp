@@ -80,53 +80,45 @@ QString TfmMainKVR::DefaultOrderOf(db::Query& query) {
     return it.value();
 }
 
-void TfmMainKVR::acFindExecute() {
+void TfmMainKVR::RunTool(bool needsRows,
+                         const std::function<void(comunits::TDBGrid&, db::Query&, comunits::TQueryDataSet&)>& tool) {
     comunits::TDBGrid* grid = CurrentGrid();
     db::Query* query = grid ? grid->query() : nullptr;
-    if (!query || !query->isActive() || query->isEmpty()) {
+    if (!query || (needsRows && (!query->isActive() || query->isEmpty()))) {
         return;
     }
     PrepareFieldTags(*query);
-    const int start = std::max(query->fieldIndex(FFindFields.value(query)), 0);
     comunits::TQueryDataSet dataSet(*query, DefaultOrderOf(*query));
-    const int searched =
-        comunits::TDudEravLib::Instance().FindByDBGrid(dataSet, grid->toolTip(), start, LanguageId());
-    if (searched >= 0 && searched < query->fieldCount()) {
-        FFindFields.insert(query, query->field(searched).name());
-    }
+    tool(*grid, *query, dataSet);
+}
+
+void TfmMainKVR::acFindExecute() {
+    RunTool(true, [this](comunits::TDBGrid& grid, db::Query& query, comunits::TQueryDataSet& dataSet) {
+        const int start = std::max(query.fieldIndex(FFindFields.value(&query)), 0);
+        const int searched =
+            comunits::TDudEravLib::Instance().FindByDBGrid(dataSet, grid.toolTip(), start, LanguageId());
+        if (searched >= 0 && searched < query.fieldCount()) {
+            FFindFields.insert(&query, query.field(searched).name());
+        }
+    });
 }
 
 void TfmMainKVR::acSortExecute() {
-    comunits::TDBGrid* grid = CurrentGrid();
-    db::Query* query = grid ? grid->query() : nullptr;
-    if (!query) {
-        return;
-    }
-    PrepareFieldTags(*query);
-    comunits::TQueryDataSet dataSet(*query, DefaultOrderOf(*query));
-    comunits::TDudEravLib::Instance().SortDBGrid(dataSet, grid->toolTip(), LanguageId());
+    RunTool(false, [this](comunits::TDBGrid& grid, db::Query&, comunits::TQueryDataSet& dataSet) {
+        comunits::TDudEravLib::Instance().SortDBGrid(dataSet, grid.toolTip(), LanguageId());
+    });
 }
 
 void TfmMainKVR::acFilterExecute() {
-    comunits::TDBGrid* grid = CurrentGrid();
-    db::Query* query = grid ? grid->query() : nullptr;
-    if (!query) {
-        return;
-    }
-    PrepareFieldTags(*query);
-    comunits::TQueryDataSet dataSet(*query, DefaultOrderOf(*query));
-    comunits::TDudEravLib::Instance().FilterByDBGrid(dataSet, grid->toolTip(), LanguageId());
+    RunTool(false, [this](comunits::TDBGrid& grid, db::Query&, comunits::TQueryDataSet& dataSet) {
+        comunits::TDudEravLib::Instance().FilterByDBGrid(dataSet, grid.toolTip(), LanguageId());
+    });
 }
 
 void TfmMainKVR::acReportExecute() {
-    comunits::TDBGrid* grid = CurrentGrid();
-    db::Query* query = grid ? grid->query() : nullptr;
-    if (!query || !query->isActive() || query->isEmpty()) {
-        return;
-    }
-    PrepareFieldTags(*query);
-    comunits::TQueryDataSet dataSet(*query, DefaultOrderOf(*query));
-    comunits::TDudEravLib::Instance().GridReport(dataSet, nullptr, grid->toolTip(), LanguageId());
+    RunTool(true, [this](comunits::TDBGrid& grid, db::Query&, comunits::TQueryDataSet& dataSet) {
+        comunits::TDudEravLib::Instance().GridReport(dataSet, nullptr, grid.toolTip(), LanguageId());
+    });
 }
 
 }  // namespace clients

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <functional>
 
 #include "comunits/uKvrBaseForm.h"
 
@@ -15,6 +16,7 @@ class Query;
 
 namespace comunits {
 class TDBGrid;
+class TQueryDataSet;
 }
 
 namespace clients {
@@ -48,6 +50,10 @@ protected:
 
 private:
     QString DefaultOrderOf(db::Query& query);
+    // Runs a tool on the focused grid's query with its fields tagged; without a grid, or
+    // (when the tool needs rows) with an empty list, nothing happens.
+    void RunTool(bool needsRows,
+                 const std::function<void(comunits::TDBGrid&, db::Query&, comunits::TQueryDataSet&)>& tool);
 
     // The field the find dialog searched last, per data set.
     QHash<const db::Query*, QString> FFindFields;

@@ -701,19 +701,7 @@ void Query::post() {
     computeCalculated(storage);
     if (!rowPasses(storage)) {
         // The changed row no longer passes the filter: it leaves the rows shown.
-        const int row = current_;
-        if (disabled_ == 0) {
-            emit aboutToRemoveRow(row);
-        }
-        view_.erase(view_.begin() + row);
-        current_ = view_.empty() ? -1 : std::min(row, recordCount() - 1);
-        eof_ = view_.empty();
-        if (disabled_ == 0) {
-            emit rowRemoved(row);
-            emit currentChanged(current_);
-        } else {
-            pendingReset_ = true;
-        }
+        removeCurrentFromView([this] { view_.erase(view_.begin() + current_); });
         return;
     }
     if (disabled_ == 0) {
@@ -752,6 +740,22 @@ void Query::changeShownRows(int fieldIndex, const std::function<QVariant(const Q
     current_ = view_.empty() ? -1 : (at != view_.end() ? static_cast<int>(at - view_.begin()) : 0);
     bof_ = current_ <= 0;
     eof_ = view_.empty();
+}
+
+void Query::removeCurrentFromView(const std::function<void()>& remove) {
+    const int row = current_;
+    if (disabled_ == 0) {
+        emit aboutToRemoveRow(row);
+    }
+    remove();
+    current_ = view_.empty() ? -1 : std::min(row, recordCount() - 1);
+    eof_ = view_.empty();
+    if (disabled_ == 0) {
+        emit rowRemoved(row);
+        emit currentChanged(current_);
+    } else {
+        pendingReset_ = true;
+    }
 }
 
 bool Query::rowPasses(int storageRow) const {
@@ -840,19 +844,7 @@ void Query::refreshRecord() {
             s.fail(q.lastError(), ErrorContext::Query);
         }
         // The server no longer returns the row.
-        const int row = current_;
-        if (disabled_ == 0) {
-            emit aboutToRemoveRow(row);
-        }
-        removeStorageRow(storage);
-        current_ = view_.empty() ? -1 : std::min(row, recordCount() - 1);
-        eof_ = view_.empty();
-        if (disabled_ == 0) {
-            emit rowRemoved(row);
-            emit currentChanged(current_);
-        } else {
-            pendingReset_ = true;
-        }
+        removeCurrentFromView([this, storage] { removeStorageRow(storage); });
         return;
     }
     const QSqlRecord rec = q.record();

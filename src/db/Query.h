@@ -205,6 +205,9 @@ private:
     void applyFilter();
     void computeCalculated(int storageRow);
     void removeStorageRow(int storageRow);
+    // The current row leaves the rows shown: `remove` takes it out of the view (or out of the
+    // local rows); the grids hear of it, or reset once when their controls are disabled.
+    void removeCurrentFromView(const std::function<void()>& remove);
     bool rowPasses(int storageRow) const;
     void requireActive(const char* operation) const;
     void requireCurrent(const char* operation) const;
