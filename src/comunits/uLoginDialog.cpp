@@ -62,6 +62,11 @@ void TLoginDialog::SetTexts() {
     btnCancel->setText(lang::rstrOraCancel);
 }
 
+void TLoginDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    (edUser->text().trimmed().isEmpty() ? static_cast<QWidget*>(edUser) : edPassword)->setFocus();
+}
+
 void TLoginDialog::SetServers(const QStringList& aliases) {
     const QString current = Server();
     cbServer->clear();

@@ -31,6 +31,10 @@ public:
     void SetError(const QString& message);
     QString Error() const;
 
+protected:
+    // The password takes the focus when the user is filled in already.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLabel* lblUser = nullptr;
     QLabel* lblPassword = nullptr;
