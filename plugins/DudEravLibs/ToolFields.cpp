@@ -31,8 +31,10 @@ bool ToolFields::sortable(const IDataSet& dataSet, int field) {
 }
 
 bool ToolFields::filterable(const IDataSet& dataSet, int field) {
+    // The condition goes to the server like an order: only the server's own columns, not a
+    // mark kept in the local rows or a calculated field.
     const FieldType type = dataSet.fieldType(field);
-    return offered(dataSet, field) && type != FieldType::Blob && type != FieldType::Other;
+    return sortable(dataSet, field) && type != FieldType::Blob && type != FieldType::Other;
 }
 
 std::vector<int> ToolFields::searchFields(const IDataSet& dataSet) {

@@ -149,6 +149,7 @@ void TfrmExportClientList::CreateControls() {
                                             const QModelIndex& index, db::Field* field) {
         dbgDrawColumnCellCheck(painter, option, index, field);
     });
+    dbgClientList->viewport()->installEventFilter(this);
     connect(dbgClientList, &comunits::TDBGrid::cellClicked, this,
             [this](db::Field* field) { comunits::RunGuarded([this, field] { dbgClientListCellClick(field); }); });
     connect(dbgClientList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -298,9 +299,26 @@ void TfrmExportClientList::rgSrcClick() {
 }
 
 void TfrmExportClientList::dbgClientListCellClick(db::Field* field) {
-    if (isMarkField(field)) {
-        ToggleExport();
+    if (!isMarkField(field)) {
+        return;
     }
+    // The second click of a double click is no toggle of its own: when the first one took
+    // its row out of the list, the click lands on the next client, which nobody chose.
+    if (FInDoubleClick) {
+        return;
+    }
+    ToggleExport();
+}
+
+bool TfrmExportClientList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dbgClientList->viewport()) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            FInDoubleClick = true;
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            FInDoubleClick = false;
+        }
+    }
+    return TfmMainKVR::eventFilter(watched, event);
 }
 
 void TfrmExportClientList::dbgClientListDblClick(const QModelIndex& index) {

@@ -86,6 +86,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CreateControls();
     void FitWidthToGrid();
@@ -97,6 +100,7 @@ private:
 
     db::Session& FSession;
     db::Query* FQuery = nullptr;
+    bool FInDoubleClick = false;  // the mouse is in the second click of a double click
     QWidget* FFilterPanel = nullptr;
     QList<QMetaObject::Connection> FQueryConnections;
     bool FShown = false;

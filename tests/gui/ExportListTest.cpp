@@ -227,6 +227,24 @@ TEST_F(ExportList, OneClientToggledByClickDoubleClickAndSpace) {
     });
 }
 
+TEST_F(ExportList, DoubleClickOnACheckBoxThatLeavesTheListTogglesOnlyThatClient) {
+    withList(true, false, [](TfrmExportClientList& form) {
+        form.rgChecks->setItemIndex(1);  // the unchosen ones: 1/0, 1/1, 3/0
+        goTo(form, 1);
+        // The mouse stays where it was; the first click takes the row out of the list and
+        // the next client moves up under it.
+        QWidget* viewport = form.dbgClientList->viewport();
+        const QPoint at = cellCentre(form, "RCHECK");
+        mouse(viewport, QEvent::MouseButtonPress, at);
+        mouse(viewport, QEvent::MouseButtonRelease, at);
+        mouse(viewport, QEvent::MouseButtonDblClick, at);
+        mouse(viewport, QEvent::MouseButtonRelease, at);
+        EXPECT_EQ(exportFlag(1, 0), 1);
+        EXPECT_EQ(exportFlag(1, 1), 0);
+        EXPECT_EQ(exportFlag(3, 0), 0);
+    });
+}
+
 TEST_F(ExportList, InvertSendsEveryClientShownAndReadsTheListAgain) {
     withList(false, false, [](TfrmExportClientList& form) {
         goTo(form, 2);

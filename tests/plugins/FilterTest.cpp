@@ -75,7 +75,6 @@ TEST(Filter, ConditionsBecomeFilterText) {
         {{{"Активен", "≠", "False"}}, false, "ACTIVE <> 0"},
         {{{"Город", "пусто", ""}}, false, "CITY IS NULL"},
         {{{"Город", "не пусто", "ignored"}}, false, "NOT (CITY IS NULL)"},
-        {{{"Отметка", "=", "+"}}, false, "RCHECK = '+'"},  // the mark column filters locally
         {{{"Клиент", "=", "а"}, {"Сумма", ">", "5"}}, false, "CLIENT_NAME = 'а' AND AMOUNT > 5"},
         {{{"Клиент", "=", "а"}, {"Город", "пусто", ""}, {"Сумма", "<", "0"}},
          true,
@@ -152,8 +151,9 @@ TEST(Filter, OffersTaggedComparableFields) {
         return int(QDialog::Rejected);
     });
     tools.filter(clients.get(), "Клиенты", 1, kRussian);
-    // No untagged CLIENT_ID, no blob.
-    EXPECT_EQ(offered.join('|'), "Отметка|Клиент|Город|Сумма|Дата рождения|Активен|Примечание|Код");
+    // No untagged CLIENT_ID, no blob, and only the server's own columns: the condition goes
+    // to the server, which knows nothing of the marks or the calculated note.
+    EXPECT_EQ(offered.join('|'), "Клиент|Город|Сумма|Дата рождения|Активен|Код");
 }
 
 TEST(Filter, OpensOnTheCurrentFilterWhenItCanReadIt) {
