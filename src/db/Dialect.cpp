@@ -63,7 +63,8 @@ QString cleanServerMessage(const QString& text) {
     // libpq puts the severity ("ERROR", "FATAL", or their translations) and two blanks in
     // front of each server message, also in the middle of a connection failure's text.
     static const QRegularExpression severity(QStringLiteral("(^|\\s)[^\\s:]{2,20}:  "));
-    static const QRegularExpression sqlState(QStringLiteral("\\(([0-9A-Z]{5})\\)\\s*$"));
+    // The driver adds the SQLSTATE in parentheses, empty ones when the server sent none.
+    static const QRegularExpression sqlState(QStringLiteral("\\(([0-9A-Z]{5})?\\)\\s*$"));
     QString message = text;
     message.remove(sqlState);
     QStringList kept;

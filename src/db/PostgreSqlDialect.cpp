@@ -66,6 +66,12 @@ QString serverMessage(const QSqlError& error) {
 }  // namespace
 
 void PostgreSqlDialect::configure(QSqlDatabase& db, const ConnectParams& params) const {
+    // The driver turns every ";" of its connect options into a blank, and a zero ends the
+    // text: such a server name would connect somewhere else than it says.
+    if (params.server.contains(u';') || params.server.contains(QChar(0))) {
+        throw Error(ora::kCouldNotResolveService,
+                    QStringLiteral("The server name \"%1\" may not contain \";\"").arg(params.server));
+    }
     const PgConnectTarget target = PgConnectTarget::fromServerName(params.server);
     db.setHostName(QString());
     db.setPort(-1);

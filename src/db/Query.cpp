@@ -271,8 +271,7 @@ void Query::load(bool keepPosition) {
     eof_ = view_.empty();
 }
 
-void Query::setupFields(const QSqlRecord& record, const Session& session) {
-    const Dialect& dialect = session.dialect();
+QStringList Query::resultFieldNames(const QSqlRecord& record, const Dialect& dialect) {
     QStringList names;
     for (int i = 0; i < record.count(); ++i) {
         const QString base = dialect.fieldName(record.fieldName(i));
@@ -283,6 +282,11 @@ void Query::setupFields(const QSqlRecord& record, const Session& session) {
         }
         names.append(name);
     }
+    return names;
+}
+
+void Query::setupFields(const QSqlRecord& record, const Session& session) {
+    const QStringList names = resultFieldNames(record, session.dialect());
     QStringList missing;
     for (const auto& f : fields_) {
         if (f->declared_ && f->kind_ == FieldKind::Data && !names.contains(f->name_, Qt::CaseInsensitive)) {
@@ -567,7 +571,16 @@ void Query::setCurrentRow(int row) {
         return;
     }
     if (state_ == State::Edit) {
-        post();
+        // The target was counted with the edited row in place; the post may take it out.
+        const int was = current_;
+        if (postLeftView() && row > was) {
+            --row;
+        }
+        if (view_.empty()) {
+            current_ = -1;
+            bof_ = eof_ = true;
+            return;
+        }
     }
     current_ = std::clamp(row, 0, recordCount() - 1);
     bof_ = false;
@@ -591,7 +604,25 @@ void Query::last() {
     bof_ = view_.empty();
 }
 
+bool Query::postLeftView() {
+    const int before = recordCount();
+    post();
+    const bool left = recordCount() < before;
+    if (left && view_.empty()) {
+        bof_ = eof_ = true;
+    }
+    return left;
+}
+
 void Query::next() {
+    if (active_ && state_ == State::Edit) {
+        const int was = current_;
+        if (postLeftView()) {
+            // The row after the edited one has moved into its place: that is the next one.
+            eof_ = view_.empty() || was >= recordCount();
+            return;
+        }
+    }
     if (!active_ || view_.empty() || current_ >= recordCount() - 1) {
         if (active_ && state_ == State::Edit) {
             post();
@@ -603,6 +634,17 @@ void Query::next() {
 }
 
 void Query::prior() {
+    if (active_ && state_ == State::Edit) {
+        const int was = current_;
+        if (postLeftView()) {
+            if (was > 0 && !view_.empty()) {
+                setCurrentRow(was - 1);
+            } else {
+                bof_ = true;
+            }
+            return;
+        }
+    }
     if (!active_ || view_.empty() || current_ <= 0) {
         if (active_ && state_ == State::Edit) {
             post();
@@ -626,6 +668,8 @@ bool Query::locate(const QStringList& fieldNames, const QVariantList& values,
     for (const QString& name : fieldNames) {
         indexes.push_back(fieldByName(name).index_);
     }
+    // Rows are counted after the pending edit is in place.
+    post();
     for (int row = 0; row < recordCount(); ++row) {
         bool all = true;
         for (size_t k = 0; k < indexes.size() && all; ++k) {
@@ -701,7 +745,7 @@ void Query::post() {
     computeCalculated(storage);
     if (!rowPasses(storage)) {
         // The changed row no longer passes the filter: it leaves the rows shown.
-        removeCurrentFromView([this] { view_.erase(view_.begin() + current_); });
+        removeCurrentFromView([this](int row) { view_.erase(view_.begin() + row); });
         return;
     }
     if (disabled_ == 0) {
@@ -742,12 +786,13 @@ void Query::changeShownRows(int fieldIndex, const std::function<QVariant(const Q
     eof_ = view_.empty();
 }
 
-void Query::removeCurrentFromView(const std::function<void()>& remove) {
+void Query::removeCurrentFromView(const std::function<void(int row)>& remove) {
+    // Taken before the signal: a grid may move the current row while it hears of it.
     const int row = current_;
     if (disabled_ == 0) {
         emit aboutToRemoveRow(row);
     }
-    remove();
+    remove(row);
     current_ = view_.empty() ? -1 : std::min(row, recordCount() - 1);
     eof_ = view_.empty();
     if (disabled_ == 0) {
@@ -831,7 +876,10 @@ void Query::refreshRecord() {
         for (const QString& key : keys) {
             const Field& f = fieldByName(key);
             dialect.checkIdentifier(f.name(), QStringLiteral("key field"));
-            conditions.append(QStringLiteral("%1 = :%2").arg(dialect.columnReference(f.columnName()), f.name()));
+            // An empty key equals nothing in SQL; the row it names is the one whose key is null.
+            conditions.append(currentValue(f.index()).isNull()
+                                  ? QStringLiteral("%1 IS NULL").arg(dialect.columnReference(f.columnName()))
+                                  : QStringLiteral("%1 = :%2").arg(dialect.columnReference(f.columnName()), f.name()));
         }
         text = QStringLiteral("SELECT * FROM (\n%1\n) kvr_row WHERE %2")
                    .arg(base, conditions.join(QStringLiteral(" AND ")));
@@ -844,12 +892,15 @@ void Query::refreshRecord() {
             s.fail(q.lastError(), ErrorContext::Query);
         }
         // The server no longer returns the row.
-        removeCurrentFromView([this, storage] { removeStorageRow(storage); });
+        removeCurrentFromView([this, storage](int) { removeStorageRow(storage); });
         return;
     }
     const QSqlRecord rec = q.record();
+    // By the names the fields got when the query opened, so that columns of one name
+    // (NAME, NAME_1) each get their own value.
+    const QStringList names = resultFieldNames(rec, dialect);
     for (int c = 0; c < rec.count(); ++c) {
-        const int index = fieldIndex(dialect.fieldName(rec.fieldName(c)));
+        const int index = fieldIndex(names.at(c));
         if (index >= 0 && index < dataColumns_) {
             columns_[static_cast<size_t>(index)][static_cast<size_t>(storage)] = q.value(c);
         }
@@ -863,18 +914,7 @@ void Query::refreshRecord() {
         }
         return;
     }
-    const int shown = current_;
-    if (disabled_ == 0) {
-        emit aboutToRemoveRow(shown);
-    }
-    view_.erase(view_.begin() + shown);
-    current_ = view_.empty() ? -1 : std::min(shown, recordCount() - 1);
-    if (disabled_ == 0) {
-        emit rowRemoved(shown);
-        emit currentChanged(current_);
-    } else {
-        pendingReset_ = true;
-    }
+    removeCurrentFromView([this](int row) { view_.erase(view_.begin() + row); });
 }
 
 // --- the local filter --------------------------------------------------------------------

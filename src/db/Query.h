@@ -23,6 +23,10 @@ class QSqlQuery;
 class QSqlRecord;
 
 namespace db {
+class Dialect;
+}
+
+namespace db {
 
 class Session;
 struct Bind;
@@ -201,13 +205,16 @@ private:
     std::vector<Bind> bindsFor(const QStringList& names, bool fromCurrentRow) const;
     void load(bool keepPosition);
     void setupFields(const QSqlRecord& record, const Session& session);
+    static QStringList resultFieldNames(const QSqlRecord& record, const Dialect& dialect);
     FilterExpression boundFilter(const QString& text) const;
     void applyFilter();
     void computeCalculated(int storageRow);
     void removeStorageRow(int storageRow);
-    // The current row leaves the rows shown: `remove` takes it out of the view (or out of the
-    // local rows); the grids hear of it, or reset once when their controls are disabled.
-    void removeCurrentFromView(const std::function<void()>& remove);
+    // The current row leaves the rows shown: `remove` takes that row out of the view (or out
+    // of the local rows); the grids hear of it, or reset once when their controls are disabled.
+    void removeCurrentFromView(const std::function<void(int row)>& remove);
+    // Posts a pending edit; true when the posted row no longer passes the filter.
+    bool postLeftView();
     bool rowPasses(int storageRow) const;
     void requireActive(const char* operation) const;
     void requireCurrent(const char* operation) const;

@@ -174,7 +174,14 @@ void Session::commit() {
     }
     inTransaction_ = false;
     if (!db_.commit()) {
-        fail(db_.lastError(), ErrorContext::Script);
+        const QSqlError error = db_.lastError();
+        if (error.databaseText().trimmed().remove(QStringLiteral("()")).isEmpty()) {
+            // A transaction that failed earlier ends in a rollback the server does not call
+            // an error: say what happened to the work.
+            raise(Error(ora::kNone, QStringLiteral("The transaction was rolled back by the server "
+                                                   "after an earlier error; none of its changes were saved")));
+        }
+        fail(error, ErrorContext::Script);
     }
 }
 

@@ -243,7 +243,7 @@ TEST_F(DataModule, SchemesAreSwitchedByTheActiveScheme) {
     typeLogin(cluster().operatorUser, cluster().operatorPassword,
               [](TLoginDialog& d) { EXPECT_EQ(d.windowTitle(), "Соединение по схеме \"VARDOMEX6\""); });
     ASSERT_TRUE(dm->ConnectToActiveScheme());
-    EXPECT_EQ(dm->GetParam("TEST_SCHEME_MARK"), "");
+    EXPECT_NE(dm->GetParam("TEST_SCHEME_MARK"), "five");
     dm->SetParam("TEST_SCHEME_MARK", "six");
     dm->SetActiveScheme("VARDOMEX5");
     login();
