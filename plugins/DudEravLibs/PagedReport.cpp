@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -158,10 +159,16 @@ PagedReport::Outcome PagedReport::paint(QPagedPaintDevice& device, const Progres
         return Outcome::Failed;
     }
     pageCount_ = layOut(&painter, metrics, pages, progress);
-    const bool ended = painter.end();
     if (pageCount_ == 0) {
+        // A print job must be aborted while it is still open: once ended, the pages painted
+        // so far go to the printer.
+        if (auto* printer = dynamic_cast<QPrinter*>(&device)) {
+            printer->abort();
+        }
+        painter.end();
         return Outcome::Cancelled;
     }
+    const bool ended = painter.end();
     return ended ? Outcome::Painted : Outcome::Failed;
 }
 

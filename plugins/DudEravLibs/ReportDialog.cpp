@@ -188,7 +188,6 @@ void ReportDialog::print() {
         case PagedReport::Outcome::Painted:
             break;
         case PagedReport::Outcome::Cancelled:
-            printer.abort();
             break;
         case PagedReport::Outcome::Failed:
             dataSet_.host().showMessage(texts_(Text::ReportTitle), texts_(Text::ReportPrintFailed),
