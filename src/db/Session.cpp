@@ -3,6 +3,7 @@
 
 #include <QSqlError>
 #include <atomic>
+#include <exception>
 
 #include "Abort.h"
 #include "DataComponent.h"
@@ -132,10 +133,20 @@ void Session::disconnect() {
 void Session::closeConnection(bool notify, bool destroying) {
     const bool was = connected_;
     // Queries close and components drop server-side state while the connection still exists.
+    // A failing close handler of one component must not leave the session half closed: the
+    // others still close, the connection ends, and the first error is passed on afterwards.
+    std::exception_ptr firstError;
     const auto components = components_;
     for (const QPointer<DataComponent>& component : components) {
-        if (component) {
+        if (!component) {
+            continue;
+        }
+        try {
             component->sessionClosing(destroying);
+        } catch (...) {
+            if (!firstError) {
+                firstError = std::current_exception();
+            }
         }
     }
     connected_ = false;
@@ -148,6 +159,9 @@ void Session::closeConnection(bool notify, bool destroying) {
             connectChange_(*this, false);
         }
         emit connectionChanged(false);
+    }
+    if (firstError && !destroying) {
+        std::rethrow_exception(firstError);
     }
 }
 
@@ -237,7 +251,11 @@ void Session::run(QSqlQuery& query, const std::vector<Bind>& binds, ErrorContext
 void Session::fail(const QSqlError& error, ErrorContext context) {
     Error translated = dialect_->translate(error, context);
     if (connected_ && dialect_->connectionLost(error, db_)) {
-        closeConnection(true);
+        try {
+            closeConnection(true);
+        } catch (...) {
+            // The lost connection is what the operator must hear of.
+        }
         translated = Error(ora::kEndOfFileOnChannel,
                            QStringLiteral("The connection to the database server was lost: %1")
                                .arg(translated.message()),

@@ -94,6 +94,15 @@ TEST_F(RowEdit, CommitOfATransactionTheServerRolledBackSaysSo) {
     EXPECT_EQ(count->value("N").toInt(), 0);
 }
 
+TEST_F(RowEdit, AFailingCloseHandlerLeavesNoSessionHalfClosed) {
+    auto failing = query("select 1 as n");
+    auto other = query("select 2 as n");
+    failing->setAfterClose([](db::Query&) { throw db::Error(0, "handler failed"); });
+    EXPECT_THROW(session->disconnect(), db::Error);
+    EXPECT_FALSE(session->connected());
+    EXPECT_FALSE(other->isActive());
+}
+
 TEST(ServerName, SemicolonIsRefused) {
     db::Session session;
     session.setServer(dbtest::serverName() + ";x");
