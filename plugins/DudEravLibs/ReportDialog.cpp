@@ -149,13 +149,19 @@ std::optional<QString> ReportDialog::chooseFile(Text title, Text filter, const Q
     return path;
 }
 
+PagedReport::Pages ReportDialog::selectedPages() const {
+    return static_cast<PagedReport::Pages>(pagesBox_->currentData().toInt());
+}
+
+void ReportDialog::setUpPrinter(QPrinter& printer, const PagedReport& report, bool forPrinting) const {
+    PagedReport::setUpPage(printer, report.orientation(selectedPages()), forPrinting);
+    printer.setDocName(titleEdit_->text());
+}
+
 void ReportDialog::preview() {
     const auto report = pagedReport();
-    const PagedReport::Pages pages =
-        static_cast<PagedReport::Pages>(pagesBox_->currentData().toInt());
     QPrinter printer(QPrinter::HighResolution);
-    PagedReport::setUpPage(printer, report->orientation(pages), false);
-    printer.setDocName(titleEdit_->text());
+    setUpPrinter(printer, *report, false);
     QPrintPreviewDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("dlgPreview"));
     dialog.setWindowTitle(windowTitle());
@@ -172,11 +178,8 @@ void ReportDialog::preview() {
 
 void ReportDialog::print() {
     const auto report = pagedReport();
-    const PagedReport::Pages pages =
-        static_cast<PagedReport::Pages>(pagesBox_->currentData().toInt());
     QPrinter printer(QPrinter::HighResolution);
-    PagedReport::setUpPage(printer, report->orientation(pages), true);
-    printer.setDocName(titleEdit_->text());
+    setUpPrinter(printer, *report, true);
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("dlgPrint"));
     if (dataSet_.host().execDialog(dialog) != QDialog::Accepted) {
@@ -202,8 +205,6 @@ void ReportDialog::savePdf() {
         return;
     }
     const auto report = pagedReport();
-    const PagedReport::Pages pages =
-        static_cast<PagedReport::Pages>(pagesBox_->currentData().toInt());
     QSaveFile file(*path);
     QString error;
     if (file.open(QIODevice::WriteOnly)) {
@@ -212,7 +213,7 @@ void ReportDialog::savePdf() {
         writer.setResolution(600);
         writer.setTitle(titleEdit_->text());
         writer.setCreator(QStringLiteral("KVR OC Vezad"));
-        PagedReport::setUpPage(writer, report->orientation(pages), false);
+        PagedReport::setUpPage(writer, report->orientation(selectedPages()), false);
         ReportProgress progress(texts_, this);
         const PagedReport::Outcome outcome = report->paint(writer, std::ref(progress));
         if (outcome == PagedReport::Outcome::Cancelled) {

@@ -8,6 +8,9 @@
 #include <optional>
 #include <vector>
 
+class QPrinter;
+
+#include "PagedReport.h"
 #include "ReportTable.h"
 #include "ToolTexts.h"
 #include "gridtools/GridToolsApi.h"
@@ -19,7 +22,6 @@ class QPagedPaintDevice;
 
 namespace duderav {
 
-class PagedReport;
 
 class ReportDialog : public QDialog {
 public:
@@ -30,6 +32,9 @@ public:
 private:
     std::vector<const ReportTable*> tables() const;
     std::unique_ptr<PagedReport> pagedReport() const;
+    PagedReport::Pages selectedPages() const;
+    // Page size, orientation and document name of a preview or a print.
+    void setUpPrinter(QPrinter& printer, const PagedReport& report, bool forPrinting) const;
     std::optional<QString> chooseFile(Text title, Text filter, const QString& suffix);
     void preview();
     void print();

@@ -7,16 +7,7 @@
 -- operator's privileges. Everything happens in one transaction that is rolled back:
 -- the scheme is left as it was. The first failing check stops the script with an error.
 
-\set ON_ERROR_STOP 1
-\set QUIET 1
-SET client_min_messages = warning;
-
-\if :{?scheme}
-\else
-  DO $$ BEGIN
-    RAISE EXCEPTION 'check.sql: no scheme name given' USING HINT = 'psql -v scheme=NAME -f check.sql';
-  END $$;
-\endif
+\ir scheme-argument.sql
 SELECT set_config('kvr.scheme', :'scheme', false) \gset
 DO $$ BEGIN
   IF current_setting('kvr.scheme') !~ '^[A-Za-z][A-Za-z0-9_]*$' THEN

@@ -9,17 +9,7 @@
 -- The data are the same on every run for the same counts (only dates follow today),
 -- so tests can rely on them. Defaults: 200 OC clients, 50 LNR clients, 120 requests.
 
-\set ON_ERROR_STOP 1
-\set QUIET 1
-SET client_min_messages = warning;
-
-\if :{?scheme}
-\else
-  DO $$ BEGIN
-    RAISE EXCEPTION 'demo-data.sql: no scheme name given'
-      USING ERRCODE = '22023', HINT = 'psql -v scheme=NAME -f demo-data.sql';
-  END $$;
-\endif
+\ir scheme-argument.sql
 \if :{?oc_clients}
 \else
   \set oc_clients 200

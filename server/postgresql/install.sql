@@ -8,17 +8,7 @@
 -- again on an installed scheme keeps all data and brings the objects up to date.
 -- No password is set for any role: set them with ALTER ROLE (see README.md).
 
-\set ON_ERROR_STOP 1
-\set QUIET 1
-SET client_min_messages = warning;
-
-\if :{?scheme}
-\else
-  DO $$ BEGIN
-    RAISE EXCEPTION 'install.sql: no scheme name given'
-      USING ERRCODE = '22023', HINT = 'psql -v scheme=NAME -f install.sql';
-  END $$;
-\endif
+\ir scheme-argument.sql
 
 -- The name travels to the checks as a setting, never as SQL text.
 SELECT set_config('kvr.scheme', :'scheme', false) AS ignored \gset

@@ -7,17 +7,7 @@
 -- in this database and nothing else refers to them; otherwise they stay (a warning
 -- says why). Removing a scheme that is not installed is no error.
 
-\set ON_ERROR_STOP 1
-\set QUIET 1
-SET client_min_messages = warning;
-
-\if :{?scheme}
-\else
-  DO $$ BEGIN
-    RAISE EXCEPTION 'uninstall.sql: no scheme name given'
-      USING ERRCODE = '22023', HINT = 'psql -v scheme=NAME -f uninstall.sql';
-  END $$;
-\endif
+\ir scheme-argument.sql
 SELECT set_config('kvr.scheme', :'scheme', false) \gset
 
 DO $$
