@@ -186,17 +186,11 @@ void FilterDialog::apply(bool clear) {
             }
             text = rendered.text;
         }
-        if (text == dataSet_.filter()) {
+        if (applyToDataSet(dataSet_.host(), texts_(Text::FilterTitle), texts_(Text::FilterFailed),
+                           dataSet_.filter(), text,
+                           [&](const QString& filter) { return dataSet_.setFilter(filter); })) {
             accept();
-            return;
         }
-        const QString error = dataSet_.setFilter(text);
-        if (!error.isEmpty()) {
-            dataSet_.host().showMessage(texts_(Text::FilterTitle),
-                                        texts_(Text::FilterFailed).arg(error), true);
-            return;
-        }
-        accept();
     });
 }
 

@@ -32,4 +32,20 @@ bool safeCall(gridtools::IToolHost& host, const ToolTexts& texts, const QString&
     return false;
 }
 
+// Gives the data set a new order or filter unless it holds it already (reopening it for
+// nothing is slow); a refusal is shown with the failure text. True when the dialog may close.
+template <typename Setter>
+bool applyToDataSet(gridtools::IToolHost& host, const QString& title, const QString& failed,
+                    const QString& current, const QString& wanted, Setter&& set) {
+    if (wanted == current) {
+        return true;
+    }
+    const QString error = std::forward<Setter>(set)(wanted);
+    if (!error.isEmpty()) {
+        host.showMessage(title, failed.arg(error), true);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace duderav

@@ -272,18 +272,11 @@ void SortDialog::updateButtons() {
 
 void SortDialog::apply(const QString& order) {
     safeCall(dataSet_.host(), texts_, texts_(Text::SortTitle), [&] {
-        // Reordering reopens the query on the server: spare it when nothing changes.
-        if (order == dataSet_.order()) {
+        if (applyToDataSet(dataSet_.host(), texts_(Text::SortTitle), texts_(Text::SortFailed),
+                           dataSet_.order(), order,
+                           [&](const QString& wantedOrder) { return dataSet_.setOrder(wantedOrder); })) {
             accept();
-            return;
         }
-        const QString error = dataSet_.setOrder(order);
-        if (!error.isEmpty()) {
-            dataSet_.host().showMessage(texts_(Text::SortTitle),
-                                        texts_(Text::SortFailed).arg(error), true);
-            return;
-        }
-        accept();
     });
 }
 
