@@ -85,8 +85,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-
-protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

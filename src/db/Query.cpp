@@ -945,15 +945,7 @@ void Query::setFilter(const QString& expression) {
     // Syntax errors show at once, unknown fields once the filter applies.
     FilterExpression parsed = FilterExpression::parse(expression);
     if (active_ && filtered_) {
-        FilterExpression bound = boundFilter(expression);
-        post();
-        ResetGuard guard(*this);
-        filterText_ = expression;
-        filter_ = std::move(bound);
-        applyFilter();
-        current_ = view_.empty() ? -1 : 0;
-        bof_ = true;
-        eof_ = view_.empty();
+        refilter(boundFilter(expression), [&] { filterText_ = expression; });
         return;
     }
     filterText_ = expression;
@@ -968,10 +960,14 @@ void Query::setFiltered(bool on) {
         filtered_ = on;
         return;
     }
-    FilterExpression bound = on ? boundFilter(filterText_) : FilterExpression();
+    refilter(on ? boundFilter(filterText_) : FilterExpression(), [&] { filtered_ = on; });
+}
+
+void Query::refilter(FilterExpression bound, const std::function<void()>& change) {
+    // A pending edit is posted under the filter it was made with.
     post();
     ResetGuard guard(*this);
-    filtered_ = on;
+    change();
     filter_ = std::move(bound);
     applyFilter();
     current_ = view_.empty() ? -1 : 0;

@@ -208,6 +208,8 @@ private:
     static QStringList resultFieldNames(const QSqlRecord& record, const Dialect& dialect);
     FilterExpression boundFilter(const QString& text) const;
     void applyFilter();
+    // Puts another filter in force over the local rows: one reset, the first row current.
+    void refilter(FilterExpression bound, const std::function<void()>& change);
     void computeCalculated(int storageRow);
     void removeStorageRow(int storageRow);
     // The current row leaves the rows shown: `remove` takes that row out of the view (or out
