@@ -18,6 +18,14 @@ class QSqlError;
 
 namespace db {
 
+// One step of the statements run right after connecting: alternatives tried until one
+// succeeds. A required step that no alternative passes fails the login, because the SQL text
+// the console builds relies on it.
+struct SessionSetupStep {
+    QStringList alternatives;
+    bool required = false;
+};
+
 struct ConnectParams {
     QString server;  // server alias (service) or host[:port][/dbname]
     QString userName;
@@ -64,9 +72,8 @@ public:
 
     // Connection. configure() fills the connection in; connectError() explains a failed open.
     virtual void configure(QSqlDatabase& db, const ConnectParams& params) const = 0;
-    // Statements run right after connecting, in this order; each step lists alternatives
-    // tried until one succeeds (a failing step does not stop the login).
-    virtual QList<QStringList> sessionSetup() const { return {}; }
+    // Statements run right after connecting, in this order.
+    virtual QList<SessionSetupStep> sessionSetup() const { return {}; }
     virtual Error connectError(const QSqlError& error, const ConnectParams& params) const = 0;
     virtual Error translate(const QSqlError& error, ErrorContext context) const = 0;
     // The connection is gone (the server ended it, the network broke).

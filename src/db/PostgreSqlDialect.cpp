@@ -86,7 +86,11 @@ void PostgreSqlDialect::configure(QSqlDatabase& db, const ConnectParams& params)
     db.setConnectOptions(options.join(u' '));
 }
 
-QList<QStringList> PostgreSqlDialect::sessionSetup() const {
+QList<SessionSetupStep> PostgreSqlDialect::sessionSetup() const {
+    // Quoted texts in our SQL (literals of the filters, translated names in the list queries)
+    // double their quotes and nothing else; with this setting off, a backslash would escape
+    // the closing quote. A server or role may default to off, so every session says so.
+    const SessionSetupStep literals{{QStringLiteral("SET standard_conforming_strings = on")}, true};
     // Oracle dates have no time zone: the console binds and reads local wall-clock times.
     // The driver sends a QDateTime with the client's offset, so the session must convert
     // in the client's zone, not the server's. The zone's name keeps summer time right; a
@@ -104,7 +108,7 @@ QList<QStringList> PostgreSqlDialect::sessionSetup() const {
                             .arg(seconds < 0 ? u'-' : u'+')
                             .arg(std::abs(seconds) / 3600, 2, 10, QLatin1Char('0'))
                             .arg(std::abs(seconds) % 3600 / 60, 2, 10, QLatin1Char('0')));
-    return {alternatives};
+    return {literals, {alternatives, false}};
 }
 
 Error PostgreSqlDialect::connectError(const QSqlError& error, const ConnectParams& params) const {

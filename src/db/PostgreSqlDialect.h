@@ -13,7 +13,7 @@ public:
     SqlScanner scanner() const override { return SqlScanner(true); }
 
     void configure(QSqlDatabase& db, const ConnectParams& params) const override;
-    QList<QStringList> sessionSetup() const override;
+    QList<SessionSetupStep> sessionSetup() const override;
     Error connectError(const QSqlError& error, const ConnectParams& params) const override;
     Error translate(const QSqlError& error, ErrorContext context) const override;
     bool connectionLost(const QSqlError& error, const QSqlDatabase& db) const override;

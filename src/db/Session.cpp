@@ -110,20 +110,39 @@ void Session::openConnection() {
         raise(error);
     }
     password_.clear();
-    for (const QStringList& alternatives : dialect_->sessionSetup()) {
-        for (const QString& statement : alternatives) {
-            QSqlQuery setup(db_);
-            if (setup.exec(statement)) {
-                break;
-            }
-        }
-    }
+    runSessionSetup();
     connected_ = true;
     inTransaction_ = false;
     if (connectChange_) {
         connectChange_(*this, true);
     }
     emit connectionChanged(true);
+}
+
+void Session::runSessionSetup() {
+    for (const SessionSetupStep& step : dialect_->sessionSetup()) {
+        QSqlError lastError;
+        bool done = false;
+        for (const QString& statement : step.alternatives) {
+            QSqlQuery setup(db_);
+            if (setup.exec(statement)) {
+                done = true;
+                break;
+            }
+            lastError = setup.lastError();
+        }
+        if (!done && step.required) {
+            Error error = dialect_->translate(lastError, ErrorContext::Script);
+            error = Error(error.code(),
+                          QStringLiteral("The server refused \"%1\", which the console needs to send its "
+                                         "texts safely; nothing was done. Ask the database administrator "
+                                         "to allow it. The server said: %2")
+                              .arg(step.alternatives.join(QStringLiteral("\", \"")), error.message()),
+                          error.nativeCode());
+            db_.close();
+            raise(error);
+        }
+    }
 }
 
 void Session::disconnect() {

@@ -120,6 +120,8 @@ private:
     friend class DataComponent;
 
     void openConnection();
+    // Runs the dialect's statements after connecting; a required one failing ends the connect.
+    void runSessionSetup();
     void closeConnection(bool notify, bool destroying = false);
     void attach(DataComponent* component);
     void detach(DataComponent* component);

@@ -8,7 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QUuid>
+
 #include "db/Query.h"
+#include "db/ScramVerifier.h"
 #include "support/TestCluster.h"
 
 namespace dbtest {
@@ -76,6 +79,15 @@ private:
 QVariant superExec(const QString& sql) {
     QSqlQuery q = SuperSession::get().execute(sql, {}, db::ErrorContext::Script);
     return q.next() ? q.value(0) : QVariant();
+}
+
+std::unique_ptr<db::Session> backslashEscapingSession(const QString& role) {
+    const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    superExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+    superExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
+                  .arg(role, db::ScramVerifier::compute(password), kvrtest::TestCluster::get().operatorUser));
+    superExec(QStringLiteral("ALTER ROLE %1 SET standard_conforming_strings = off").arg(role));
+    return connect(role, password);
 }
 
 int closedPort() {

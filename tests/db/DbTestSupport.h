@@ -17,6 +17,11 @@ std::unique_ptr<db::Session> connect(const QString& user, const QString& passwor
 std::unique_ptr<db::Session> operatorSession();
 std::unique_ptr<db::Session> superSession();
 
+// A login of the operator's rights whose server default is standard_conforming_strings =
+// off, so that a backslash in a quoted text escapes the quote unless the session says
+// otherwise. Each suite names a role of its own: suites run in parallel.
+std::unique_ptr<db::Session> backslashEscapingSession(const QString& role);
+
 // Runs a statement as superuser (setting up roles and data); the first value of the first
 // row comes back.
 QVariant superExec(const QString& sql);

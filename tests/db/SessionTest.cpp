@@ -269,6 +269,22 @@ TEST(SessionLoss, ServerEndingTheConnectionIsAClearErrorAndReconnectWorks) {
     EXPECT_NE(q.value("PID").toInt(), pid);
 }
 
+TEST(SessionSetup, QuotedTextsMeanTheSameWhateverTheServerDefault) {
+    auto session = dbtest::backslashEscapingSession("kvr_t_escapes_db");
+    db::Query q;
+    q.setSession(session.get());
+    q.setSql("select setting, reset_val, 'a\\' || 'b' as text, 'it''s' as quoted "
+             "from pg_settings where name = 'standard_conforming_strings'");
+    q.open();
+    EXPECT_EQ(q.value("RESET_VAL").toString(), "off") << "the role's default must be off for this test";
+    EXPECT_EQ(q.value("SETTING").toString(), "on");
+    EXPECT_EQ(q.value("TEXT").toString(), "a\\b");
+    EXPECT_EQ(q.value("QUOTED").toString(), "it's");
+    q.close();
+    session.reset();
+    dbtest::superExec("DROP ROLE kvr_t_escapes_db");
+}
+
 TEST(SessionTransactions, CommitOnlyWhatTheCallerStarted) {
     auto session = dbtest::operatorSession();
     auto other = dbtest::operatorSession();

@@ -12,6 +12,7 @@
 
 #include "DbTestSupport.h"
 #include "QtPrinters.h"
+#include "app/UClientQueries.h"
 #include "app/UDataModule.h"
 #include "clients/uMainKVR.h"
 #include "comunits/uAppError.h"
@@ -21,6 +22,7 @@
 #include "comunits/widgets/TDBGrid.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "lang/StringTable.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
 #include "system/ProgramFolder.h"
@@ -171,6 +173,37 @@ TEST_F(ListBase, SortAndFilterReachTheQueryThroughTheirChecks) {
     EXPECT_EQ(data.setFilter("CLIENT_NAME = 'O''Brien'"), "");
     EXPECT_EQ(data.setFilter(""), "");
     EXPECT_GT(q->recordCount(), 3);
+}
+
+// On a server whose default lets a backslash escape a quote, quoted texts still end where
+// the console's checks and quoting say they end.
+TEST_F(ListBase, QuotedTextsHoldWhenTheServerLetsABackslashEscapeAQuote) {
+    session = dbtest::backslashEscapingSession("kvr_t_escapes_gui");
+    auto q = clients("oqEscapes");
+    comunits::TQueryDataSet data(*q, "client_id");
+    // Read with escapes, the first text would run on to the third quote, and "OR (1=1)"
+    // would select every row.
+    EXPECT_EQ(data.setFilter("CLIENT_NAME = 'x\\' AND CLIENT_NAME = ') OR (1=1) --'"), "");
+    EXPECT_TRUE(q->isActive());
+    EXPECT_EQ(q->recordCount(), 0);
+
+    // A translated name ending in a backslash.
+    const QString firm = lang::rstrQFirm;
+    lang::rstrQFirm = QString::fromUtf8("Фирма\\");
+    db::Query list;
+    list.setName("oqBackslashNames");
+    list.setSession(session.get());
+    app::SetupClientQuery(list, {app::ClientRowSet::NoLnr, false});
+    app::SetClientQueryTexts(list, {app::ClientRowSet::NoLnr, false});
+    lang::rstrQFirm = firm;
+    list.setMacro("shema", "vardomex5");
+    list.open();
+    ASSERT_TRUE(list.locate(QStringList{"CLIENT_WHO"}, QVariantList{1}));
+    EXPECT_EQ(list.value("CLIENT_WHO_STR").toString(), QString::fromUtf8("Фирма\\"));
+    list.close();
+    q->close();
+    session.reset();
+    dbtest::superExec("DROP ROLE kvr_t_escapes_gui");
 }
 
 TEST(GridToolsLibrary, MissingFileOrEntryPointIsReported) {
