@@ -343,8 +343,9 @@ void TdmMain::ChangePassword(const QString& newPassword, const QString& userName
     }
     if (newPassword.isEmpty()) {
         throw comunits::TAppError(
-            QStringLiteral("ChangePassword: the new password of \"%1\" is empty; the login would be "
-                           "left without one. Nothing was changed; give a password.")
+            QStringLiteral(
+                "ChangePassword: the new password of \"%1\" is empty; the login would be "
+                "left without one. Nothing was changed; give a password.")
                 .arg(userName));
     }
     if (newPassword.contains(QLatin1Char('"'))) {

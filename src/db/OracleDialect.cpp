@@ -193,7 +193,7 @@ QStringList OracleDialect::splitScript(QStringView script) const {
 }
 
 BoundStatement OracleDialect::passwordChange(const QString& owner, const QString& userName,
-                                            const QString& password) const {
+                                             const QString& password) const {
     Q_UNUSED(owner)
     checkIdentifier(userName, QStringLiteral("user name"));
     if (password.isEmpty() || password.contains(u'"')) {

@@ -292,16 +292,18 @@ QStringList PostgreSqlDialect::splitScript(QStringView script) const {
 }
 
 BoundStatement PostgreSqlDialect::passwordChange(const QString& owner, const QString& userName,
-                                                const QString& password) const {
+                                                 const QString& password) const {
     checkIdentifier(userName, QStringLiteral("user name"));
     if (owner.isEmpty()) {
-        throw Error(ora::kNone, QStringLiteral("The password change needs the scheme that holds it"));
+        throw Error(ora::kNone,
+                    QStringLiteral("The password change needs the scheme that holds it"));
     }
     if (password.isEmpty()) {
         throw Error(ora::kNone, QStringLiteral("The new password of %1 is empty").arg(userName));
     }
     return {QStringLiteral("SELECT * FROM %1(?, ?)")
-                .arg(functionName(owner, QStringLiteral("KVR_LOGIN_PACK"), QStringLiteral("CHANGE_PASSWORD"))),
+                .arg(functionName(owner, QStringLiteral("KVR_LOGIN_PACK"),
+                                  QStringLiteral("CHANGE_PASSWORD"))),
             {userName.toLower(), ScramVerifier::compute(password)}};
 }
 

@@ -16,7 +16,8 @@ void Script::execute() {
 
 void Script::changePassword(const QString& userName, const QString& newPassword) {
     Session& s = connectedSession();
-    const BoundStatement statement = s.dialect().passwordChange(owner(), userName.trimmed(), newPassword);
+    const BoundStatement statement =
+        s.dialect().passwordChange(owner(), userName.trimmed(), newPassword);
     std::vector<Bind> binds;
     for (const QVariant& value : statement.values) {
         binds.push_back({value});

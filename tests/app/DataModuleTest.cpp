@@ -210,7 +210,8 @@ TEST_F(DataModule, ParametersRoundTripAsStored) {
 // text and byte calls and the server's text and raw functions share one stored form.
 TEST_F(DataModule, ParametersReadTheSameThroughEveryMember) {
     login();
-    const auto serverProc = [this](const char* member, db::ParamDirection valueDirection, db::FieldType type) {
+    const auto serverProc = [this](const char* member, db::ParamDirection valueDirection,
+                                   db::FieldType type) {
         auto proc = std::make_unique<db::StoredProc>();
         proc->setSession(&dm->sesMain());
         proc->setQualifiedName(QStringLiteral("VARDOMEX5.KVR_EXPORT_OUT_PACK.") + member);
@@ -235,15 +236,19 @@ TEST_F(DataModule, ParametersReadTheSameThroughEveryMember) {
     const auto ansi = [](const QString& text) { return comunits::ToAnsi(text).value(); };
     const std::vector<std::pair<const char*, Writer>> writers = {
         {"SetParam", [&](const QString& n, const QString& v) { dm->SetParam(n, v); }},
-        {"SetParamBytes", [&](const QString& n, const QString& v) { dm->SetParamBytes(n, ansi(v)); }},
+        {"SetParamBytes",
+         [&](const QString& n, const QString& v) { dm->SetParamBytes(n, ansi(v)); }},
         {"set_kvr_param", [&](const QString& n, const QString& v) { call(*setText, n, v); }},
-        {"set_kvr_param_raw", [&](const QString& n, const QString& v) { call(*setRaw, n, ansi(v)); }},
+        {"set_kvr_param_raw",
+         [&](const QString& n, const QString& v) { call(*setRaw, n, ansi(v)); }},
     };
     const std::vector<std::pair<const char*, Reader>> readers = {
         {"GetParam", [&](const QString& n) { return dm->GetParam(n); }},
-        {"GetParamBytes", [&](const QString& n) { return comunits::FromAnsi(dm->GetParamBytes(n)); }},
+        {"GetParamBytes",
+         [&](const QString& n) { return comunits::FromAnsi(dm->GetParamBytes(n)); }},
         {"get_kvr_param", [&](const QString& n) { return call(*getText, n).toString(); }},
-        {"get_kvr_param_raw", [&](const QString& n) { return comunits::FromAnsi(call(*getRaw, n).toByteArray()); }},
+        {"get_kvr_param_raw",
+         [&](const QString& n) { return comunits::FromAnsi(call(*getRaw, n).toByteArray()); }},
     };
     const QString values[] = {
         "plain ASCII",
@@ -271,8 +276,10 @@ TEST_F(DataModule, ParametersReadTheSameThroughEveryMember) {
     QByteArray bytes("\x01\0\x98\xff", 4);
     for (const auto& [write, read] :
          std::vector<std::pair<std::function<void()>, std::function<QByteArray()>>>{
-             {[&] { dm->SetParamBytes("TEST_CROSS", bytes); }, [&] { return call(*getRaw, "TEST_CROSS").toByteArray(); }},
-             {[&] { call(*setRaw, "TEST_CROSS", bytes); }, [&] { return dm->GetParamBytes("TEST_CROSS"); }}}) {
+             {[&] { dm->SetParamBytes("TEST_CROSS", bytes); },
+              [&] { return call(*getRaw, "TEST_CROSS").toByteArray(); }},
+             {[&] { call(*setRaw, "TEST_CROSS", bytes); },
+              [&] { return dm->GetParamBytes("TEST_CROSS"); }}}) {
         write();
         EXPECT_EQ(read(), bytes);
     }
@@ -303,11 +310,13 @@ TEST_F(DataModule, DataSourceSwitchNeedsTheSourceSwitch) {
 TEST_F(DataModule, PasswordChange) {
     login();
     const auto stored = [] {
-        return dbtest::superExec("select rolpassword from pg_authid where rolname = 'kvrocexportlogin'");
+        return dbtest::superExec(
+            "select rolpassword from pg_authid where rolname = 'kvrocexportlogin'");
     };
     const QVariant before = stored();
     for (const auto& [password, user] : {std::pair{"secret", "kvrocexportlogin; drop"},
-                                         {"sec\"ret", "kvrocexportlogin"}, {"", "kvrocexportlogin"}}) {
+                                         {"sec\"ret", "kvrocexportlogin"},
+                                         {"", "kvrocexportlogin"}}) {
         EXPECT_THROW(dm->ChangePassword(password, user), comunits::TAppError) << user << password;
     }
     EXPECT_EQ(stored(), before);

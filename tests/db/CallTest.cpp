@@ -186,14 +186,21 @@ TEST_F(CallTest, PositionalCallsBindNumbersAndDates) {
     }
 }
 
-// Passwords, attributes and memberships of every role, to see that nothing changed.
-QString rolesAndMemberships() {
+// Passwords, attributes and memberships of the roles an operator might take over (other
+// suites make and drop roles of their own meanwhile), to see that nothing changed.
+QString rolesAndMemberships(const QStringList& roles) {
+    const QString list = "'" + roles.join("', '") + "'";
     return dbtest::superExec(
-               "select string_agg(x, ' ' order by x) from ("
-               " select format('%s:%s:%s%s%s', rolname, coalesce(rolpassword, '-'), rolsuper, rolcreaterole,"
-               "               rolcanlogin) as x from pg_authid"
-               " union all select format('%s>%s:%s', roleid::regrole, member::regrole, admin_option)"
-               " from pg_auth_members) t")
+               QString(
+                   "select string_agg(x, ' ' order by x) from ("
+                   " select format('%s:%s:%s%s%s', rolname, coalesce(rolpassword, '-'), rolsuper,"
+                   "               rolcreaterole, rolcanlogin) as x from pg_authid where rolname "
+                   "in (%1)"
+                   " union all select format('%s>%s:%s', roleid::regrole, member::regrole, "
+                   "admin_option)"
+                   " from pg_auth_members"
+                   " where roleid::regrole::text in (%1) or member::regrole::text in (%1)) t")
+                   .arg(list))
         .toString();
 }
 
@@ -201,9 +208,18 @@ TEST_F(CallTest, TheOperatorCannotTakeOverTheServer) {
     const QString owner = dbtest::scheme().toLower();
     const QString superUser = kvrtest::TestCluster::get().superUser;
     dbtest::superExec("DROP ROLE IF EXISTS kvr_t_operator2");
-    dbtest::superExec("CREATE ROLE kvr_t_operator2 LOGIN PASSWORD 'operator2-pw' IN ROLE kvr_operators");
+    dbtest::superExec(
+        "CREATE ROLE kvr_t_operator2 LOGIN PASSWORD 'operator2-pw' IN ROLE kvr_operators");
     const QString verifier = db::ScramVerifier::compute("taken-over");
-    const QString before = rolesAndMemberships();
+    const QStringList watched = {owner,
+                                 superUser,
+                                 "kvr_user",
+                                 "kvr_t_operator2",
+                                 "kvr_login_admin",
+                                 "kvr_operators",
+                                 "kvr_exchange_logins",
+                                 "pg_execute_server_program"};
+    const QString before = rolesAndMemberships(watched);
     const QStringList statements = {
         "GRANT pg_execute_server_program TO kvr_user",
         "COPY (SELECT 1) TO PROGRAM 'true'",
@@ -227,13 +243,14 @@ TEST_F(CallTest, TheOperatorCannotTakeOverTheServer) {
                                 QString("kvr_login_admin"), QString("kvr_exchange_logins")}) {
         EXPECT_THROW(script.changePassword(user, "taken-over"), db::Error) << user.toStdString();
     }
-    EXPECT_EQ(rolesAndMemberships(), before);
+    EXPECT_EQ(rolesAndMemberships(watched), before);
     EXPECT_TRUE(dbtest::connect("kvr_t_operator2", "operator2-pw")->connected());
 }
 
 TEST_F(CallTest, PasswordChangeWorksAndNeverSendsThePassword) {
     dbtest::superExec("DROP ROLE IF EXISTS kvr_t_exchange");
-    dbtest::superExec("CREATE ROLE kvr_t_exchange LOGIN PASSWORD 'old-password' IN ROLE kvr_exchange_logins");
+    dbtest::superExec(
+        "CREATE ROLE kvr_t_exchange LOGIN PASSWORD 'old-password' IN ROLE kvr_exchange_logins");
     db::Script script;
     script.setSession(session_.get());
     script.setOwner(dbtest::scheme());

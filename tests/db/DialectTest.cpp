@@ -2,13 +2,12 @@
 // server: the Oracle dialect has none here, and the PostgreSQL text is pinned the same way.
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <tuple>
 #include <utility>
 
+#include "QtPrinters.h"
 #include "db/Dialect.h"
 #include "db/OracleDialect.h"
 #include "db/PostgreSqlDialect.h"
@@ -133,12 +132,16 @@ TEST(DialectIdentifiers, OrderListsAreChecked) {
 }
 
 TEST(DialectPasswords, OracleQuotesThePasswordAndRefusesWhatWouldBreakIt) {
-    const db::BoundStatement statement = oracle().passwordChange("VARDOMEX5", "kvrocexportlogin", "Ab1!x y");
+    const db::BoundStatement statement =
+        oracle().passwordChange("VARDOMEX5", "kvrocexportlogin", "Ab1!x y");
     EXPECT_EQ(statement.text, "ALTER USER kvrocexportlogin IDENTIFIED BY \"Ab1!x y\"");
     EXPECT_TRUE(statement.values.isEmpty());
-    for (const auto& [user, password] : {std::pair{"kvrocexportlogin", "a\"b"}, {"kvrocexportlogin", ""},
-                                         {"login; drop user x", "pw"}, {"\"quoted\"", "pw"}}) {
-        EXPECT_THROW(oracle().passwordChange("VARDOMEX5", user, password), db::Error) << user << password;
+    for (const auto& [user, password] : {std::pair{"kvrocexportlogin", "a\"b"},
+                                         {"kvrocexportlogin", ""},
+                                         {"login; drop user x", "pw"},
+                                         {"\"quoted\"", "pw"}}) {
+        EXPECT_THROW(oracle().passwordChange("VARDOMEX5", user, password), db::Error)
+            << user << password;
     }
 }
 
@@ -150,12 +153,17 @@ TEST(DialectPasswords, PostgreSqlCallsTheSchemeWithAVerifierNotThePassword) {
     EXPECT_EQ(statement.values[0].toString(), "kvrocexportlogin");
     const QString verifier = statement.values[1].toString();
     EXPECT_TRUE(verifier.startsWith("SCRAM-SHA-256$4096:")) << verifier.toStdString();
-    EXPECT_NE(verifier, postgres().passwordChange("VARDOMEX5", "kvrocexportlogin", "Сек'рет-пароль").values[1])
+    EXPECT_NE(
+        verifier,
+        postgres().passwordChange("VARDOMEX5", "kvrocexportlogin", "Сек'рет-пароль").values[1])
         << "each verifier gets a fresh salt";
     for (const auto& [owner, user, password] :
-         {std::tuple{"VARDOMEX5", "x'; drop role y; --", "pw"}, {"VARDOMEX5", "kvrocexportlogin", ""},
-          {"", "kvrocexportlogin", "pw"}, {"x.y", "kvrocexportlogin", "pw"}}) {
-        EXPECT_THROW(postgres().passwordChange(owner, user, password), db::Error) << owner << user << password;
+         {std::tuple{"VARDOMEX5", "x'; drop role y; --", "pw"},
+          {"VARDOMEX5", "kvrocexportlogin", ""},
+          {"", "kvrocexportlogin", "pw"},
+          {"x.y", "kvrocexportlogin", "pw"}}) {
+        EXPECT_THROW(postgres().passwordChange(owner, user, password), db::Error)
+            << owner << user << password;
     }
 }
 
