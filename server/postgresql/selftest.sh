@@ -199,4 +199,11 @@ psql_su -v scheme=VARDOMEX5 -f "$here/uninstall.sql"
   || fail "uninstalling the last scheme must drop the shared roles"
 psql_su -v scheme=VARDOMEX5 -f "$here/install.sql"
 
+step "uninstall leaves what install did not make"
+psql_su -c "CREATE TABLE public.not_of_the_scheme (a int)" -c "ALTER TABLE public.not_of_the_scheme OWNER TO vardomex5"
+psql_su -v scheme=VARDOMEX5 -f "$here/uninstall.sql" 2>"$work/kept.log"
+grep -q 'role vardomex5 is kept' "$work/kept.log" || { cat "$work/kept.log"; fail "no warning for the kept owner"; }
+[ "$(psql_su -Atc "SELECT to_regclass('public.not_of_the_scheme') IS NOT NULL AND to_regnamespace('vardomex5') IS NULL")" = t ] \
+  || fail "uninstall must drop the schema and keep a table it did not make"
+
 echo "selftest: all passed"
