@@ -69,3 +69,14 @@ pg_stop() {
   [ -f "$data/postmaster.pid" ] || return 0
   pg_as_server_user "$bin/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true
 }
+
+# pg_set_password ROLE PASSWORD: sets the role's password with the psql of the current PG*
+# settings, sending only a SCRAM verifier computed here (the statement log never holds the
+# password, and no command line shows it).
+pg_set_password() {
+  local role=$1 password=$2 verifier root
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  verifier=$(printf '%s\n' "$password" | "$root/server/postgresql/scram-verifier") || return 1
+  printf '%s\n' "ALTER ROLE :\"role\" PASSWORD :'verifier';" \
+    | psql -q -X -v ON_ERROR_STOP=1 -v role="$role" -v verifier="$verifier" >/dev/null
+}

@@ -4,7 +4,9 @@
 --
 -- Run as a superuser after demo-data.sql with at least one OC and one LNR client and
 -- twelve requests. The checks run as kvr_user (SET ROLE), so they also prove the
--- operator's privileges. Everything happens in one transaction that is rolled back:
+-- operator's privileges; the last ones check the logins' rights: no server-wide
+-- attribute, no membership beyond their group, and an operator that can neither grant
+-- itself a role, run a server program, nor set any password but the exchange login's. Everything happens in one transaction that is rolled back:
 -- the scheme is left as it was. The first failing check stops the script with an error.
 
 \ir scheme-argument.sql
@@ -74,8 +76,22 @@ BEGIN
     RAISE EXCEPTION 'reading a zero byte as text must fail';
   EXCEPTION WHEN character_not_in_repertoire THEN NULL;
   END;
-  ASSERT (SELECT p_value FROM kvr_export_out_pack$get_kvr_param_raw('SMTPServer')) = convert_to(v_long, 'UTF8'),
-    'the raw form of a text value is its UTF-8 encoding';
+  ASSERT (SELECT p_value FROM kvr_export_out_pack$get_kvr_param_raw('SMTPServer')) = convert_to(v_long, 'WIN1251'),
+    'the raw form of a text value is its Windows-1251 encoding';
+  -- Every byte but zero reads as text, 0x98 as U+0098, and is written back the same.
+  PERFORM kvr_export_out_pack$set_kvr_param_raw('SMTPLogin', substring(v_raw FROM 2));
+  v := (SELECT p_value FROM kvr_export_out_pack$get_kvr_param('SMTPLogin'));
+  ASSERT char_length(v) = 254 AND substring(v FROM 152 FOR 1) = chr(152)
+     AND substring(v FROM 192 FOR 1) = 'А' AND substring(v FROM 254 FOR 1) = 'ю',
+    'bytes written raw read as their Windows-1251 characters';
+  PERFORM kvr_export_out_pack$set_kvr_param('SMTPLogin', v);
+  ASSERT (SELECT p_value FROM kvr_export_out_pack$get_kvr_param_raw('SMTPLogin')) = substring(v_raw FROM 2),
+    'text written back gives the same bytes';
+  BEGIN
+    PERFORM kvr_export_out_pack$set_kvr_param('SMTPLogin', 'λ');
+    RAISE EXCEPTION 'a character Windows-1251 lacks must be refused';
+  EXCEPTION WHEN untranslatable_character THEN NULL;
+  END;
 
   -- Too long: refused, and the stored value stays.
   BEGIN
@@ -251,6 +267,99 @@ BEGIN
     'writes are recorded under the caller''s name';
   DELETE FROM lnr_clients;
   ASSERT (SELECT result FROM kvr_export_out_pack$check_lnr()) = 0, 'no LNR data';
+END $$;
+
+\echo check: the logins hold no right beyond their work
+DO $$
+DECLARE
+  v_owner name := lower(current_setting('kvr.scheme'));
+  f record;
+BEGIN
+  ASSERT NOT EXISTS (SELECT FROM pg_roles
+                      WHERE rolname IN ('kvr_user', 'kvrocexportlogin', v_owner)
+                        AND (rolsuper OR rolcreaterole OR rolcreatedb OR rolreplication OR rolbypassrls)),
+    'no login of the scheme holds a server-wide attribute';
+  ASSERT (SELECT NOT rolcanlogin AND NOT rolsuper FROM pg_roles WHERE rolname = 'kvr_login_admin'),
+    'the owner of the password change cannot log in';
+  ASSERT (SELECT array_agg(pg_get_userbyid(roleid)::text) FROM pg_auth_members WHERE member = 'kvr_user'::regrole)
+           = '{kvr_operators}'
+     AND (SELECT array_agg(pg_get_userbyid(roleid)::text) FROM pg_auth_members WHERE member = 'kvrocexportlogin'::regrole)
+           = '{kvr_exchange_logins}',
+    'the operator and the exchange login belong to their group only';
+  ASSERT NOT EXISTS (SELECT FROM pg_auth_members
+                      WHERE member = v_owner::regrole OR roleid IN (v_owner::regrole, 'kvr_login_admin'::regrole)),
+    'nobody can become the scheme owner or the owner of the password change';
+  SELECT p.prosecdef, pg_get_userbyid(p.proowner) AS owner, p.proconfig,
+         (SELECT array_agg(a.grantee::regrole::text ORDER BY a.grantee::regrole::text)
+            FROM aclexplode(p.proacl) a) AS grantees
+    INTO f FROM pg_proc p WHERE p.oid = 'kvr_login_pack$change_password'::regproc;
+  ASSERT f.prosecdef AND f.owner = 'kvr_login_admin' AND f.proconfig = '{"search_path=pg_catalog, pg_temp"}'
+     AND f.grantees = '{kvr_login_admin,kvr_operators}',
+    'the password change runs as its owner with a fixed search path, for the operators only';
+END $$;
+
+-- A second operator, a login of no group and an exchange login with a right of its own:
+-- all left alone.
+CREATE ROLE kvr_check_operator LOGIN IN ROLE kvr_operators;
+CREATE ROLE kvr_check_plain LOGIN;
+CREATE ROLE kvr_check_creator LOGIN CREATEDB IN ROLE kvr_exchange_logins;
+CREATE TEMP TABLE roles_before ON COMMIT DROP AS
+  SELECT rolname, rolpassword, rolsuper, rolcreaterole, rolcanlogin FROM pg_authid;
+CREATE TEMP TABLE members_before ON COMMIT DROP AS SELECT roleid, member, admin_option FROM pg_auth_members;
+SELECT set_config('kvr.verifier', 'SCRAM-SHA-256$4096:c2FsdHNhbHRzYWx0c2FsdA==$' || repeat('A', 43) || '=:'
+                                  || repeat('B', 43) || '=', true) \gset
+
+\echo check: the operator cannot take over the server
+-- SET ROLE is judged by the session's user, a superuser here: the tests of logging in as
+-- the operator try it.
+SET LOCAL ROLE kvr_user;
+DO $$
+DECLARE
+  v_owner    name := lower(current_setting('kvr.scheme'));
+  v_verifier text := current_setting('kvr.verifier');
+  v_stmt     text;
+BEGIN
+  FOREACH v_stmt IN ARRAY ARRAY[
+    'GRANT pg_execute_server_program TO kvr_user',
+    'GRANT pg_write_server_files TO kvr_user',
+    'COPY (SELECT 1) TO PROGRAM ''true''',
+    format('GRANT %I TO kvr_user', v_owner),
+    'GRANT kvr_login_admin TO kvr_user',
+    'CREATE ROLE kvr_check_new',
+    format('ALTER ROLE %I PASSWORD %L', v_owner, v_verifier),
+    format('ALTER ROLE %I PASSWORD %L', session_user, v_verifier),
+    format('ALTER ROLE kvr_check_operator PASSWORD %L', v_verifier),
+    format('ALTER ROLE kvrocexportlogin PASSWORD %L', v_verifier),
+    format('SELECT kvr_login_pack$change_password(%L, %L)', v_owner, v_verifier),
+    format('SELECT kvr_login_pack$change_password(%L, %L)', session_user, v_verifier),
+    format('SELECT kvr_login_pack$change_password(''kvr_user'', %L)', v_verifier),
+    format('SELECT kvr_login_pack$change_password(''kvr_check_operator'', %L)', v_verifier),
+    format('SELECT kvr_login_pack$change_password(''kvr_check_creator'', %L)', v_verifier),
+    format('SELECT kvr_login_pack$change_password(''kvr_check_plain'', %L)', v_verifier),
+    format('SELECT kvr_login_pack$change_password(''kvr_login_admin'', %L)', v_verifier),
+    format('SELECT kvr_login_pack$change_password(''kvr_exchange_logins'', %L)', v_verifier),
+    'SELECT kvr_login_pack$change_password(''kvrocexportlogin'', '''')',
+    'SELECT kvr_login_pack$change_password(''kvrocexportlogin'', ''clear-password'')',
+    'SELECT kvr_login_pack$change_password(''kvrocexportlogin'', ''md5'' || md5(''x''))'
+  ] LOOP
+    BEGIN
+      EXECUTE v_stmt;
+      RAISE EXCEPTION 'kvr_user could run: %', v_stmt USING ERRCODE = 'KV001';
+    EXCEPTION WHEN insufficient_privilege OR null_value_not_allowed OR invalid_parameter_value THEN NULL;
+    END;
+  END LOOP;
+  PERFORM kvr_login_pack$change_password('kvrocexportlogin', v_verifier);
+END $$;
+RESET ROLE;
+DO $$ BEGIN
+  ASSERT (SELECT rolpassword FROM pg_authid WHERE rolname = 'kvrocexportlogin') = current_setting('kvr.verifier'),
+    'the exchange login''s password is changed';
+  ASSERT NOT EXISTS (SELECT rolname, rolpassword, rolsuper, rolcreaterole, rolcanlogin FROM pg_authid
+                      WHERE rolname <> 'kvrocexportlogin'
+                     EXCEPT SELECT * FROM roles_before WHERE rolname <> 'kvrocexportlogin')
+     AND NOT EXISTS (SELECT roleid, member, admin_option FROM pg_auth_members EXCEPT SELECT * FROM members_before)
+     AND NOT EXISTS (SELECT * FROM members_before EXCEPT SELECT roleid, member, admin_option FROM pg_auth_members),
+    'no other role, attribute or membership changed';
 END $$;
 
 ROLLBACK;

@@ -3,15 +3,19 @@
 --   psql -v ON_ERROR_STOP=1 -v scheme=VARDOMEX5 -f server/postgresql/install.sql
 --
 -- Run as a superuser (it creates roles). The scheme NAME becomes a schema and an
--- owner role of the same name in lower case; the shared roles kvr_user (operator)
--- and kvrocexportlogin (exchange services) are created once per cluster. Running it
--- again on an installed scheme keeps all data and brings the objects up to date.
--- No password is set for any role: set them with ALTER ROLE (see README.md).
+-- owner role of the same name in lower case; the shared roles (the operator kvr_user,
+-- the exchange login kvrocexportlogin, their groups and the owner of the password
+-- change) are created once per cluster. Every role it creates carries a mark (its
+-- comment); a role of one of these names without the mark is refused, never adopted.
+-- Running it again on an installed scheme keeps all data and brings the objects up to
+-- date. No password is set for any role: set them with a verifier (see README.md).
 
 \ir scheme-argument.sql
 
 -- The name travels to the checks as a setting, never as SQL text.
 SELECT set_config('kvr.scheme', :'scheme', false) AS ignored \gset
+
+\ir scheme-roles.sql
 
 DO $$
 DECLARE
@@ -25,16 +29,28 @@ BEGIN
       USING ERRCODE = '42602',
             DETAIL = 'A scheme name is a letter followed by letters, digits or underscores, at most 63 characters.';
   END IF;
-  IF v_name IN ('public', 'information_schema', 'kvr_user', 'kvrocexportlogin')
+  IF v_name IN ('public', 'information_schema')
+     OR v_name IN (SELECT rolname FROM kvr_install_roles WHERE shared)
      OR v_name LIKE 'pg\_%' THEN
     RAISE EXCEPTION 'install.sql: "%" is reserved and cannot be a scheme name', v_raw
       USING ERRCODE = '42939';
   END IF;
-  SELECT rolsuper, rolcreaterole INTO v_role FROM pg_roles WHERE rolname = v_name;
-  IF FOUND AND (v_role.rolsuper OR v_role.rolcreaterole) THEN
-    RAISE EXCEPTION 'install.sql: role "%" exists and is privileged; it cannot own a scheme', v_name
-      USING ERRCODE = '42939';
-  END IF;
+  -- An existing role is taken only when an earlier run made it for the same purpose.
+  FOR v_role IN
+    SELECT r.rolname, i.mark, shobj_description(r.oid, 'pg_authid') AS comment
+      FROM kvr_install_roles i JOIN pg_roles r USING (rolname)
+     ORDER BY i.position
+  LOOP
+    IF v_role.comment IS DISTINCT FROM v_role.mark THEN
+      RAISE EXCEPTION 'install.sql: role "%" exists and was not made by install.sql; it is left alone and nothing was installed', v_role.rolname
+        USING ERRCODE = '42710',
+              DETAIL = format('Its comment is %s, not "%s".', coalesce(quote_literal(v_role.comment), 'empty'), v_role.mark),
+              HINT = CASE WHEN v_role.rolname = v_name
+                          THEN 'Choose another scheme name, or drop or rename that role.'
+                          ELSE 'Drop or rename that role; if it is one of an earlier installation, check its rights and mark it: COMMENT ON ROLE '
+                               || quote_ident(v_role.rolname) || ' IS ' || quote_literal(v_role.mark) || ';' END;
+    END IF;
+  END LOOP;
   SELECT pg_get_userbyid(nspowner) INTO v_owner FROM pg_namespace WHERE nspname = v_name;
   IF FOUND AND v_owner <> v_name THEN
     RAISE EXCEPTION 'install.sql: schema "%" exists and belongs to "%", not to the scheme owner', v_name, v_owner
@@ -46,22 +62,51 @@ SELECT lower(:'scheme') AS s \gset
 
 BEGIN;
 
--- Roles. Created only when missing; existing roles keep their attributes and passwords.
-SELECT format('CREATE ROLE %I LOGIN', :'s')
- WHERE NOT EXISTS (SELECT FROM pg_roles WHERE rolname = :'s') \gexec
-SELECT 'CREATE ROLE kvr_user LOGIN CREATEROLE'
- WHERE NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'kvr_user') \gexec
-SELECT 'CREATE ROLE kvrocexportlogin LOGIN'
- WHERE NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'kvrocexportlogin') \gexec
+-- Roles. Created and marked only when missing; existing ones keep their passwords. Each
+-- run takes away what none of them needs; statements run only when there is something
+-- to change, so schemes installed side by side do not update the same role at once.
+SELECT format('CREATE ROLE %I %s', rolname, CASE WHEN login THEN 'LOGIN' ELSE 'NOLOGIN' END)
+       || CASE WHEN createrole THEN ' CREATEROLE' ELSE '' END
+       || CASE WHEN member_of IS NULL THEN '' ELSE format(' IN ROLE %I', member_of) END,
+       format('COMMENT ON ROLE %I IS %L', rolname, mark)
+  FROM kvr_install_roles i
+ WHERE NOT EXISTS (SELECT FROM pg_roles r WHERE r.rolname = i.rolname)
+ ORDER BY position \gexec
+SELECT format('ALTER ROLE %I NOSUPERUSER NOCREATEDB NOREPLICATION NOBYPASSRLS %s %s', rolname,
+              CASE WHEN i.createrole THEN 'CREATEROLE' ELSE 'NOCREATEROLE' END,
+              CASE WHEN i.login THEN 'LOGIN' ELSE 'NOLOGIN' END)
+  FROM kvr_install_roles i JOIN pg_roles r USING (rolname)
+ WHERE r.rolsuper OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls
+    OR r.rolcreaterole <> i.createrole OR r.rolcanlogin <> i.login \gexec
+SELECT format('GRANT %I TO %I', i.member_of, i.rolname)
+  FROM kvr_install_roles i
+ WHERE i.member_of IS NOT NULL
+   AND NOT EXISTS (SELECT FROM pg_auth_members m
+                    WHERE m.roleid = to_regrole(i.member_of) AND m.member = to_regrole(i.rolname)) \gexec
+-- Memberships granted by hand: a role of the scheme belongs to its own group only (the
+-- owner of the password change, from PostgreSQL 16 on, to exchange logins as their
+-- admin), and nobody may become the scheme owner or the owner of the password change.
+SELECT format('REVOKE %I FROM %I CASCADE', pg_get_userbyid(m.roleid), pg_get_userbyid(m.member))
+  FROM pg_auth_members m JOIN kvr_install_roles i ON m.member = to_regrole(i.rolname)
+ WHERE m.roleid IS DISTINCT FROM to_regrole(i.member_of)
+   AND NOT (i.rolname = 'kvr_login_admin'
+            AND EXISTS (SELECT FROM pg_auth_members e
+                         WHERE e.member = m.roleid AND e.roleid = 'kvr_exchange_logins'::regrole)) \gexec
+SELECT format('REVOKE %I FROM %I CASCADE', pg_get_userbyid(m.roleid), pg_get_userbyid(m.member))
+  FROM pg_auth_members m
+ WHERE m.roleid IN (to_regrole(:'s'), 'kvr_login_admin'::regrole) \gexec
 
--- From PostgreSQL 16 on, CREATEROLE alone no longer lets kvr_user set the exchange
--- login's password; the admin option does, without the login's privileges.
-SELECT 'GRANT kvrocexportlogin TO kvr_user WITH ADMIN OPTION, INHERIT FALSE, SET FALSE'
- WHERE current_setting('server_version_num')::integer >= 160000 \gexec
+-- From PostgreSQL 16 on, CREATEROLE alone does not let the owner of the password change
+-- set the exchange login's password; the admin option on the login does, without its
+-- privileges.
+SELECT 'GRANT kvrocexportlogin TO kvr_login_admin WITH ADMIN OPTION, INHERIT FALSE, SET FALSE'
+ WHERE current_setting('server_version_num')::integer >= 160000
+   AND NOT EXISTS (SELECT FROM pg_auth_members
+                    WHERE roleid = 'kvrocexportlogin'::regrole AND member = 'kvr_login_admin'::regrole) \gexec
 
 CREATE SCHEMA IF NOT EXISTS :"s" AUTHORIZATION :"s";
-REVOKE ALL ON SCHEMA :"s" FROM PUBLIC;
-GRANT USAGE ON SCHEMA :"s" TO kvr_user, kvrocexportlogin;
+REVOKE ALL ON SCHEMA :"s" FROM PUBLIC, kvr_user, kvrocexportlogin;
+GRANT USAGE ON SCHEMA :"s" TO kvr_operators, kvr_exchange_logins;
 
 -- Everything below belongs to the scheme owner; the functions keep this search path.
 SET LOCAL ROLE :"s";
@@ -93,7 +138,8 @@ INSERT INTO kvr_db_version (id, version) VALUES (true, '2.9.5.0')
   ON CONFLICT (id) DO UPDATE SET version = excluded.version;
 
 -- Exchange parameters. Names are compared exactly (case-sensitive, full length).
--- Values are bytes: the text functions store UTF-8, the _raw functions any bytes.
+-- Values are bytes: Windows-1251 text (what the exchange services read) or, through the
+-- _raw functions, any bytes.
 CREATE TABLE IF NOT EXISTS kvr_params (
   param_name  text  PRIMARY KEY CHECK (char_length(param_name) BETWEEN 1 AND 255),
   param_value bytea NOT NULL CHECK (octet_length(param_value) <= 1020),
@@ -346,27 +392,55 @@ BEGIN
   RETURN p_value::integer;
 END $f$;
 
-CREATE OR REPLACE FUNCTION kvr_export_out_pack$get_kvr_param(p_param text, OUT p_value text)
-LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path FROM CURRENT AS $f$
+-- Internal: the Windows-1251 bytes of a parameter as text and back, the one stored form
+-- every member shares. PostgreSQL's table leaves byte 0x98 unassigned; it stands for
+-- U+0098, as the console and Windows read it, so every byte but zero has a character.
+CREATE OR REPLACE FUNCTION kvr$param_text(p_param text, p_bytes bytea) RETURNS text
+LANGUAGE plpgsql IMMUTABLE SET search_path FROM CURRENT AS $f$
 DECLARE
-  v bytea;
+  v_rest bytea := p_bytes;
+  v_text text := '';
+  v_at   integer;
 BEGIN
-  SELECT param_value INTO v FROM kvr_params WHERE param_name = p_param;
-  IF NOT FOUND THEN
-    p_value := NULL;
-    RETURN;
+  IF p_bytes IS NULL THEN
+    RETURN NULL;
   END IF;
-  IF position('\x00'::bytea IN v) > 0 THEN
+  IF position('\x00'::bytea IN p_bytes) > 0 THEN
     RAISE EXCEPTION 'parameter "%" holds a zero byte and cannot be read as text', p_param
       USING ERRCODE = '22021', HINT = 'Read it with kvr_export_out_pack$get_kvr_param_raw.';
   END IF;
-  BEGIN
-    p_value := convert_from(v, 'UTF8');
-  EXCEPTION WHEN character_not_in_repertoire OR untranslatable_character THEN
-    RAISE EXCEPTION 'parameter "%" holds bytes that are no UTF-8 text', p_param
-      USING ERRCODE = '22021', HINT = 'Read it with kvr_export_out_pack$get_kvr_param_raw.';
-  END;
+  LOOP
+    v_at := position('\x98'::bytea IN v_rest);
+    EXIT WHEN v_at = 0;
+    v_text := v_text || convert_from(substring(v_rest FROM 1 FOR v_at - 1), 'WIN1251') || chr(152);
+    v_rest := substring(v_rest FROM v_at + 1);
+  END LOOP;
+  RETURN v_text || convert_from(v_rest, 'WIN1251');
 END $f$;
+
+CREATE OR REPLACE FUNCTION kvr$param_bytes(p_param text, p_text text) RETURNS bytea
+LANGUAGE plpgsql IMMUTABLE SET search_path FROM CURRENT AS $f$
+DECLARE
+  v_rest  text := p_text;
+  v_bytes bytea := '';
+  v_at    integer;
+BEGIN
+  LOOP
+    v_at := position(chr(152) IN v_rest);
+    EXIT WHEN v_at = 0;
+    v_bytes := v_bytes || convert_to(substring(v_rest FROM 1 FOR v_at - 1), 'WIN1251') || '\x98'::bytea;
+    v_rest := substring(v_rest FROM v_at + 1);
+  END LOOP;
+  RETURN v_bytes || convert_to(v_rest, 'WIN1251');
+EXCEPTION WHEN untranslatable_character THEN
+  RAISE EXCEPTION 'value of parameter "%" has a character that Windows-1251 lacks', p_param
+    USING ERRCODE = '22P05', HINT = 'The exchange services read parameters in the Windows-1251 code page.';
+END $f$;
+
+CREATE OR REPLACE FUNCTION kvr_export_out_pack$get_kvr_param(p_param text, OUT p_value text)
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path FROM CURRENT AS $f$
+  SELECT kvr$param_text(p_param, (SELECT param_value FROM kvr_params WHERE param_name = p_param));
+$f$;
 
 CREATE OR REPLACE FUNCTION kvr_export_out_pack$set_kvr_param(p_param text, p_value text) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $f$
@@ -377,7 +451,7 @@ BEGIN
       p_param, char_length(p_value) USING ERRCODE = '22001';
   END IF;
   INSERT INTO kvr_params AS p (param_name, param_value)
-    VALUES (p_param, convert_to(coalesce(p_value, ''), 'UTF8'))
+    VALUES (p_param, kvr$param_bytes(p_param, coalesce(p_value, '')))
     ON CONFLICT (param_name) DO UPDATE
       SET param_value = excluded.param_value, changed_at = now(), changed_by = session_user;
 END $f$;
@@ -614,20 +688,24 @@ LANGUAGE sql SECURITY DEFINER SET search_path FROM CURRENT AS $f$
    WHERE guid_service = p_guid_service AND query_name = p_query_name AND rowid_query = p_rowid_query;
 $f$;
 
+-- The rest runs as superuser: grants and revokes act as the owner of each object would.
+RESET ROLE;
+
 ------------------------------------------------------------------------------
--- Privileges: nothing for PUBLIC; the operator reads views and calls the package
--- members; the exchange login reads views and parameters.
+-- Privileges: nothing for PUBLIC; the operators read views and call the package
+-- members; the exchange logins read views and parameters. Granted to the groups only,
+-- so a login holds no right of its own.
 ------------------------------------------------------------------------------
 
 -- Start from nothing on every run, so a grant made by hand does not survive an update.
-REVOKE ALL ON ALL FUNCTIONS IN SCHEMA :"s" FROM PUBLIC, kvr_user, kvrocexportlogin;
-REVOKE ALL ON ALL TABLES IN SCHEMA :"s" FROM PUBLIC, kvr_user, kvrocexportlogin;
-REVOKE ALL ON ALL SEQUENCES IN SCHEMA :"s" FROM PUBLIC, kvr_user, kvrocexportlogin;
+REVOKE ALL ON ALL FUNCTIONS IN SCHEMA :"s" FROM PUBLIC, kvr_user, kvrocexportlogin, kvr_operators, kvr_exchange_logins;
+REVOKE ALL ON ALL TABLES IN SCHEMA :"s" FROM PUBLIC, kvr_user, kvrocexportlogin, kvr_operators, kvr_exchange_logins;
+REVOKE ALL ON ALL SEQUENCES IN SCHEMA :"s" FROM PUBLIC, kvr_user, kvrocexportlogin, kvr_operators, kvr_exchange_logins;
 
 GRANT SELECT ON
   v_kvr_clients, v_kvr_lnr_clients, v_kvr_is_bonus, v_kvr_oc_version_db, v_kvr_oc_dr_params,
   v_kvr_oc_dr_request, v_kvr_oc_dd_request, v_kvr_oc_oil_request, v_kvr_oc_ilo_card_request
-  TO kvr_user, kvrocexportlogin;
+  TO kvr_operators, kvr_exchange_logins;
 
 GRANT EXECUTE ON FUNCTION
   kvr_export_out_pack$get_kvr_param, kvr_export_out_pack$set_kvr_param,
@@ -641,15 +719,63 @@ GRANT EXECUTE ON FUNCTION
   kvr_export_out_pack$dr_request_deny, kvr_export_out_pack$dd_request_deny,
   kvr_export_out_pack$oil_request_deny,
   temp_select_pack$ins_order_lines_report, temp_select_pack$del_order_lines_report
-  TO kvr_user;
+  TO kvr_operators;
 
 GRANT EXECUTE ON FUNCTION
   kvr_export_out_pack$get_kvr_param, kvr_export_out_pack$get_kvr_param_raw,
   kvr_export_out_pack$check_lnr, kvr_export_out_pack$gv_emitent, kvr_export_out_pack$gv_filial
-  TO kvrocexportlogin;
+  TO kvr_exchange_logins;
 
-RESET ROLE;
+------------------------------------------------------------------------------
+-- Package KVR_LOGIN_PACK: the exchange login's new password. Owned by kvr_login_admin,
+-- which cannot log in and whom nobody can become; it holds CREATEROLE for this alone.
+------------------------------------------------------------------------------
+
+-- p_verifier is a SCRAM-SHA-256 verifier computed on the client, so the password itself
+-- never reaches the server or its log. Only a direct member of kvr_exchange_logins that
+-- has no right of its own is changed.
+CREATE OR REPLACE FUNCTION kvr_login_pack$change_password(p_login text, p_verifier text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE
+  v_role  pg_roles%ROWTYPE;
+  v_group oid := to_regrole('kvr_exchange_logins');
+  v_admin oid := to_regrole('kvr_login_admin');
+  v_parts text[];
+BEGIN
+  IF p_verifier IS NULL OR p_verifier = '' THEN
+    RAISE EXCEPTION 'the new password of "%" is empty', p_login USING ERRCODE = '22004';
+  END IF;
+  v_parts := regexp_match(p_verifier,
+    '^SCRAM-SHA-256\$([1-9][0-9]{3,6}):([A-Za-z0-9+/]+={0,2})\$([A-Za-z0-9+/]{43}=):([A-Za-z0-9+/]{43}=)$');
+  IF v_parts IS NULL OR length(decode(v_parts[2], 'base64')) < 8 THEN
+    RAISE EXCEPTION 'the new password of "%" is no SCRAM-SHA-256 verifier', p_login
+      USING ERRCODE = '22023',
+            HINT = 'Send SCRAM-SHA-256$<iterations>:<salt>$<stored key>:<server key>, computed on the client; never the password.';
+  END IF;
+  SELECT * INTO v_role FROM pg_roles WHERE rolname = p_login;
+  IF NOT FOUND OR v_group IS NULL
+     OR NOT EXISTS (SELECT FROM pg_auth_members WHERE roleid = v_group AND member = v_role.oid) THEN
+    RAISE EXCEPTION 'role "%" is no exchange login; its password is not changed here', p_login
+      USING ERRCODE = '42501';
+  END IF;
+  IF v_role.rolsuper OR v_role.rolcreaterole OR v_role.rolcreatedb OR v_role.rolreplication
+     OR v_role.rolbypassrls
+     OR EXISTS (SELECT FROM pg_auth_members WHERE member = v_role.oid AND roleid <> v_group)
+     OR EXISTS (SELECT FROM pg_auth_members WHERE roleid = v_role.oid AND member <> v_admin)
+     OR EXISTS (SELECT FROM pg_shdepend WHERE refclassid = 'pg_authid'::regclass AND refobjid = v_role.oid) THEN
+    RAISE EXCEPTION 'role "%" has rights of its own; its password is not changed here', p_login
+      USING ERRCODE = '42501',
+            DETAIL = 'An exchange login holds no attribute, object, privilege or membership but its group''s.';
+  END IF;
+  EXECUTE format('ALTER ROLE %I PASSWORD %L', v_role.rolname, p_verifier);
+END $f$;
+
+ALTER FUNCTION kvr_login_pack$change_password(text, text) OWNER TO kvr_login_admin;
+REVOKE ALL ON FUNCTION kvr_login_pack$change_password(text, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION kvr_login_pack$change_password(text, text) TO kvr_operators;
+
 COMMIT;
+DROP TABLE kvr_install_roles;
 
 \unset QUIET
 \echo install.sql: scheme :s installed

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Self-test of the PostgreSQL server objects on a throwaway cluster:
-# install twice, a second scheme beside it, refused scheme names, demo data (and its
+# install twice, a second scheme beside it, refused scheme names and roles, demo data (and its
 # speed with 100,000 clients), check.sql, the operator's login over TCP calling every
 # member the way Qt's QPSQL driver does (prepared statement, values as typed literals),
 # the owner's login refused, uninstall. The cluster lives in a temporary folder and is
@@ -50,6 +50,15 @@ for bad in "bad-name" "9lives" "x'; DROP TABLE y; --" "public" "pg_catalog" "pos
 done
 if psql_su -f "$here/install.sql" >/dev/null 2>&1; then fail "install ran without a scheme name"; fi
 
+step "an existing role of the scheme's name is refused, not adopted, and kept"
+psql_su -c "CREATE ROLE sales LOGIN" -c "CREATE TABLE public.sales_own (a int)" -c "ALTER TABLE public.sales_own OWNER TO sales"
+if psql_su -v scheme=SALES -f "$here/install.sql" >/dev/null 2>"$work/refused.log"; then fail "install adopted role sales"; fi
+grep -q 'role "sales" exists and was not made by install.sql' "$work/refused.log" || { cat "$work/refused.log"; fail "no clear refusal"; }
+if psql_su -v scheme=SALES -f "$here/uninstall.sql" >/dev/null 2>&1; then fail "uninstall took role sales"; fi
+[ "$(psql_su -Atc "SELECT count(*) FROM pg_roles WHERE rolname = 'sales'") $(psql_su -Atc "SELECT to_regclass('public.sales_own') IS NOT NULL") $(psql_su -Atc "SELECT count(*) FROM pg_namespace WHERE nspname = 'sales'")" = "1 t 0" ] \
+  || fail "a refused install or uninstall changed role sales or its table"
+psql_su -c "DROP TABLE public.sales_own" -c "DROP ROLE sales"
+
 step "demo data"
 psql_su -v scheme=VARDOMEX5 -v oc_clients=300 -v lnr_clients=80 -v requests=240 -f "$here/demo-data.sql"
 start=$(date +%s%N)
@@ -66,8 +75,9 @@ psql_su -v scheme=VARDOMEX6 -f "$here/check.sql" | tail -n 1
 
 step "the operator over TCP with a password, calls prepared as QPSQL prepares them"
 pw=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
-printf '%s\n' "ALTER ROLE kvr_user PASSWORD :'pw';" "ALTER ROLE vardomex5 PASSWORD :'pw';" \
-  | psql_su -v pw="$pw"
+verifier=$(printf '%s\n' "$pw" | "$here/scram-verifier")
+printf '%s\n' "ALTER ROLE kvr_user PASSWORD :'v';" "ALTER ROLE vardomex5 PASSWORD :'v';" \
+  | psql_su -v v="$verifier"
 PGPASSWORD=$pw "$bindir/psql" -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -U kvr_user >"$work/operator.log" <<'SQL'
 SET client_min_messages = warning;
 -- Every package member and no internal function is executable; every view readable.
@@ -184,8 +194,16 @@ psql_su -v scheme=VARDOMEX6 -f "$here/uninstall.sql"
   || fail "uninstalling one of two schemes must keep the shared roles and drop its owner"
 psql_su -v scheme=VARDOMEX6 -f "$here/uninstall.sql" >/dev/null
 psql_su -v scheme=VARDOMEX5 -f "$here/uninstall.sql"
-[ "$(psql_su -Atc "SELECT count(*) FROM pg_roles WHERE rolname IN ('vardomex5', 'kvr_user', 'kvrocexportlogin')")" = 0 ] \
+[ "$(psql_su -Atc "SELECT count(*) FROM pg_roles WHERE rolname IN ('vardomex5', 'kvr_user', 'kvrocexportlogin',
+     'kvr_operators', 'kvr_exchange_logins', 'kvr_login_admin')")" = 0 ] \
   || fail "uninstalling the last scheme must drop the shared roles"
 psql_su -v scheme=VARDOMEX5 -f "$here/install.sql"
+
+step "uninstall leaves what install did not make"
+psql_su -c "CREATE TABLE public.not_of_the_scheme (a int)" -c "ALTER TABLE public.not_of_the_scheme OWNER TO vardomex5"
+psql_su -v scheme=VARDOMEX5 -f "$here/uninstall.sql" 2>"$work/kept.log"
+grep -q 'role vardomex5 is kept' "$work/kept.log" || { cat "$work/kept.log"; fail "no warning for the kept owner"; }
+[ "$(psql_su -Atc "SELECT to_regclass('public.not_of_the_scheme') IS NOT NULL AND to_regnamespace('vardomex5') IS NULL")" = t ] \
+  || fail "uninstall must drop the schema and keep a table it did not make"
 
 echo "selftest: all passed"

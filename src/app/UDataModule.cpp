@@ -341,10 +341,19 @@ void TdmMain::ChangePassword(const QString& newPassword, const QString& userName
         throw comunits::TAppError(
             QStringLiteral("ChangePassword: \"%1\" is not a valid database user name").arg(userName));
     }
+    if (newPassword.isEmpty()) {
+        throw comunits::TAppError(
+            QStringLiteral(
+                "ChangePassword: the new password of \"%1\" is empty; the login would be "
+                "left without one. Nothing was changed; give a password.")
+                .arg(userName));
+    }
     if (newPassword.contains(QLatin1Char('"'))) {
         throw comunits::TAppError(QStringLiteral(
             "ChangePassword: a password may not contain a double quote; nothing was changed"));
     }
+    // The change goes through the active scheme's server objects.
+    FChangePassword->setOwner(FScheme);
     FChangePassword->changePassword(userName, newPassword);
 }
 

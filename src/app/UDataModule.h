@@ -73,8 +73,9 @@ public:
     // Only with the "/source" switch: tells the server in one transaction, rolled back on
     // an error.
     void ChangeDataSource(int source, int clientType);
-    // Gives a database user a new password; a user name that is no plain identifier or a
-    // password holding a double quote is refused before anything reaches the server.
+    // Gives the exchange login a new password; a user name that is no plain identifier, or
+    // a password that is empty or holds a double quote, is refused before anything reaches
+    // the server.
     void ChangePassword(const QString& newPassword, const QString& userName);
 
     // Owners of the exchange services: the computer names stored on the server. A service

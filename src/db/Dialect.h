@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVariantList>
 #include <vector>
 
 #include "Error.h"
@@ -51,6 +52,12 @@ struct CallSpec {
     bool function = false;  // the result is bound to the parameter "RESULT"
     // Arguments travel by position; output arguments (Oracle) by name.
     bool positional = false;
+};
+
+// A statement and the values of its "?" placeholders, in order.
+struct BoundStatement {
+    QString text;
+    QVariantList values;
 };
 
 // An installed database client (PostgreSQL: a client version; Oracle: an Oracle home).
@@ -101,8 +108,10 @@ public:
     // The text is a procedural block, not a query.
     virtual bool isProcedureBlock(QStringView sql) const = 0;
     virtual QStringList splitScript(QStringView script) const = 0;
-    // The statement that gives a database user a new password.
-    virtual QString passwordChangeText(const QString& userName, const QString& password) const = 0;
+    // The statement that gives a database user a new password; owner is the scheme whose
+    // server objects may do it.
+    virtual BoundStatement passwordChange(const QString& owner, const QString& userName,
+                                          const QString& password) const = 0;
 
     // What the client installation knows: server aliases and client homes.
     virtual QStringList serverAliases() const = 0;

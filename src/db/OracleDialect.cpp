@@ -192,13 +192,15 @@ QStringList OracleDialect::splitScript(QStringView script) const {
     return statements;
 }
 
-QString OracleDialect::passwordChangeText(const QString& userName, const QString& password) const {
+BoundStatement OracleDialect::passwordChange(const QString& owner, const QString& userName,
+                                             const QString& password) const {
+    Q_UNUSED(owner)
     checkIdentifier(userName, QStringLiteral("user name"));
     if (password.isEmpty() || password.contains(u'"')) {
         throw Error(ora::kNone, QStringLiteral("The password may not be empty or contain a double "
                                                "quote character"));
     }
-    return QStringLiteral("ALTER USER %1 IDENTIFIED BY \"%2\"").arg(userName, password);
+    return {QStringLiteral("ALTER USER %1 IDENTIFIED BY \"%2\"").arg(userName, password), {}};
 }
 
 QStringList OracleDialect::tnsAliases(const QString& text) {

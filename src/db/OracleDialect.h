@@ -30,7 +30,8 @@ public:
     QStringList splitScript(QStringView script) const override;
     // ALTER USER name IDENTIFIED BY "password": the user a plain identifier, the password a
     // quoted identifier without double quotes in it.
-    QString passwordChangeText(const QString& userName, const QString& password) const override;
+    BoundStatement passwordChange(const QString& owner, const QString& userName,
+                                  const QString& password) const override;
 
     // TNS aliases of tnsnames.ora in TNS_ADMIN or ORACLE_HOME/network/admin.
     QStringList serverAliases() const override;

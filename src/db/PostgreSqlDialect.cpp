@@ -295,12 +295,20 @@ QStringList PostgreSqlDialect::splitScript(QStringView script) const {
     return scanner().splitStatements(script);
 }
 
-QString PostgreSqlDialect::passwordChangeText(const QString& userName,
-                                              const QString& password) const {
+BoundStatement PostgreSqlDialect::passwordChange(const QString& owner, const QString& userName,
+                                                 const QString& password) const {
     checkIdentifier(userName, QStringLiteral("user name"));
-    // The verifier holds only base-64 characters, "$" and ":": safe inside the literal.
-    return QStringLiteral("ALTER ROLE %1 PASSWORD '%2'")
-        .arg(userName.toLower(), ScramVerifier::compute(password));
+    if (owner.isEmpty()) {
+        throw Error(ora::kNone,
+                    QStringLiteral("The password change needs the scheme that holds it"));
+    }
+    if (password.isEmpty()) {
+        throw Error(ora::kNone, QStringLiteral("The new password of %1 is empty").arg(userName));
+    }
+    return {QStringLiteral("SELECT * FROM %1(?, ?)")
+                .arg(functionName(owner, QStringLiteral("KVR_LOGIN_PACK"),
+                                  QStringLiteral("CHANGE_PASSWORD"))),
+            {userName.toLower(), ScramVerifier::compute(password)}};
 }
 
 QStringList PostgreSqlDialect::serverAliases() const {

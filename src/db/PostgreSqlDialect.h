@@ -28,7 +28,10 @@ public:
     bool outputsAsColumns() const override { return true; }
     bool isProcedureBlock(QStringView sql) const override;
     QStringList splitScript(QStringView script) const override;
-    QString passwordChangeText(const QString& userName, const QString& password) const override;
+    // A call of the scheme's kvr_login_pack$change_password with the SCRAM-SHA-256 verifier,
+    // computed here: the server never gets the password, and no login needs CREATEROLE.
+    BoundStatement passwordChange(const QString& owner, const QString& userName,
+                                  const QString& password) const override;
 
     QStringList serverAliases() const override;
     QList<ClientHome> clientHomes() const override;

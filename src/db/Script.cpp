@@ -16,8 +16,13 @@ void Script::execute() {
 
 void Script::changePassword(const QString& userName, const QString& newPassword) {
     Session& s = connectedSession();
-    s.execute(s.dialect().passwordChangeText(userName.trimmed(), newPassword), {},
-              ErrorContext::Script);
+    const BoundStatement statement =
+        s.dialect().passwordChange(owner(), userName.trimmed(), newPassword);
+    std::vector<Bind> binds;
+    for (const QVariant& value : statement.values) {
+        binds.push_back({value});
+    }
+    s.execute(statement.text, binds, ErrorContext::Script);
 }
 
 }  // namespace db

@@ -21,8 +21,10 @@ public:
 
     // Runs the statements of the text in order; the first failing one stops the script.
     void execute();
-    // Gives the user a new password with the dialect's statement. The user name must be a
-    // plain identifier; nothing is sent otherwise. The statement never stays in the script.
+    // Gives the user a new password with the dialect's statement, through the server objects
+    // of the script's owner where the dialect has them. The user name must be a plain
+    // identifier and the password not empty; nothing is sent otherwise. The statement never
+    // stays in the script.
     void changePassword(const QString& userName, const QString& newPassword);
 
 private:

@@ -9,6 +9,7 @@
 #include "DbTestSupport.h"
 #include "QtPrinters.h"
 #include "app/UDataModule.h"
+#include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
 #include "comunits/uLoginDialog.h"
 #include "comunits/uProcessObjects.h"
@@ -16,6 +17,7 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "db/StoredProc.h"
 #include "lang/StringTable.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestCluster.h"
@@ -204,6 +206,86 @@ TEST_F(DataModule, ParametersRoundTripAsStored) {
     EXPECT_EQ(dm->GetParam("TEST_LONG"), longest);
 }
 
+// Every member that writes a parameter against every member that reads one: the console's
+// text and byte calls and the server's text and raw functions share one stored form.
+TEST_F(DataModule, ParametersReadTheSameThroughEveryMember) {
+    login();
+    const auto serverProc = [this](const char* member, db::ParamDirection valueDirection,
+                                   db::FieldType type) {
+        auto proc = std::make_unique<db::StoredProc>();
+        proc->setSession(&dm->sesMain());
+        proc->setQualifiedName(QStringLiteral("VARDOMEX5.KVR_EXPORT_OUT_PACK.") + member);
+        proc->addParam("P_PARAM", db::ParamDirection::In, db::FieldType::String);
+        proc->addParam("P_VALUE", valueDirection, type);
+        return proc;
+    };
+    auto getText = serverProc("GET_KVR_PARAM", db::ParamDirection::Out, db::FieldType::String);
+    auto setText = serverProc("SET_KVR_PARAM", db::ParamDirection::In, db::FieldType::String);
+    auto getRaw = serverProc("GET_KVR_PARAM_RAW", db::ParamDirection::Out, db::FieldType::Blob);
+    auto setRaw = serverProc("SET_KVR_PARAM_RAW", db::ParamDirection::In, db::FieldType::Blob);
+    const auto call = [](db::StoredProc& proc, const QString& name, const QVariant& value = {}) {
+        proc.setParam("P_PARAM", name);
+        if (proc.paramByName("P_VALUE").direction() == db::ParamDirection::In) {
+            proc.setParam("P_VALUE", value);
+        }
+        proc.execute();
+        return proc.paramValue("P_VALUE");
+    };
+    using Writer = std::function<void(const QString& name, const QString& value)>;
+    using Reader = std::function<QString(const QString& name)>;
+    const auto ansi = [](const QString& text) { return comunits::ToAnsi(text).value(); };
+    const std::vector<std::pair<const char*, Writer>> writers = {
+        {"SetParam", [&](const QString& n, const QString& v) { dm->SetParam(n, v); }},
+        {"SetParamBytes",
+         [&](const QString& n, const QString& v) { dm->SetParamBytes(n, ansi(v)); }},
+        {"set_kvr_param", [&](const QString& n, const QString& v) { call(*setText, n, v); }},
+        {"set_kvr_param_raw",
+         [&](const QString& n, const QString& v) { call(*setRaw, n, ansi(v)); }},
+    };
+    const std::vector<std::pair<const char*, Reader>> readers = {
+        {"GetParam", [&](const QString& n) { return dm->GetParam(n); }},
+        {"GetParamBytes",
+         [&](const QString& n) { return comunits::FromAnsi(dm->GetParamBytes(n)); }},
+        {"get_kvr_param", [&](const QString& n) { return call(*getText, n).toString(); }},
+        {"get_kvr_param_raw",
+         [&](const QString& n) { return comunits::FromAnsi(call(*getRaw, n).toByteArray()); }},
+    };
+    const QString values[] = {
+        "plain ASCII",
+        QString::fromUtf8("Ёлка: «Жёлтый» № 5 — ok"),
+        QString::fromUtf8("O'Нил \\ $$ \" ;"),
+        QString::fromUtf8("unassigned ") + QChar(0x98) + QString::fromUtf8(" byte"),
+        QString(255, QChar(0x0436)),  // 255 × ж
+    };
+    for (const QString& value : values) {
+        for (const auto& [writer, write] : writers) {
+            write("TEST_CROSS", value);
+            for (const auto& [reader, read] : readers) {
+                EXPECT_EQ(read("TEST_CROSS"), value) << writer << " -> " << reader;
+            }
+            // The stored form is the Windows-1251 bytes the exchange services read.
+            EXPECT_EQ(dbtest::superExec("select param_value from vardomex5.kvr_params "
+                                        "where param_name = 'TEST_CROSS'")
+                          .toByteArray(),
+                      ansi(value))
+                << writer;
+        }
+    }
+    // Bytes with a zero keep every byte through both byte members; the server's text
+    // member refuses them rather than cutting them short.
+    QByteArray bytes("\x01\0\x98\xff", 4);
+    for (const auto& [write, read] :
+         std::vector<std::pair<std::function<void()>, std::function<QByteArray()>>>{
+             {[&] { dm->SetParamBytes("TEST_CROSS", bytes); },
+              [&] { return call(*getRaw, "TEST_CROSS").toByteArray(); }},
+             {[&] { call(*setRaw, "TEST_CROSS", bytes); },
+              [&] { return dm->GetParamBytes("TEST_CROSS"); }}}) {
+        write();
+        EXPECT_EQ(read(), bytes);
+    }
+    EXPECT_THROW(call(*getText, "TEST_CROSS"), db::Error);
+}
+
 TEST_F(DataModule, DataSourceSwitchNeedsTheSourceSwitch) {
     login();
     const auto stored = [] {
@@ -227,8 +309,17 @@ TEST_F(DataModule, DataSourceSwitchNeedsTheSourceSwitch) {
 
 TEST_F(DataModule, PasswordChange) {
     login();
-    EXPECT_THROW(dm->ChangePassword("secret", "kvrocexportlogin; drop"), comunits::TAppError);
-    EXPECT_THROW(dm->ChangePassword("sec\"ret", "kvrocexportlogin"), comunits::TAppError);
+    const auto stored = [] {
+        return dbtest::superExec(
+            "select rolpassword from pg_authid where rolname = 'kvrocexportlogin'");
+    };
+    const QVariant before = stored();
+    for (const auto& [password, user] : {std::pair{"secret", "kvrocexportlogin; drop"},
+                                         {"sec\"ret", "kvrocexportlogin"},
+                                         {"", "kvrocexportlogin"}}) {
+        EXPECT_THROW(dm->ChangePassword(password, user), comunits::TAppError) << user << password;
+    }
+    EXPECT_EQ(stored(), before);
     const QString password = QString::fromUtf8("Нов'ый пароль; 1");
     dm->ChangePassword(password, "kvrocexportlogin");
     auto exchange = dbtest::connect("kvrocexportlogin", password);

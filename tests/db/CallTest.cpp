@@ -10,6 +10,7 @@
 #include "db/Error.h"
 #include "db/Package.h"
 #include "db/Query.h"
+#include "db/ScramVerifier.h"
 #include "db/Script.h"
 #include "db/Session.h"
 #include "db/StoredProc.h"
@@ -185,11 +186,74 @@ TEST_F(CallTest, PositionalCallsBindNumbersAndDates) {
     }
 }
 
-TEST_F(CallTest, PasswordChangeWorksAndNeverSendsThePassword) {
-    dbtest::superExec("DROP ROLE IF EXISTS kvr_t_exchange");
-    dbtest::superExec("CREATE ROLE kvr_t_exchange LOGIN PASSWORD 'old-password'");
+// Passwords, attributes and memberships of the roles an operator might take over (other
+// suites make and drop roles of their own meanwhile), to see that nothing changed.
+QString rolesAndMemberships(const QStringList& roles) {
+    const QString list = "'" + roles.join("', '") + "'";
+    return dbtest::superExec(
+               QString(
+                   "select string_agg(x, ' ' order by x) from ("
+                   " select format('%s:%s:%s%s%s', rolname, coalesce(rolpassword, '-'), rolsuper,"
+                   "               rolcreaterole, rolcanlogin) as x from pg_authid where rolname "
+                   "in (%1)"
+                   " union all select format('%s>%s:%s', roleid::regrole, member::regrole, "
+                   "admin_option)"
+                   " from pg_auth_members"
+                   " where roleid::regrole::text in (%1) or member::regrole::text in (%1)) t")
+                   .arg(list))
+        .toString();
+}
+
+TEST_F(CallTest, TheOperatorCannotTakeOverTheServer) {
+    const QString owner = dbtest::scheme().toLower();
+    const QString superUser = kvrtest::TestCluster::get().superUser;
+    dbtest::superExec("DROP ROLE IF EXISTS kvr_t_operator2");
+    dbtest::superExec(
+        "CREATE ROLE kvr_t_operator2 LOGIN PASSWORD 'operator2-pw' IN ROLE kvr_operators");
+    const QString verifier = db::ScramVerifier::compute("taken-over");
+    const QStringList watched = {owner,
+                                 superUser,
+                                 "kvr_user",
+                                 "kvr_t_operator2",
+                                 "kvr_login_admin",
+                                 "kvr_operators",
+                                 "kvr_exchange_logins",
+                                 "pg_execute_server_program"};
+    const QString before = rolesAndMemberships(watched);
+    const QStringList statements = {
+        "GRANT pg_execute_server_program TO kvr_user",
+        "COPY (SELECT 1) TO PROGRAM 'true'",
+        "GRANT " + owner + " TO kvr_user",
+        "SET ROLE " + owner,
+        "SET ROLE kvr_login_admin",
+        "CREATE ROLE kvr_t_mine LOGIN",
+        "ALTER ROLE " + owner + " PASSWORD '" + verifier + "'",
+        "ALTER ROLE " + superUser + " PASSWORD '" + verifier + "'",
+        "ALTER ROLE kvr_t_operator2 PASSWORD '" + verifier + "'",
+        "ALTER ROLE kvrocexportlogin PASSWORD '" + verifier + "'",
+    };
+    for (const QString& statement : statements) {
+        EXPECT_THROW(session_->execute(statement, {}, db::ErrorContext::Script), db::Error)
+            << statement.toStdString();
+    }
     db::Script script;
     script.setSession(session_.get());
+    script.setOwner(dbtest::scheme());
+    for (const QString& user : {owner, superUser, QString("kvr_user"), QString("kvr_t_operator2"),
+                                QString("kvr_login_admin"), QString("kvr_exchange_logins")}) {
+        EXPECT_THROW(script.changePassword(user, "taken-over"), db::Error) << user.toStdString();
+    }
+    EXPECT_EQ(rolesAndMemberships(watched), before);
+    EXPECT_TRUE(dbtest::connect("kvr_t_operator2", "operator2-pw")->connected());
+}
+
+TEST_F(CallTest, PasswordChangeWorksAndNeverSendsThePassword) {
+    dbtest::superExec("DROP ROLE IF EXISTS kvr_t_exchange");
+    dbtest::superExec(
+        "CREATE ROLE kvr_t_exchange LOGIN PASSWORD 'old-password' IN ROLE kvr_exchange_logins");
+    db::Script script;
+    script.setSession(session_.get());
+    script.setOwner(dbtest::scheme());
     // Cyrillic, a ligature that SASLprep folds, a quote and a blank.
     const QString password = QString::fromUtf8("Нов'ый \uFB01 пароль 1");
     script.changePassword("kvr_t_exchange", password);
@@ -214,6 +278,16 @@ TEST_F(CallTest, PasswordChangeWorksAndNeverSendsThePassword) {
         EXPECT_TRUE(e.nativeCode().isEmpty());
         EXPECT_TRUE(e.message().contains("user name")) << e.message().toStdString();
     }
+    // The server refuses a login of the group that holds a right of its own.
+    dbtest::superExec("ALTER ROLE kvr_t_exchange CREATEDB");
+    try {
+        script.changePassword("kvr_t_exchange", "another-password");
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.nativeCode(), "42501");
+        EXPECT_TRUE(e.message().contains("rights of its own")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(dbtest::connect("kvr_t_exchange", password)->connected());
 }
 
 TEST_F(CallTest, ScriptsRunStatementsInOrderAndStopAtTheFirstError) {

@@ -2,11 +2,12 @@
 // server: the Oracle dialect has none here, and the PostgreSQL text is pinned the same way.
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <tuple>
+#include <utility>
 
+#include "QtPrinters.h"
 #include "db/Dialect.h"
 #include "db/OracleDialect.h"
 #include "db/PostgreSqlDialect.h"
@@ -131,22 +132,39 @@ TEST(DialectIdentifiers, OrderListsAreChecked) {
 }
 
 TEST(DialectPasswords, OracleQuotesThePasswordAndRefusesWhatWouldBreakIt) {
-    EXPECT_EQ(oracle().passwordChangeText("kvrocexportlogin", "Ab1!x y"),
-              "ALTER USER kvrocexportlogin IDENTIFIED BY \"Ab1!x y\"");
-    EXPECT_THROW(oracle().passwordChangeText("kvrocexportlogin", "a\"b"), db::Error);
-    EXPECT_THROW(oracle().passwordChangeText("login; drop user x", "pw"), db::Error);
-    EXPECT_THROW(oracle().passwordChangeText("\"quoted\"", "pw"), db::Error);
+    const db::BoundStatement statement =
+        oracle().passwordChange("VARDOMEX5", "kvrocexportlogin", "Ab1!x y");
+    EXPECT_EQ(statement.text, "ALTER USER kvrocexportlogin IDENTIFIED BY \"Ab1!x y\"");
+    EXPECT_TRUE(statement.values.isEmpty());
+    for (const auto& [user, password] : {std::pair{"kvrocexportlogin", "a\"b"},
+                                         {"kvrocexportlogin", ""},
+                                         {"login; drop user x", "pw"},
+                                         {"\"quoted\"", "pw"}}) {
+        EXPECT_THROW(oracle().passwordChange("VARDOMEX5", user, password), db::Error)
+            << user << password;
+    }
 }
 
-TEST(DialectPasswords, PostgreSqlSendsAVerifierNotThePassword) {
-    const QString text = postgres().passwordChangeText("kvrocexportlogin", "Сек'рет-пароль");
-    EXPECT_TRUE(text.startsWith("ALTER ROLE kvrocexportlogin PASSWORD 'SCRAM-SHA-256$4096:"))
-        << text.toStdString();
-    EXPECT_FALSE(text.contains("Сек")) << text.toStdString();
-    EXPECT_EQ(text.count(u'\''), 2);
-    EXPECT_NE(text, postgres().passwordChangeText("kvrocexportlogin", "Сек'рет-пароль"))
+TEST(DialectPasswords, PostgreSqlCallsTheSchemeWithAVerifierNotThePassword) {
+    const db::BoundStatement statement =
+        postgres().passwordChange("VARDOMEX5", "KvrOcExportLogin", "Сек'рет-пароль");
+    EXPECT_EQ(statement.text, "SELECT * FROM vardomex5.kvr_login_pack$change_password(?, ?)");
+    ASSERT_EQ(statement.values.size(), 2);
+    EXPECT_EQ(statement.values[0].toString(), "kvrocexportlogin");
+    const QString verifier = statement.values[1].toString();
+    EXPECT_TRUE(verifier.startsWith("SCRAM-SHA-256$4096:")) << verifier.toStdString();
+    EXPECT_NE(
+        verifier,
+        postgres().passwordChange("VARDOMEX5", "kvrocexportlogin", "Сек'рет-пароль").values[1])
         << "each verifier gets a fresh salt";
-    EXPECT_THROW(postgres().passwordChangeText("x'; drop role y; --", "pw"), db::Error);
+    for (const auto& [owner, user, password] :
+         {std::tuple{"VARDOMEX5", "x'; drop role y; --", "pw"},
+          {"VARDOMEX5", "kvrocexportlogin", ""},
+          {"", "kvrocexportlogin", "pw"},
+          {"x.y", "kvrocexportlogin", "pw"}}) {
+        EXPECT_THROW(postgres().passwordChange(owner, user, password), db::Error)
+            << owner << user << password;
+    }
 }
 
 TEST(ScramVerifier, MatchesTheKnownAnswer) {
