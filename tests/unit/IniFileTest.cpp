@@ -207,6 +207,12 @@ TEST(IniFile, EncodingsAreReadAndKept) {
     IniFile bom(folder.write("b.ini", "\xEF\xBB\xBF[T]\nk=" + cyr + "\n"));
     EXPECT_EQ(bom.readString("T", "k", ""), cyr);
 
+    // A mark in front of Windows-1251 text stays, and so does the text's encoding.
+    IniFile marked(folder.write("m.ini", "\xEF\xBB\xBF" + cp));
+    EXPECT_EQ(marked.readString("TITLE", "rstrLangName", ""), cyr);
+    ASSERT_TRUE(marked.writeString("TITLE", "x", "Да"));
+    EXPECT_EQ(folder.read("m.ini"), "\xEF\xBB\xBF" + cp + *platform::utf8ToCp1251("x=Да\r\n"));
+
     // A new file is Windows-1251 until it needs a character Windows-1251 lacks.
     IniFile fresh(folder.file("new.ini"));
     ASSERT_TRUE(fresh.writeString("S", "k", "Ключ"));
