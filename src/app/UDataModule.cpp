@@ -203,7 +203,7 @@ bool TdmMain::ShowLoginDialog(db::LoginRequest& request) {
     }
     request.server = FLoginDialog->Server();
     request.userName = FLoginDialog->User();
-    request.password = FLoginDialog->Password();
+    request.password = FLoginDialog->TakePassword();
     return true;
 }
 
@@ -407,7 +407,7 @@ void TdmMain::RestoreQueryOrder(db::Query& query) {
             names << query.field(i).name();
         }
     }
-    const QString unknown = FirstUnknownOrderWord(*saved, names);
+    const QString unknown = FirstInvalidOrderPart(*saved, names);
     if (!unknown.isEmpty()) {
         comunits::ComMessageBox(
             nullptr,

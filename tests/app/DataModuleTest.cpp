@@ -76,12 +76,17 @@ protected:
 };
 
 TEST_F(DataModule, LoginTrimsTheUserAndStoresWhatWorked) {
-    typeLogin(" " + cluster().operatorUser + " ", cluster().operatorPassword, [](TLoginDialog& d) {
+    QLineEdit* typedPassword = nullptr;
+    typeLogin(" " + cluster().operatorUser + " ", cluster().operatorPassword, [&](TLoginDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Соединение по схеме \"VARDOMEX5\"");
         EXPECT_EQ(d.User(), "kvr_user");
         EXPECT_TRUE(d.Error().isEmpty());
+        typedPassword = d.findChild<QLineEdit*>("edPassword");
     });
     ASSERT_TRUE(dm->ConnectToActiveScheme());
+    // The session has the password; the hidden dialog keeps none for the rest of the run.
+    ASSERT_TRUE(typedPassword);
+    EXPECT_TRUE(typedPassword->text().isEmpty());
     EXPECT_EQ(dm->sesMain().userName(), cluster().operatorUser);
     EXPECT_EQ(dm->GetUser(), cluster().operatorUser);
     EXPECT_EQ(dm->GetServer(), dbtest::serverName());
@@ -303,6 +308,22 @@ TEST_F(DataModule, SortOrderIsRestoredAndSaved) {
     dm->RestoreQueryOrder(*query);
     EXPECT_FALSE(store.ReadOrder("kvr", key).has_value());
     EXPECT_EQ(query->macroByName("FIELD").value(), "client_id");
+
+    // So is one of field names that is no ORDER BY list; the query stays open and closing
+    // does not write the order back.
+    for (const QString edited : {"CLIENT_ID DESC DESC", ",", "DESC"}) {
+        store.WriteOrder("kvr", key, edited);
+        dialogs->answerMessage([&](const comunits::MessageRequest& box) {
+            EXPECT_TRUE(box.text.contains("\"oqTest." + edited + "\"")) << box.text.toStdString();
+            return ModalResult::OK;
+        });
+        dm->RestoreQueryOrder(*query);
+        EXPECT_FALSE(store.ReadOrder("kvr", key).has_value()) << edited.toStdString();
+        EXPECT_EQ(query->macroByName("FIELD").value(), "client_id");
+        EXPECT_TRUE(query->isActive());
+        dm->SaveQueryOrder(*query);
+        EXPECT_FALSE(store.ReadOrder("kvr", key).has_value()) << edited.toStdString();
+    }
 
     // An empty stored order opens the query without ordering.
     store.WriteOrder("kvr", key, "");
