@@ -1,6 +1,7 @@
 // The data module against the test cluster: login and its errors, exchange parameters,
 // version, data-source switch, password change, scheme switching, sort orders.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDialog>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "support/ScriptedDialogHost.h"
 #include "support/TestCluster.h"
 #include "support/TestFolder.h"
+#include "support/Unprivileged.h"
 #include "system/ProgramFolder.h"
 
 namespace {
@@ -92,6 +94,26 @@ TEST_F(DataModule, LoginTrimsTheUserAndStoresWhatWorked) {
     EXPECT_EQ(dm->GetServer(), dbtest::serverName());
     EXPECT_EQ(dm->FScheme, "VARDOMEX5");
     EXPECT_EQ(dm->GetDBVersion(), "2.9.5.0");
+}
+
+TEST_F(DataModule, LoginIntoAReadOnlyFolderTellsOnceWhatWasNotSaved) {
+    QString told;
+    ::chmod(folder.path().c_str(), 0555);
+    {
+        kvrtest::ObeyFilePermissions obey;
+        typeLogin(cluster().operatorUser, cluster().operatorPassword);
+        dialogs->answerMessage([&](const comunits::MessageRequest& box) {
+            told = box.text;
+            return ModalResult::OK;
+        });
+        EXPECT_TRUE(dm->ConnectToActiveScheme());
+    }
+    ::chmod(folder.path().c_str(), 0755);
+    EXPECT_EQ(dialogs->messages().size(), 1);
+    EXPECT_TRUE(
+        told.contains("ZADADAdido.ini\": [SCHEMES] VARDOMEX5, [CONNECTION] user, "
+                      "[CONNECTION] home (Permission denied)"))
+        << told.toStdString();
 }
 
 TEST_F(DataModule, SchemeOwnerIsRefusedWithAWarning) {
