@@ -17,6 +17,7 @@
 #include "comunits/uKvrBaseForm.h"
 #include "comunits/uProcessObjects.h"
 #include "comunits/uSortOrderStore.h"
+#include "comunits/uUnsavedSettings.h"
 #include "app/UProgram.h"
 #include "comunits/uLoginDialog.h"
 #include "comunits/uMessageBoxes.h"
@@ -38,6 +39,12 @@ constexpr const char* kDesignScheme = "VARDOMEX5";
 constexpr int kMaxParamLength = 255;
 const QString kOrderStoreName = QStringLiteral("kvr");
 
+// A setting of "ZADADAdido.ini"; a failed write is told to the operator.
+void writeSetting(platform::IniFile& file, const char* section, const char* key,
+                  const std::string& value) {
+    comunits::TUnsavedSettings::Check(file, file.writeString(section, key, value), section, key);
+}
+
 TdmMain*& current() {
     static TdmMain* module = nullptr;
     return module;
@@ -52,7 +59,8 @@ TdmMain::TdmMain(QObject* parent)
       FSchemes(*FSettings) {
     setObjectName(QStringLiteral("dmMain"));
     if (!FSettings->sectionExists(kLangReference)) {
-        FSettings->writeInteger(kLangReference, kCurrentLanguageId, lang::kBuiltInLanguageId);
+        writeSetting(*FSettings, kLangReference, kCurrentLanguageId,
+                     std::to_string(lang::kBuiltInLanguageId));
     }
     FLanguageId = FSettings->readInteger(kLangReference, kCurrentLanguageId, lang::kBuiltInLanguageId);
     lang::Translator().LoadLanguageList(QString::fromLatin1(kLanguagePrefix));
@@ -127,7 +135,7 @@ void TdmMain::CreateComponents() {
 }
 
 TdmMain::~TdmMain() {
-    FSettings->writeInteger(kLangReference, kCurrentLanguageId, FLanguageId);
+    writeSetting(*FSettings, kLangReference, kCurrentLanguageId, std::to_string(FLanguageId));
     if (current() == this) {
         current() = nullptr;
     }
@@ -137,16 +145,18 @@ QString TdmMain::GetServer() const {
     return QString::fromStdString(FSettings->readString(kConnection, "server", kDefaultServer));
 }
 void TdmMain::SetServer(const QString& server) {
-    FSettings->writeString(kConnection, "server", server.toStdString());
+    writeSetting(*FSettings, kConnection, "server", server.toStdString());
 }
 QString TdmMain::GetUser() const {
     return QString::fromStdString(FSettings->readString(kConnection, "user", kDefaultUser));
 }
 void TdmMain::SetUser(const QString& user) {
-    FSettings->writeString(kConnection, "user", user.toStdString());
+    writeSetting(*FSettings, kConnection, "user", user.toStdString());
 }
 int TdmMain::GetHome() const { return FSettings->readInteger(kConnection, "home", 0); }
-void TdmMain::SetHome(int home) { FSettings->writeInteger(kConnection, "home", home); }
+void TdmMain::SetHome(int home) {
+    writeSetting(*FSettings, kConnection, "home", std::to_string(home));
+}
 QString TdmMain::GetDefaultUser() const {
     return QString::fromStdString(FSettings->readString(kConnection, "default_user", ""));
 }
@@ -155,6 +165,7 @@ QString TdmMain::GetActiveScheme() { return FSchemes.GetActiveScheme(); }
 void TdmMain::SetActiveScheme(const QString& name) { FSchemes.SetActiveScheme(name); }
 
 bool TdmMain::ConnectToActiveScheme() {
+    comunits::TUnsavedSettings login;
     FScheme = GetActiveScheme();
     if (!ExecConnect(FScheme)) {
         return false;
@@ -203,7 +214,7 @@ bool TdmMain::ShowLoginDialog(db::LoginRequest& request) {
     }
     request.server = FLoginDialog->Server();
     request.userName = FLoginDialog->User();
-    request.password = FLoginDialog->Password();
+    request.password = FLoginDialog->TakePassword();
     return true;
 }
 
@@ -250,6 +261,7 @@ void TdmMain::sesMainConnectChange(db::Session& session, bool connected) {
     if (!connected) {
         return;
     }
+    comunits::TUnsavedSettings login;
     SetServer(session.server());
     SetUser(session.userName());
     SetHome(session.home());
@@ -416,7 +428,7 @@ void TdmMain::RestoreQueryOrder(db::Query& query) {
             names << query.field(i).name();
         }
     }
-    const QString unknown = FirstUnknownOrderWord(*saved, names);
+    const QString unknown = FirstInvalidOrderPart(*saved, names);
     if (!unknown.isEmpty()) {
         comunits::ComMessageBox(
             nullptr,

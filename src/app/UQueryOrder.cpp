@@ -32,16 +32,24 @@ QString QueryOrderKey(const QString& owner, const QString& queryName, const QStr
     return owner + QLatin1Char('.') + queryName + QLatin1Char('.') + QueryTextHash(sqlLines);
 }
 
-QString FirstUnknownOrderWord(const QString& order, const QStringList& fieldNames) {
-    static const QRegularExpression separators(QStringLiteral("[, ]"));
-    for (const QString& word : order.split(separators, Qt::SkipEmptyParts)) {
-        if (word.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0) {
-            continue;
+QString FirstInvalidOrderPart(const QString& order, const QStringList& fieldNames) {
+    if (order.isEmpty()) {
+        return {};
+    }
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString& part : order.split(QLatin1Char(','))) {
+        const QStringList words = part.split(blanks, Qt::SkipEmptyParts);
+        if (words.isEmpty()) {
+            return order;
         }
         // A whole field name, not any part of the joined list: a fragment such as "CLIENT"
         // would make the query fail to open at every start.
-        if (!fieldNames.contains(word, Qt::CaseSensitive)) {
-            return word;
+        const bool direction = words.size() == 2 &&
+                               (words[1].compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0 ||
+                                words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0);
+        if ((words.size() != 1 && !direction) ||
+            !fieldNames.contains(words[0], Qt::CaseSensitive)) {
+            return part.trimmed();
         }
     }
     return {};

@@ -15,9 +15,10 @@ QString QueryTextHash(const QStringList& sqlLines);
 // owner + "." + query + "." + hash
 QString QueryOrderKey(const QString& owner, const QString& queryName, const QStringList& sqlLines);
 
-// A stored order is acceptable when every word other than DESC (any case) is one of the
-// field names, in the same letter case. Returns the first word that is not, or an empty
-// string.
-QString FirstUnknownOrderWord(const QString& order, const QStringList& fieldNames);
+// A stored order is acceptable when it is empty or a valid ORDER BY list: parts separated by
+// commas, each one of the field names (in the same letter case) with an optional ASC or DESC
+// (any case). Returns the first part that is not (the whole order for an empty part), or an
+// empty string.
+QString FirstInvalidOrderPart(const QString& order, const QStringList& fieldNames);
 
 }  // namespace app

@@ -29,6 +29,7 @@
 #include "comunits/uLoginDialog.h"
 #include "comunits/uMessageBoxes.h"
 #include "comunits/uShemaForm.h"
+#include "comunits/uUnsavedSettings.h"
 #include "comunits/widgets/TDBGrid.h"
 #include "comunits/widgets/TDBNavigator.h"
 #include "comunits/widgets/TRadioGroup.h"
@@ -461,8 +462,11 @@ void TfrmMain::FormShow() {
     if (!FDataModule.sesMain().connected()) {
         return;
     }
-    FDataModule.RestoreQueryOrder(FDataModule.oqNoLNR());
-    FDataModule.RestoreQueryOrder(FDataModule.oqIsLNR());
+    {
+        comunits::TUnsavedSettings restoring;
+        FDataModule.RestoreQueryOrder(FDataModule.oqNoLNR());
+        FDataModule.RestoreQueryOrder(FDataModule.oqIsLNR());
+    }
     grdClients->setFocus();
     const QString version = FDataModule.GetDBVersion();
     if (version.left(7) != QLatin1String(kExpectedDbVersion)) {
@@ -597,6 +601,7 @@ void TfrmMain::reject() {
 int TfrmMain::LanguageId() const { return FDataModule.FLanguageId; }
 
 bool TfrmMain::FormCloseQuery() {
+    comunits::TUnsavedSettings saving;
     FDataModule.SaveQueryOrder(FDataModule.oqNoLNR());
     FDataModule.SaveQueryOrder(FDataModule.oqIsLNR());
     FDataModule.SaveQueryOrder(FDataModule.oqBonusClub());

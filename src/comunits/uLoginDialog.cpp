@@ -78,13 +78,20 @@ void TLoginDialog::SetServer(const QString& server) { cbServer->setEditText(serv
 void TLoginDialog::SetUser(const QString& user) { edUser->setText(user); }
 QString TLoginDialog::Server() const { return cbServer->currentText(); }
 QString TLoginDialog::User() const { return edUser->text(); }
-QString TLoginDialog::Password() const { return edPassword->text(); }
 QString TLoginDialog::Error() const { return lblError->isHidden() ? QString() : lblError->text(); }
+
+QString TLoginDialog::TakePassword() {
+    const QString password = edPassword->text();
+    ForgetPassword();
+    return password;
+}
+
+void TLoginDialog::ForgetPassword() { edPassword->setText(QString()); }
 
 void TLoginDialog::SetError(const QString& message) {
     lblError->setText(message);
     lblError->setVisible(!message.isEmpty());
-    edPassword->clear();
+    ForgetPassword();
     edPassword->setFocus();
 }
 

@@ -26,7 +26,9 @@ public:
     void SetUser(const QString& user);
     QString Server() const;
     QString User() const;
-    QString Password() const;
+    // The typed password, taken out of the dialog: once the session has it, the dialog keeps
+    // no copy for the rest of the run.
+    QString TakePassword();
     // Shows the error of the last attempt; the password is cleared and takes the focus.
     void SetError(const QString& message);
     QString Error() const;
@@ -36,6 +38,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // setText drops the edit's undo history too, where clear() would keep the characters.
+    void ForgetPassword();
+
     QLabel* lblUser = nullptr;
     QLabel* lblPassword = nullptr;
     QLabel* lblServer = nullptr;

@@ -1,6 +1,7 @@
 #include "comunits/uSchemeList.h"
 
 #include "comunits/uAppError.h"
+#include "comunits/uUnsavedSettings.h"
 
 namespace comunits {
 
@@ -22,11 +23,17 @@ QString TSchemeList::GetActiveScheme() {
     return QString::fromLatin1(kDefaultScheme);
 }
 
+void TSchemeList::Write(const std::string& name, bool active) {
+    TUnsavedSettings::Check(FSettings, FSettings.writeBool(kSchemesSection, name, active),
+                            kSchemesSection, name);
+}
+
 void TSchemeList::SetActiveScheme(const QString& name) {
+    TUnsavedSettings action;
     for (const std::string& key : FSettings.readSection(kSchemesSection)) {
-        FSettings.writeBool(kSchemesSection, key, false);
+        Write(key, false);
     }
-    FSettings.writeBool(kSchemesSection, name.toStdString(), true);
+    Write(name.toStdString(), true);
 }
 
 void TSchemeList::AddScheme(const QString& name, bool active) {
@@ -41,11 +48,13 @@ void TSchemeList::AddScheme(const QString& name, bool active) {
                                        "'=', a line break, or start with '[', ';' or '#'")
                             .arg(trimmed));
     }
-    FSettings.writeBool(kSchemesSection, trimmed.toStdString(), active);
+    Write(trimmed.toStdString(), active);
 }
 
 void TSchemeList::DeleteScheme(const QString& name) {
-    FSettings.deleteKey(kSchemesSection, name.toStdString());
+    const std::string key = name.toStdString();
+    TUnsavedSettings::Check(FSettings, FSettings.deleteKey(kSchemesSection, key), kSchemesSection,
+                            key);
 }
 
 }  // namespace comunits

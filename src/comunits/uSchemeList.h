@@ -29,6 +29,8 @@ public:
     void DeleteScheme(const QString& name);
 
 private:
+    void Write(const std::string& name, bool active);
+
     platform::IniFile& FSettings;
 };
 

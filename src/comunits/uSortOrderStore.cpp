@@ -1,5 +1,6 @@
 #include "comunits/uSortOrderStore.h"
 
+#include "comunits/uUnsavedSettings.h"
 #include "system/ProgramFolder.h"
 
 namespace comunits {
@@ -35,11 +36,16 @@ std::optional<QString> TSortOrderStore::Read(const QString& name, const QString&
 }
 
 void TSortOrderStore::Write(const QString& name, const QString& key, const QString& value) {
-    FFile.writeString(OrderSection(name).toStdString(), key.toStdString(), value.toStdString());
+    const std::string section = OrderSection(name).toStdString();
+    const std::string entry = key.toStdString();
+    TUnsavedSettings::Check(FFile, FFile.writeString(section, entry, value.toStdString()), section,
+                            entry);
 }
 
 void TSortOrderStore::Delete(const QString& name, const QString& key) {
-    FFile.deleteKey(OrderSection(name).toStdString(), key.toStdString());
+    const std::string section = OrderSection(name).toStdString();
+    const std::string entry = key.toStdString();
+    TUnsavedSettings::Check(FFile, FFile.deleteKey(section, entry), section, entry);
 }
 
 void TSortOrderStore::WriteDefaultOrder(const QString& name, const QString& key, const QString& value) {

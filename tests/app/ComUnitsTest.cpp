@@ -1,6 +1,7 @@
 // The shared resources of the window code: locale texts, colours, the image library,
 // the debug switch and the phrase capture message.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QImage>
 
@@ -9,9 +10,13 @@
 #include "comunits/uCommonTexts.h"
 #include "comunits/uPhraseCapture.h"
 #include "comunits/uProcessObjects.h"
+#include "comunits/uSchemeList.h"
 #include "comunits/uSharedColours.h"
 #include "comunits/uSortOrderStore.h"
+#include "comunits/uUnsavedSettings.h"
+#include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
+#include "support/Unprivileged.h"
 #include "system/PlatformRegistry.h"
 #include "system/ProgramFolder.h"
 
@@ -199,6 +204,68 @@ TEST(SortOrderStore, OrdersPerNameAndExecutable) {
 
     file.writeBool("VARDOMEX5_ORDERBY", "SAVE", false);
     EXPECT_FALSE(store.IsOrderSaved("vardomex5"));
+}
+
+TEST(UnsavedSettings, EachActionTellsOnceWhatWasNotSavedAndWhy) {
+    kvrtest::TestFolder folder;
+    kvrtest::ScriptedDialogs dialogs;
+    const auto dir = folder.file("program");
+    std::filesystem::create_directory(dir);
+    platform::IniFile file(dir / "ZADADAdido.ini");
+    comunits::TSchemeList schemes(file);
+    schemes.AddScheme("A", true);
+    schemes.AddScheme("B", false);
+    const QString path = QString::fromStdString(file.path().string());
+    ::chmod(dir.c_str(), 0555);
+    {
+        kvrtest::ObeyFilePermissions obey;
+        // One action, three failed writes: one message.
+        dialogs->answerMessage(comunits::ModalResult::OK);
+        schemes.SetActiveScheme("C");
+        ASSERT_EQ(dialogs->messages().size(), 1);
+        EXPECT_EQ(dialogs->messages()[0].text,
+                  "These settings were not saved; the file keeps its old values:\n\"" + path +
+                      "\": [SCHEMES] A, [SCHEMES] C (Permission denied)\n"
+                      "Allow this user to write to the file and its folder, then repeat the "
+                      "action.");
+        EXPECT_EQ(dialogs->messages()[0].kind, comunits::MsgKind::Warning);
+        // Actions inside an action report with the outer one.
+        {
+            comunits::TUnsavedSettings outer;
+            schemes.SetActiveScheme("B");
+            schemes.DeleteScheme("A");
+            EXPECT_EQ(dialogs->messages().size(), 1);
+            dialogs->answerMessage(comunits::ModalResult::OK);
+        }
+        ASSERT_EQ(dialogs->messages().size(), 2);
+        EXPECT_TRUE(dialogs->messages()[1].text.contains("[SCHEMES] A, [SCHEMES] B (Permission"));
+        // A write outside any action is told at once.
+        dialogs->answerMessage(comunits::ModalResult::OK);
+        schemes.AddScheme("D", false);
+        EXPECT_EQ(dialogs->messages().size(), 3);
+    }
+    ::chmod(dir.c_str(), 0755);
+    EXPECT_EQ(schemes.Names(), QStringList({"A", "B"}));
+    EXPECT_EQ(schemes.GetActiveScheme(), "A");
+}
+
+TEST(UnsavedSettings, MessageGroupsByFileAndReason) {
+    using F = comunits::TUnsavedSettings::Failure;
+    const auto full = std::make_error_code(std::errc::no_space_on_device);
+    const auto denied = std::make_error_code(std::errc::permission_denied);
+    const QString text = comunits::TUnsavedSettings::MessageText({
+        F{"/p/DudEravGFG.INI", full, "[KVR/x/OrderBy] a"},
+        F{"/p/DudEravGFG.INI", full, "[KVR/x/OrderBy] b"},
+        F{"/p/DudEravGFG.INI", full, "[KVR/x/OrderBy] a"},
+        F{"/p/ZADADAdido.ini", denied, "[CONNECTION] user"},
+    });
+    EXPECT_EQ(
+        text,
+        "These settings were not saved; the file keeps its old values:\n"
+        "\"/p/DudEravGFG.INI\": [KVR/x/OrderBy] a, [KVR/x/OrderBy] b (No space left on device)\n"
+        "\"/p/ZADADAdido.ini\": [CONNECTION] user (Permission denied)\n"
+        "Free space on the disk that holds the file, then repeat the action.\n"
+        "Allow this user to write to the file and its folder, then repeat the action.");
 }
 
 }  // namespace

@@ -88,14 +88,27 @@ TEST(QueryOrder, KeyFollowsTheSqlText) {
     EXPECT_NE(app::QueryTextHash({"select 1"}), app::QueryTextHash({"select 2"}));
 }
 
-TEST(QueryOrder, StoredOrderWordsMustBeFieldNames) {
+TEST(QueryOrder, StoredOrderMustBeAnOrderOfFieldNames) {
     const QStringList fields = {"RCHECK", "CLIENT_ID", "CLIENT_NAME"};
-    EXPECT_EQ(app::FirstUnknownOrderWord("CLIENT_NAME DESC", fields), "");
-    EXPECT_EQ(app::FirstUnknownOrderWord("CLIENT_NAME desc,CLIENT_ID", fields), "");
-    EXPECT_EQ(app::FirstUnknownOrderWord("client_name", fields), "client_name");
-    EXPECT_EQ(app::FirstUnknownOrderWord("CLIENT_ID, GONE", fields), "GONE");
-    EXPECT_EQ(app::FirstUnknownOrderWord("CLIENT", fields), "CLIENT");
-    EXPECT_EQ(app::FirstUnknownOrderWord("", fields), "");
+    const std::pair<const char*, const char*> cases[] = {
+        // order, the part refused ("" when the order is valid)
+        {"", ""},
+        {"CLIENT_NAME DESC", ""},
+        {"CLIENT_NAME desc,CLIENT_ID", ""},
+        {" CLIENT_ID  asc , RCHECK ", ""},
+        {"client_name", "client_name"},
+        {"CLIENT_ID, GONE", "GONE"},
+        {"CLIENT", "CLIENT"},
+        {"CLIENT_ID DESC DESC", "CLIENT_ID DESC DESC"},
+        {"CLIENT_ID UP", "CLIENT_ID UP"},
+        {"DESC", "DESC"},
+        {",", ","},
+        {"CLIENT_ID,", "CLIENT_ID,"},
+        {"  ", "  "},
+    };
+    for (const auto& [order, refused] : cases) {
+        EXPECT_EQ(app::FirstInvalidOrderPart(order, fields).toStdString(), refused);
+    }
 }
 
 }  // namespace

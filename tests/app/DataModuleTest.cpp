@@ -1,6 +1,7 @@
 // The data module against the test cluster: login and its errors, exchange parameters,
 // version, data-source switch, password change, scheme switching, sort orders.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDialog>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include "support/ScriptedDialogHost.h"
 #include "support/TestCluster.h"
 #include "support/TestFolder.h"
+#include "support/Unprivileged.h"
 #include "system/ProgramFolder.h"
 
 namespace {
@@ -78,17 +80,42 @@ protected:
 };
 
 TEST_F(DataModule, LoginTrimsTheUserAndStoresWhatWorked) {
-    typeLogin(" " + cluster().operatorUser + " ", cluster().operatorPassword, [](TLoginDialog& d) {
+    QLineEdit* typedPassword = nullptr;
+    typeLogin(" " + cluster().operatorUser + " ", cluster().operatorPassword, [&](TLoginDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Соединение по схеме \"VARDOMEX5\"");
         EXPECT_EQ(d.User(), "kvr_user");
         EXPECT_TRUE(d.Error().isEmpty());
+        typedPassword = d.findChild<QLineEdit*>("edPassword");
     });
     ASSERT_TRUE(dm->ConnectToActiveScheme());
+    // The session has the password; the hidden dialog keeps none for the rest of the run.
+    ASSERT_TRUE(typedPassword);
+    EXPECT_TRUE(typedPassword->text().isEmpty());
     EXPECT_EQ(dm->sesMain().userName(), cluster().operatorUser);
     EXPECT_EQ(dm->GetUser(), cluster().operatorUser);
     EXPECT_EQ(dm->GetServer(), dbtest::serverName());
     EXPECT_EQ(dm->FScheme, "VARDOMEX5");
     EXPECT_EQ(dm->GetDBVersion(), "2.9.5.0");
+}
+
+TEST_F(DataModule, LoginIntoAReadOnlyFolderTellsOnceWhatWasNotSaved) {
+    QString told;
+    ::chmod(folder.path().c_str(), 0555);
+    {
+        kvrtest::ObeyFilePermissions obey;
+        typeLogin(cluster().operatorUser, cluster().operatorPassword);
+        dialogs->answerMessage([&](const comunits::MessageRequest& box) {
+            told = box.text;
+            return ModalResult::OK;
+        });
+        EXPECT_TRUE(dm->ConnectToActiveScheme());
+    }
+    ::chmod(folder.path().c_str(), 0755);
+    EXPECT_EQ(dialogs->messages().size(), 1);
+    EXPECT_TRUE(
+        told.contains("ZADADAdido.ini\": [SCHEMES] VARDOMEX5, [CONNECTION] user, "
+                      "[CONNECTION] home (Permission denied)"))
+        << told.toStdString();
 }
 
 TEST_F(DataModule, SchemeOwnerIsRefusedWithAWarning) {
@@ -394,6 +421,22 @@ TEST_F(DataModule, SortOrderIsRestoredAndSaved) {
     dm->RestoreQueryOrder(*query);
     EXPECT_FALSE(store.ReadOrder("kvr", key).has_value());
     EXPECT_EQ(query->macroByName("FIELD").value(), "client_id");
+
+    // So is one of field names that is no ORDER BY list; the query stays open and closing
+    // does not write the order back.
+    for (const QString edited : {"CLIENT_ID DESC DESC", ",", "DESC"}) {
+        store.WriteOrder("kvr", key, edited);
+        dialogs->answerMessage([&](const comunits::MessageRequest& box) {
+            EXPECT_TRUE(box.text.contains("\"oqTest." + edited + "\"")) << box.text.toStdString();
+            return ModalResult::OK;
+        });
+        dm->RestoreQueryOrder(*query);
+        EXPECT_FALSE(store.ReadOrder("kvr", key).has_value()) << edited.toStdString();
+        EXPECT_EQ(query->macroByName("FIELD").value(), "client_id");
+        EXPECT_TRUE(query->isActive());
+        dm->SaveQueryOrder(*query);
+        EXPECT_FALSE(store.ReadOrder("kvr", key).has_value()) << edited.toStdString();
+    }
 
     // An empty stored order opens the query without ordering.
     store.WriteOrder("kvr", key, "");

@@ -2,6 +2,7 @@
 // version check, reconnection, scheme change, languages, the about box and the service
 // registration.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include "support/ScriptedDialogHost.h"
 #include "support/TestCluster.h"
 #include "support/TestFolder.h"
+#include "support/Unprivileged.h"
 #include "system/PlatformRegistry.h"
 #include "system/ProgramFolder.h"
 
@@ -427,6 +429,35 @@ TEST_F(MainWindow, ClosingSavesTheSortOrders) {
     EXPECT_EQ(store.readString("KVR/" + comunits::TSortOrderStore::CurrentExecutableName().toStdString() + "/OrderBy",
                                key.toStdString(), ""),
               "CLIENT_NAME DESC");
+}
+
+TEST_F(MainWindow, ClosingIntoAReadOnlyFolderTellsOnceWhichOrdersWereNotSaved) {
+    TfrmMain& w = open();
+    w.show();
+    QStringList keys;
+    for (db::Query* query : {&dm->oqIsLNR(), &dm->oqNoLNR()}) {
+        query->close();
+        query->macroByName("FIELD").setValue("CLIENT_NAME DESC");
+        keys << dm->QueryOrderKeyOf(*query);
+    }
+    const qsizetype before = dialogs->messages().size();
+    QString told;
+    ::chmod(folder.path().c_str(), 0555);
+    {
+        kvrtest::ObeyFilePermissions obey;
+        dialogs->answerMessage([&](const comunits::MessageRequest& box) {
+            told = box.text;
+            return ModalResult::OK;
+        });
+        EXPECT_TRUE(w.close());
+    }
+    ::chmod(folder.path().c_str(), 0755);
+    EXPECT_EQ(dialogs->messages().size(), before + 1);
+    EXPECT_TRUE(told.contains("DudEravGFG.INI\": ")) << told.toStdString();
+    EXPECT_TRUE(told.contains("(Permission denied)")) << told.toStdString();
+    for (const QString& key : keys) {
+        EXPECT_TRUE(told.contains("OrderBy] " + key + ",")) << key.toStdString();
+    }
 }
 
 }  // namespace

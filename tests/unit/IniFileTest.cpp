@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QProcess>
+#include <fstream>
+#include <regex>
+
 #include "encoding/Cp1251.h"
 #include "ini/IniFile.h"
 #include "support/TestFolder.h"
@@ -84,8 +88,8 @@ TEST(IniFile, SectionsAndKeysInFileOrder) {
 
 TEST(IniFile, WritesKeepForeignLinesAndOrder) {
     kvrtest::TestFolder folder;
-    IniFile ini(folder.write("w.ini",
-                             "; header comment\r\n[One]\r\nKey=old\r\n  odd line\r\n\r\n[Two]\r\nx=1\r\n"));
+    IniFile ini(folder.write(
+        "w.ini", "; header comment\r\n[One]\r\nKey=old\r\n  odd line\r\n\r\n[Two]\r\nx=1\r\n"));
     ASSERT_TRUE(ini.writeString("ONE", "key", "new"));
     ASSERT_TRUE(ini.writeString("One", "Added", "  blanks "));
     ASSERT_TRUE(ini.writeString("Three", "k", "v"));
@@ -96,8 +100,9 @@ TEST(IniFile, WritesKeepForeignLinesAndOrder) {
 
     ASSERT_TRUE(ini.deleteKey("one", "KEY"));
     ASSERT_TRUE(ini.eraseSection("two"));
-    EXPECT_EQ(folder.read("w.ini"),
-              "; header comment\r\n[One]\r\n  odd line\r\nAdded=\"  blanks \"\r\n\r\n[Three]\r\nk=v\r\n");
+    EXPECT_EQ(
+        folder.read("w.ini"),
+        "; header comment\r\n[One]\r\n  odd line\r\nAdded=\"  blanks \"\r\n\r\n[Three]\r\nk=v\r\n");
 }
 
 TEST(IniFile, ValuesRoundTrip) {
@@ -166,12 +171,89 @@ TEST(IniFile, WriteIntoUnwritableFolderFailsAndKeepsTheFile) {
         kvrtest::ObeyFilePermissions obey;
         EXPECT_FALSE(ini.writeString("CONNECTION", "User", "other"));
         EXPECT_FALSE(ini.writeString("CONNECTION", "Server", "db"));
+        EXPECT_EQ(ini.lastWriteError(), std::errc::permission_denied);
+        EXPECT_FALSE(ini.writeString("CONNECTION", "Key=", "1"));
+        EXPECT_EQ(ini.lastWriteError(), std::errc::invalid_argument);
     }
     ::chmod(dir.c_str(), 0755);
     EXPECT_EQ(ini.readString("CONNECTION", "User", ""), "kvr_user");
     EXPECT_FALSE(ini.valueExists("CONNECTION", "Server"));
+    ASSERT_TRUE(ini.writeString("CONNECTION", "User", "other"));
+    EXPECT_FALSE(ini.lastWriteError());
     // No temporary file is left behind either.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+// Runs a command to its end; its exit code and output, or nothing when it could not start.
+std::optional<std::pair<int, std::string>> run(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, args);
+    if (!process.waitForStarted(-1) || !process.waitForFinished(-1) ||
+        process.exitStatus() != QProcess::NormalExit) {
+        return std::nullopt;
+    }
+    return std::make_pair(process.exitCode(), process.readAllStandardOutput().toStdString());
+}
+
+const QString kProbe = QStringLiteral(KVR_INI_WRITE_PROBE);
+
+TEST(IniFile, WriteToAFullDiskFailsWithItsReasonAndKeepsTheFile) {
+    kvrtest::TestFolder folder;
+    const auto disk = folder.file("disk");
+    std::filesystem::create_directory(disk);
+    // A 16 KiB file system in a mount namespace of the script's own, gone when it ends.
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=16k tmpfs \"$1\" || exit 77\n"
+        "\"$2\" \"$1/a.ini\" S k small && \"$2\" \"$1/a.ini\" S k \"$3\"\n"
+        "cat \"$1/a.ini\"; ls -A \"$1\"\n");
+    const auto result = run(QStringLiteral("unshare"),
+                            {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                             script, QStringLiteral("sh"), QString::fromStdString(disk.string()),
+                             kProbe, QString(64 * 1024, QLatin1Char('x'))});
+    if (!result || result->first == 77) {
+        GTEST_SKIP() << "no private file system can be mounted here";
+    }
+    EXPECT_EQ(result->second,
+              "written\nfailed: No space left on device\n[S]\r\nk=small\r\na.ini\n");
+}
+
+TEST(IniFile, ReplaceReachesTheFolderOnDisk) {
+    kvrtest::TestFolder folder;
+    const auto target = folder.write("a.ini", "[S]\nk=1\n");
+    const auto log = folder.file("syscalls.log");
+    const auto result =
+        run(QStringLiteral("strace"),
+            {QStringLiteral("-f"), QStringLiteral("-o"), QString::fromStdString(log.string()),
+             QStringLiteral("-e"), QStringLiteral("trace=openat,rename,renameat,renameat2,fsync"),
+             kProbe, QString::fromStdString(target.string()), QStringLiteral("S"),
+             QStringLiteral("k"), QStringLiteral("2")});
+    if (!result || result->second != "written\n") {
+        GTEST_SKIP() << "strace cannot watch a process here";
+    }
+    // After the rename onto the file: the folder opened, and that descriptor synced.
+    std::ifstream in(log);
+    const std::string folderPath = folder.path().string();
+    const std::regex renamed("rename.*\"" + target.string() + "\"\\) = 0");
+    const std::regex opened("openat\\(AT_FDCWD, \"" + folderPath +
+                            "/?\", [^)]*O_DIRECTORY[^)]*\\) = (\\d+)");
+    std::string line;
+    bool afterRename = false;
+    std::string folderFd;
+    bool synced = false;
+    std::smatch m;
+    while (std::getline(in, line)) {
+        if (std::regex_search(line, renamed)) {
+            afterRename = true;
+        } else if (afterRename && std::regex_search(line, m, opened)) {
+            folderFd = m[1];
+        } else if (!folderFd.empty() &&
+                   std::regex_search(line, std::regex("fsync\\(" + folderFd + "\\) += 0"))) {
+            synced = true;
+        }
+    }
+    EXPECT_TRUE(afterRename);
+    EXPECT_TRUE(synced) << "the folder was not synced after the rename";
 }
 
 TEST(IniFile, ReplaceIsAtomicAndKeepsPermissions) {
@@ -206,6 +288,12 @@ TEST(IniFile, EncodingsAreReadAndKept) {
 
     IniFile bom(folder.write("b.ini", "\xEF\xBB\xBF[T]\nk=" + cyr + "\n"));
     EXPECT_EQ(bom.readString("T", "k", ""), cyr);
+
+    // A mark in front of Windows-1251 text stays, and so does the text's encoding.
+    IniFile marked(folder.write("m.ini", "\xEF\xBB\xBF" + cp));
+    EXPECT_EQ(marked.readString("TITLE", "rstrLangName", ""), cyr);
+    ASSERT_TRUE(marked.writeString("TITLE", "x", "Да"));
+    EXPECT_EQ(folder.read("m.ini"), "\xEF\xBB\xBF" + cp + *platform::utf8ToCp1251("x=Да\r\n"));
 
     // A new file is Windows-1251 until it needs a character Windows-1251 lacks.
     IniFile fresh(folder.file("new.ini"));

@@ -10,7 +10,9 @@
 namespace platform {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) {
@@ -22,7 +24,9 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool hasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 std::optional<int> parseInteger(std::string_view s) {
     s = trim(s);
@@ -174,7 +178,8 @@ const IniFile::Content& IniFile::current() const {
     Content fresh;
     if (onDisk.exists) {
         std::ifstream in(path_, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         fresh = parse(bytes);
     }
     content_ = std::move(fresh);
@@ -207,7 +212,8 @@ std::optional<size_t> IniFile::findKey(const Content& c, std::pair<size_t, size_
     return std::nullopt;
 }
 
-std::optional<std::string> IniFile::readValue(std::string_view section, std::string_view key) const {
+std::optional<std::string> IniFile::readValue(std::string_view section,
+                                              std::string_view key) const {
     const Content& c = current();
     const auto range = findSection(c, foldCase(trim(section)));
     if (!range) {
@@ -280,7 +286,9 @@ std::vector<std::string> IniFile::readSections() const {
     return names;
 }
 
-TextEncoding IniFile::encoding() const { return current().encoding; }
+TextEncoding IniFile::encoding() const {
+    return current().encoding;
+}
 
 bool IniFile::store(Content content) {
     std::string text;
@@ -291,13 +299,23 @@ bool IniFile::store(Content content) {
     }
     TextEncoding used = content.encoding;
     const std::string bytes = encodeText(text, content.encoding, &used);
-    if (!writeFileAtomically(path_, bytes)) {
+    if (!writeFileAtomically(path_, bytes, writeError_)) {
         return false;
     }
     content.encoding = used;
     content_ = std::move(content);
     stamp_ = fileStamp(path_);
     loaded_ = true;
+    return true;
+}
+
+bool IniFile::refuse() {
+    writeError_ = std::make_error_code(std::errc::invalid_argument);
+    return false;
+}
+
+bool IniFile::unchanged() {
+    writeError_.clear();
     return true;
 }
 
@@ -308,7 +326,7 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
         sectionName.find(']') != std::string_view::npos ||
         keyName.find('=') != std::string_view::npos || keyName.front() == '[' ||
         keyName.front() == ';' || keyName.front() == '#') {
-        return false;
+        return refuse();
     }
     Content c = current();
     const std::string newText = std::string(keyName) + '=' + encodeValue(value);
@@ -326,7 +344,7 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
         // Keep the key as the file spells it.
         const std::string replaced = line.text.substr(0, line.valueStart) + encodeValue(value);
         if (replaced == line.text) {
-            return true;
+            return unchanged();
         }
         line = makeLine(replaced);
         return store(std::move(c));
@@ -359,14 +377,14 @@ bool IniFile::eraseSection(std::string_view section) {
                       c.lines.begin() + static_cast<std::ptrdiff_t>(range->second));
         erased = true;
     }
-    return !erased || store(std::move(c));
+    return erased ? store(std::move(c)) : unchanged();
 }
 
 bool IniFile::deleteKey(std::string_view section, std::string_view key) {
     Content c = current();
     const auto range = findSection(c, foldCase(trim(section)));
     if (!range) {
-        return true;
+        return unchanged();
     }
     const std::string folded = foldCase(trim(key));
     bool erased = false;
@@ -376,7 +394,7 @@ bool IniFile::deleteKey(std::string_view section, std::string_view key) {
             erased = true;
         }
     }
-    return !erased || store(std::move(c));
+    return erased ? store(std::move(c)) : unchanged();
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "encoding/TextCodec.h"
@@ -16,7 +17,8 @@ namespace platform {
 // Sections and keys compare without regard to case, file order and foreign lines (comments,
 // blank lines, anything that is no entry) are kept, and every write reaches the disk at once
 // through a temporary file renamed over the old one. Reads see changes other handles made
-// to the same file: each rename puts a file of a new identity in place. Texts are UTF-8; the file keeps the encoding it was found in.
+// to the same file: each rename puts a file of a new identity in place. Texts are UTF-8; the file
+// keeps the encoding it was found in.
 class IniFile {
 public:
     explicit IniFile(std::filesystem::path path);
@@ -38,14 +40,18 @@ public:
     std::vector<std::string> readSection(std::string_view section) const;
     std::vector<std::string> readSections() const;
 
-    // Each write returns false when the file cannot be written; the file is then unchanged.
+    // Each write returns false when the file cannot be written; the file is then unchanged,
+    // and lastWriteError() tells why (the system's reason: no space, permission denied...).
     // A section or key that could not be read back (empty, line breaks, '=' in a key,
-    // ']' in a section) is refused the same way.
+    // ']' in a section) is refused the same way, as an invalid argument.
     bool writeString(std::string_view section, std::string_view key, std::string_view value);
     bool writeInteger(std::string_view section, std::string_view key, int value);
     bool writeBool(std::string_view section, std::string_view key, bool value);
     bool eraseSection(std::string_view section);
     bool deleteKey(std::string_view section, std::string_view key);
+
+    // Why the last write that returned false failed; empty after a write that succeeded.
+    const std::error_code& lastWriteError() const { return writeError_; }
 
     TextEncoding encoding() const;
 
@@ -74,6 +80,9 @@ private:
     static Content parse(std::string_view bytes);
     static Line makeLine(std::string text);
     bool store(Content content);
+    // Results of a write that stores nothing: a refused name, or nothing to change.
+    bool refuse();
+    bool unchanged();
 
     // Index range [first, last) of the lines of the first section with that folded name;
     // first is the header line. Empty optional when there is none.
@@ -86,6 +95,7 @@ private:
     mutable Content content_;
     mutable FileStamp stamp_;
     mutable bool loaded_ = false;
+    std::error_code writeError_;
 };
 
 }  // namespace platform
