@@ -201,6 +201,8 @@ TEST(Filter, AForeignFilterIsNamedAndReplacedOnlyByOk) {
         "(CITY = 'Омск' OR CITY = 'Москва') AND AMOUNT > 0",  // nesting
         "CITY = 'Омск' AND AMOUNT > 0 OR ACTIVE = 1",         // mixed joins
         "CITY = 'unterminated",
+        QString(2800, '(') + "CITY IS NULL" + QString(2800, ')'),  // deeper than any stack
+        "NOT " + QString(2800, '(') + "CITY IS NULL" + QString(2800, ')'),
     };
     for (const QString& foreign : foreignTexts) {
         SCOPED_TRACE(foreign.toStdString());
