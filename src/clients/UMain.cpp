@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -389,6 +390,9 @@ db::Query* TfrmMain::SelectClientQuery() {
 }
 
 bool TfrmMain::LoginAndOpen() {
+    // Until the list is open, a missing table means this login has no place in the scheme.
+    FDataModule.FLoginChecks = true;
+    const auto checked = qScopeGuard([this] { FDataModule.FLoginChecks = false; });
     if (!FDataModule.ConnectToActiveScheme()) {
         Terminate();
         return false;
@@ -498,7 +502,9 @@ void TfrmMain::actMainUpdate() {
     }
     actExchangeSettings->setVisible(FServiceRights != 0);
     actRegisterServices->setVisible(FDataModule.FRegisterMode);
-    actEditClient->setEnabled(FClientQuery->isActive() && !FClientQuery->isEmpty());
+    // A list closed by a lost connection keeps the card's action, which then says why.
+    actEditClient->setEnabled((FClientQuery->isActive() && !FClientQuery->isEmpty()) ||
+                              !FDataModule.sesMain().connected());
     acExportClientList->setEnabled(FDataModule.FExportNewClient);
 }
 
