@@ -465,6 +465,9 @@ void TfrmMain::FormShow() {
     if (!FDataModule.sesMain().connected()) {
         return;
     }
+    // The version and parameter reads end the login's checks.
+    FDataModule.FLoginChecks = true;
+    const auto checked = qScopeGuard([this] { FDataModule.FLoginChecks = false; });
     FDataModule.RestoreQueryOrder(FDataModule.oqNoLNR());
     FDataModule.RestoreQueryOrder(FDataModule.oqIsLNR());
     grdClients->setFocus();

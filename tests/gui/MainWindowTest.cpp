@@ -16,6 +16,7 @@
 #include "comunits/uAppError.h"
 #include "comunits/uDudEravLibInt.h"
 #include "comunits/uLoginDialog.h"
+#include "comunits/uMessageBoxes.h"
 #include "comunits/uProcessObjects.h"
 #include "comunits/uShemaForm.h"
 #include "comunits/uSortOrderStore.h"
@@ -299,6 +300,23 @@ TEST_F(MainWindow, CancelledReconnectEndsTheRun) {
     answerLogin(false);
     w.actReconnectExecute();
     EXPECT_TRUE(w.TerminateRequested());
+}
+
+// A scheme the login has no place in: its missing objects read as "not registered" while the
+// window logs in and shows its first reads, and only then.
+TEST_F(MainWindow, ASchemeWithoutItsObjectsIsALoginNotRegisteredThere) {
+    dm->SetActiveScheme("KVRT_NOT_INSTALLED");
+    dialogs->answerMessage(ModalResult::OK);
+    dialogs->answerMessage(ModalResult::OK);
+    answerLogin();
+    window = std::make_unique<TfrmMain>(*dm);
+    comunits::RunGuarded([this] { window->FormShow(); });  // the version read fails as well
+    EXPECT_TRUE(window->TerminateRequested());
+    ASSERT_EQ(dialogs->messages().size(), 2);
+    EXPECT_EQ(dialogs->messages()[0].text,
+              "Ошибка соединения с базой: Пользователь не зарегистрирован в схеме");
+    EXPECT_EQ(dialogs->messages()[1].text, "Пользователь не зарегистрирован в схеме");
+    EXPECT_FALSE(dm->FLoginChecks);
 }
 
 // With the server side gone, every action says so once, in the console's error box and in
