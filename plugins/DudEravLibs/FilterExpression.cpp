@@ -143,16 +143,32 @@ Text errorOf(FieldType type) {
     }
 }
 
+// Why a value does not fit its field, when it does not. A number must be one the local
+// filter can read, or it would be refused only after the dialog has closed.
+std::optional<Text> refusalOf(FieldType type, const std::optional<QString>& literal) {
+    if (!literal) {
+        return errorOf(type);
+    }
+    bool ok = true;
+    if (type == FieldType::Integer || type == FieldType::Float) {
+        literal->toDouble(&ok);  // false on overflow and on underflow
+    }
+    return ok ? std::nullopt : std::optional(Text::FilterNumberOutOfRange);
+}
+
 bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
            c == QLatin1Char('#');
 }
 
-// A field as the filter language names it: plain when it is an identifier, else in brackets.
+// A field as the filter language names it: plain when it is an identifier and no word of
+// the language, else in brackets.
 QString nameOf(const QString& name) {
+    static const QStringList words = {"AND", "OR", "NOT", "IS", "NULL"};
     const bool plain = !name.isEmpty() &&
                        (name.front().isLetter() || name.front() == QLatin1Char('_')) &&
-                       std::all_of(name.begin(), name.end(), isNameChar);
+                       std::all_of(name.begin(), name.end(), isNameChar) &&
+                       !words.contains(name, Qt::CaseInsensitive);
     return plain ? name : QLatin1Char('[') + name + QLatin1Char(']');
 }
 
@@ -400,9 +416,9 @@ FilterExpression::Rendered FilterExpression::render(const IDataSet& dataSet, con
         }
         const FieldType type = dataSet.fieldType(condition.field);
         const auto literal = literalOf(type, condition.value);
-        if (!literal) {
+        if (const auto refusal = refusalOf(type, literal)) {
             return {{},
-                    texts(errorOf(type)).arg(ToolFields::label(dataSet, condition.field)),
+                    texts(*refusal).arg(ToolFields::label(dataSet, condition.field)),
                     static_cast<int>(i)};
         }
         parts << name + QLatin1Char(' ') + symbolOf(condition.op) + QLatin1Char(' ') + *literal;

@@ -229,9 +229,12 @@ void TdmMain::sesMainBeforeConnect(db::Session& session) {
 }
 
 void TdmMain::sesMainError(db::Error& error) {
+    const bool refused = FLoginChecks || FSession->dialect().isPrivilegeError(error);
     switch (error.code()) {
         case 942:
-            error.setMessage(lang::rstrUserNotRegistred);
+            if (refused) {
+                error.setMessage(lang::rstrUserNotRegistred);
+            }
             break;
         case 1005:
             error.setMessage(lang::rstrPasswordNotEntered);
@@ -240,11 +243,15 @@ void TdmMain::sesMainError(db::Error& error) {
             error.setMessage(lang::rstrPAsswordNotConfirm);
             break;
         case 4043:
-            error.setMessage(lang::vrstrNoPriveledgesEx);
+            if (refused) {
+                error.setMessage(lang::vrstrNoPriveledgesEx);
+            }
             break;
         case 12154:
             error.setMessage(lang::rstrServerNotFound);
             break;
+        case 3113:  // lost on this statement
+        case 3114:  // lost before it
         case 12545:
         case 12560:
             error.setMessage(lang::rstrNoConnect);

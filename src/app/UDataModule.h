@@ -99,7 +99,10 @@ public:
     db::Query& oqKVROCVersion() { return *FVersionQuery; }
     db::Query& oqIsBonusClub() { return *FBonusQuery; }
 
-    // Session handlers.
+    // Session handlers. The error handler gives a refused right the texts of the
+    // registration and privilege errors; a missing table or routine gets them only while
+    // FLoginChecks is set (the first reads after a login, where it means the login has no
+    // place in the scheme), and keeps the server's message otherwise.
     void sesMainBeforeConnect(db::Session& session);
     void sesMainError(db::Error& error);
     void sesMainConnectChange(db::Session& session, bool connected);
@@ -113,6 +116,7 @@ public:
     bool FExportNewClient = false;
     bool FRegisterMode = false;
     bool FSourceSwitch = false;
+    bool FLoginChecks = false;
 
 private:
     QString ServiceOwner(const char* param, const char* service);

@@ -140,6 +140,7 @@ QString OneLineDescription(const QString& text) {
 
 void EditClient(db::Query& clientQuery, QWidget* owner) {
     const ControlsDisabled disabled(clientQuery);
+    clientQuery.requireConnection();
     if (!clientQuery.isActive() || clientQuery.currentRow() < 0) {
         return;
     }

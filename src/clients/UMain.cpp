@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -390,6 +391,9 @@ db::Query* TfrmMain::SelectClientQuery() {
 }
 
 bool TfrmMain::LoginAndOpen() {
+    // Until the list is open, a missing table means this login has no place in the scheme.
+    FDataModule.FLoginChecks = true;
+    const auto checked = qScopeGuard([this] { FDataModule.FLoginChecks = false; });
     if (!FDataModule.ConnectToActiveScheme()) {
         Terminate();
         return false;
@@ -462,6 +466,9 @@ void TfrmMain::FormShow() {
     if (!FDataModule.sesMain().connected()) {
         return;
     }
+    // The version and parameter reads end the login's checks.
+    FDataModule.FLoginChecks = true;
+    const auto checked = qScopeGuard([this] { FDataModule.FLoginChecks = false; });
     {
         comunits::TUnsavedSettings restoring;
         FDataModule.RestoreQueryOrder(FDataModule.oqNoLNR());
@@ -502,7 +509,9 @@ void TfrmMain::actMainUpdate() {
     }
     actExchangeSettings->setVisible(FServiceRights != 0);
     actRegisterServices->setVisible(FDataModule.FRegisterMode);
-    actEditClient->setEnabled(FClientQuery->isActive() && !FClientQuery->isEmpty());
+    // A list closed by a lost connection keeps the card's action, which then says why.
+    actEditClient->setEnabled((FClientQuery->isActive() && !FClientQuery->isEmpty()) ||
+                              !FDataModule.sesMain().connected());
     acExportClientList->setEnabled(FDataModule.FExportNewClient);
 }
 

@@ -84,7 +84,13 @@ void TfmMainKVR::RunTool(bool needsRows,
                          const std::function<void(comunits::TDBGrid&, db::Query&, comunits::TQueryDataSet&)>& tool) {
     comunits::TDBGrid* grid = CurrentGrid();
     db::Query* query = grid ? grid->query() : nullptr;
-    if (!query || (needsRows && (!query->isActive() || query->isEmpty()))) {
+    if (!query) {
+        return;
+    }
+    // A list closed by a lost connection: the operator hears of the connection, not of an
+    // empty list or a field the tool cannot find.
+    query->requireConnection();
+    if (needsRows && (!query->isActive() || query->isEmpty())) {
         return;
     }
     PrepareFieldTags(*query);

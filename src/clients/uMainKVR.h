@@ -51,7 +51,8 @@ protected:
 private:
     QString DefaultOrderOf(db::Query& query);
     // Runs a tool on the focused grid's query with its fields tagged; without a grid, or
-    // (when the tool needs rows) with an empty list, nothing happens.
+    // (when the tool needs rows) with an empty list, nothing happens. A lost connection is
+    // reported before any dialog opens.
     void RunTool(bool needsRows,
                  const std::function<void(comunits::TDBGrid&, db::Query&, comunits::TQueryDataSet&)>& tool);
 

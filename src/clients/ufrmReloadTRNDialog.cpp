@@ -204,6 +204,7 @@ void TfrmReloadTRNDialog::btnOkClick() {
 }
 
 void ReloadTransactions(db::Query& clientQuery, db::Package& pack, QWidget* owner) {
+    clientQuery.requireConnection();
     if (!clientQuery.isActive() || clientQuery.currentRow() < 0) {
         return;
     }

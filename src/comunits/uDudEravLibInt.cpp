@@ -119,6 +119,7 @@ QString TQueryDataSet::Reopen(db::Query& query, const std::function<void()>& cha
     const int row = query.currentRow();
     const bool wasOpen = query.isActive();
     try {
+        query.requireConnection();  // a lost one is the reason, whatever the change
         query.close();
         change();
         query.open();
@@ -197,6 +198,8 @@ void TQueryDataSet::CheckCondition(const db::Query& query, const QString& condit
 QString TQueryDataSet::setFilter(const QString& expression) {
     const QString condition = expression.trimmed();
     try {
+        // Without a connection the fields are gone too: say that, not "unknown field".
+        FQuery.requireConnection();
         if (!condition.isEmpty()) {
             CheckCondition(FQuery, condition);
         }

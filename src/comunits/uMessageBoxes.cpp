@@ -6,6 +6,7 @@
 
 #include "comunits/uCommonTexts.h"
 #include "db/Abort.h"
+#include "db/Error.h"
 #include "lang/StringTable.h"
 
 #include <QWidget>
@@ -170,6 +171,14 @@ bool RunGuarded(const std::function<void()>& handler) {
         return true;
     } catch (const db::Abort&) {
         // A silent abort: nothing to show.
+    } catch (const db::Error& e) {
+        if (e.connectionLost()) {
+            // Like a failed login: the translated reason in the console's own error box.
+            ShowMessageDlg(lang::rstrDBConnectError + e.message(), TMsgDlgType::mtError,
+                           {ModalResult::OK});
+        } else {
+            ShowApplicationError(e.message());
+        }
     } catch (const std::exception& e) {
         ShowApplicationError(QString::fromUtf8(e.what()));
     }

@@ -36,8 +36,9 @@ void ComMessage(QWidget* owner, const QString& text, int kind);
 // message, one OK button.
 void ShowApplicationError(const QString& message);
 
-// Runs an event handler; an error that escapes it is shown by ShowApplicationError and the
-// handler's window stays as it was. Returns false when it failed.
+// Runs an event handler; an error that escapes it is shown by ShowApplicationError (a lost
+// connection in an error box of the console, as a failed login) and the handler's window
+// stays as it was. Returns false when it failed.
 bool RunGuarded(const std::function<void()>& handler);
 
 }  // namespace comunits

@@ -50,6 +50,12 @@ QList<DataComponent*> DataComponent::componentsOf(const QObject* owner) {
     return list;
 }
 
+void DataComponent::requireConnection() const {
+    if (Session* s = session(); s && !s->connected()) {
+        s->requireConnected();
+    }
+}
+
 Session& DataComponent::connectedSession() {
     Session* s = session();
     if (!s) {

@@ -31,6 +31,11 @@ public:
     Session* session() const;
     virtual void setSession(Session* session);
 
+    // Throws the session's error when it has lost its connection (or never had one), so an
+    // action on a list the loss has closed says why instead of doing nothing. A component
+    // without a session passes.
+    void requireConnection() const;
+
     // The scheme (database schema) owning the component's server objects; empty: none given.
     const QString& owner() const { return owner_; }
     virtual void setOwner(const QString& owner);

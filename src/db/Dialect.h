@@ -85,6 +85,9 @@ public:
     virtual Error translate(const QSqlError& error, ErrorContext context) const = 0;
     // The connection is gone (the server ended it, the network broke).
     virtual bool connectionLost(const QSqlError& error, const QSqlDatabase& db) const = 0;
+    // The server refused a right, as opposed to an object that does not exist or an
+    // operator that does not apply.
+    virtual bool isPrivilegeError(const Error& error) const = 0;
 
     // Identifiers. A plain identifier may stand unquoted in SQL text.
     virtual bool isPlainIdentifier(QStringView name) const = 0;

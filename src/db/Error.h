@@ -56,8 +56,10 @@ public:
     // The session's error hook may translate the message; the code never changes.
     void setMessage(QString message);
 
-    // The session lost its connection to the server (it is disconnected now).
-    bool connectionLost() const { return code_ == ora::kEndOfFileOnChannel; }
+    // The session has no connection to the server: it lost it just now, or earlier.
+    bool connectionLost() const {
+        return code_ == ora::kEndOfFileOnChannel || code_ == ora::kNotConnected;
+    }
 
     const char* what() const noexcept override { return what_.constData(); }
 

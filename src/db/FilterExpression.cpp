@@ -1,6 +1,8 @@
 // The local filter: parser and evaluator.
 #include "FilterExpression.h"
 
+#include <QLocale>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -115,51 +117,63 @@ private:
         return static_cast<int>(out_.nodes_.size()) - 1;
     }
 
-    int parseOr() {
-        int left = parseAnd();
-        while (token_.kind == TokenKind::Or) {
-            advance();
-            Node n;
-            n.kind = Node::Kind::Or;
-            n.left = left;
-            n.right = parseAnd();
-            left = add(std::move(n));
+    // AND and OR chains become one node each, so evaluating a long chain recurses once.
+    int parseChain(Node::Kind kind, TokenKind joiner, int (Parser::*operand)()) {
+        const int first = (this->*operand)();
+        if (token_.kind != joiner) {
+            return first;
         }
-        return left;
+        Node n;
+        n.kind = kind;
+        const auto take = [&](int child) {
+            Node& c = out_.nodes_[static_cast<size_t>(child)];
+            if (c.kind == kind) {  // "a OR (b OR c)" is one chain
+                n.operands.insert(n.operands.end(), c.operands.begin(), c.operands.end());
+            } else {
+                n.operands.push_back(child);
+            }
+        };
+        take(first);
+        while (token_.kind == joiner) {
+            advance();
+            take((this->*operand)());
+        }
+        return add(std::move(n));
     }
 
-    int parseAnd() {
-        int left = parseNot();
-        while (token_.kind == TokenKind::And) {
-            advance();
-            Node n;
-            n.kind = Node::Kind::And;
-            n.left = left;
-            n.right = parseNot();
-            left = add(std::move(n));
-        }
-        return left;
-    }
+    int parseOr() { return parseChain(Node::Kind::Or, TokenKind::Or, &Parser::parseAnd); }
+
+    int parseAnd() { return parseChain(Node::Kind::And, TokenKind::And, &Parser::parseNot); }
 
     int parseNot() {
+        if (token_.kind != TokenKind::Not && token_.kind != TokenKind::LParen) {
+            return parsePredicate();
+        }
+        if (depth_ == kMaxDepth) {
+            fail(QStringLiteral("brackets and NOT nest deeper than %1 levels at position %2; "
+                                "write the condition with fewer levels")
+                     .arg(kMaxDepth)
+                     .arg(token_.position));
+        }
+        ++depth_;
+        int result = -1;
         if (token_.kind == TokenKind::Not) {
             advance();
             Node n;
             n.kind = Node::Kind::Not;
-            n.left = parseNot();
-            return add(std::move(n));
-        }
-        if (token_.kind == TokenKind::LParen) {
+            n.operands.push_back(parseNot());
+            result = add(std::move(n));
+        } else {
             const qsizetype open = token_.position;
             advance();
-            const int inner = parseOr();
+            result = parseOr();
             if (token_.kind != TokenKind::RParen) {
                 fail(QStringLiteral("the parenthesis at position %1 is not closed").arg(open));
             }
             advance();
-            return inner;
         }
-        return parsePredicate();
+        --depth_;
+        return result;
     }
 
     int parsePredicate() {
@@ -362,6 +376,7 @@ private:
     FilterExpression& out_;
     const QString& text_;
     qsizetype pos_ = 0;
+    int depth_ = 0;
     Token token_;
 };
 
@@ -451,33 +466,110 @@ bool FilterExpression::matches(const RowCells& row) const {
     return root_ < 0 || eval(root_, row) == Tri::True;
 }
 
+namespace {
+
+// A field the way the tokenizer reads it back: plain when it is a name that is no keyword.
+QString fieldText(const QString& name) {
+    static const QStringList keywords = {QStringLiteral("AND"), QStringLiteral("OR"),
+                                         QStringLiteral("NOT"), QStringLiteral("IS"),
+                                         QStringLiteral("NULL")};
+    const bool plain = !name.isEmpty() && !name.front().isDigit() &&
+                       std::all_of(name.begin(), name.end(), isNameChar) &&
+                       !keywords.contains(name, Qt::CaseInsensitive);
+    return plain ? name : u'[' + name + u']';
+}
+
+QString literalText(const QVariant& value) {
+    if (!value.isValid()) {
+        return QStringLiteral("NULL");
+    }
+    if (value.typeId() == QMetaType::Double) {
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    }
+    QString text = value.toString();
+    text.replace(u'\'', QLatin1String("''"));
+    return u'\'' + text + u'\'';
+}
+
+QString operandText(bool isField, const QString& name, const QVariant& literal) {
+    return isField ? fieldText(name) : literalText(literal);
+}
+
+}  // namespace
+
+QString FilterExpression::rendered() const {
+    QString out;
+    if (root_ >= 0) {
+        render(root_, out);
+    }
+    return out;
+}
+
+void FilterExpression::render(int index, QString& out) const {
+    static const char* const symbols[] = {"=", "<>", "<", ">", "<=", ">="};
+    const Node& n = nodes_[static_cast<size_t>(index)];
+    const auto nested = [&](int child, bool bracketed) {
+        if (bracketed) {
+            out += u'(';
+        }
+        render(child, out);
+        if (bracketed) {
+            out += u')';
+        }
+    };
+    const auto isChain = [&](int child, Node::Kind kind) {
+        return nodes_[static_cast<size_t>(child)].kind == kind;
+    };
+    switch (n.kind) {
+    case Node::Kind::And:
+    case Node::Kind::Or:
+        for (size_t i = 0; i < n.operands.size(); ++i) {
+            if (i > 0) {
+                out += n.kind == Node::Kind::And ? QLatin1String(" AND ") : QLatin1String(" OR ");
+            }
+            const int child = n.operands[i];
+            nested(child, n.kind == Node::Kind::And && isChain(child, Node::Kind::Or));
+        }
+        break;
+    case Node::Kind::Not: {
+        const int child = n.operands.front();
+        out += QLatin1String("NOT ");
+        nested(child, isChain(child, Node::Kind::And) || isChain(child, Node::Kind::Or));
+        break;
+    }
+    case Node::Kind::IsNull:
+        out += operandText(n.a.isField, n.a.name, n.a.literal);
+        out += n.negated ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL");
+        break;
+    case Node::Kind::Compare:
+        out += operandText(n.a.isField, n.a.name, n.a.literal) + u' ' +
+               QLatin1String(symbols[static_cast<int>(n.op)]) + u' ' +
+               operandText(n.b.isField, n.b.name, n.b.literal);
+        break;
+    }
+}
+
 FilterExpression::Tri FilterExpression::eval(int index, const RowCells& row) const {
     const Node& n = nodes_[static_cast<size_t>(index)];
     switch (n.kind) {
-    case Node::Kind::And: {
-        const Tri l = eval(n.left, row);
-        if (l == Tri::False) {
-            return Tri::False;
-        }
-        const Tri r = eval(n.right, row);
-        if (r == Tri::False) {
-            return Tri::False;
-        }
-        return l == Tri::True && r == Tri::True ? Tri::True : Tri::Unknown;
-    }
+    case Node::Kind::And:
     case Node::Kind::Or: {
-        const Tri l = eval(n.left, row);
-        if (l == Tri::True) {
-            return Tri::True;
+        // Kleene logic: one decisive operand decides, else any unknown leaves it unknown.
+        const Tri decisive = n.kind == Node::Kind::And ? Tri::False : Tri::True;
+        Tri result = n.kind == Node::Kind::And ? Tri::True : Tri::False;
+        for (const int operand : n.operands) {
+            const Tri v = eval(operand, row);
+            if (v == decisive) {
+                return v;
+            }
+            if (v == Tri::Unknown) {
+                result = Tri::Unknown;
+            }
         }
-        const Tri r = eval(n.right, row);
-        if (r == Tri::True) {
-            return Tri::True;
-        }
-        return l == Tri::False && r == Tri::False ? Tri::False : Tri::Unknown;
+        return result;
     }
     case Node::Kind::Not: {
-        const Tri v = eval(n.left, row);
+        const Tri v = eval(n.operands.front(), row);
         return v == Tri::Unknown ? Tri::Unknown : (v == Tri::True ? Tri::False : Tri::True);
     }
     case Node::Kind::IsNull: {

@@ -2,6 +2,8 @@
 // row. Field names (without regard to case, "[name]" for odd ones), numbers, single-quoted
 // strings ('' for a quote), = <> != < > <= >=, AND, OR, NOT, parentheses, IS [NOT] NULL.
 // A comparison with a null value is unknown, as in SQL, so such a row never matches it.
+// Brackets and NOT nest at most kMaxDepth deep, so neither parsing nor evaluating can run
+// out of stack on a hostile text.
 #pragma once
 
 #include <QDateTime>
@@ -17,6 +19,8 @@ namespace db {
 
 class FilterExpression {
 public:
+    static constexpr int kMaxDepth = 64;
+
     FilterExpression() = default;
 
     // Throws db::Error with the position when the text is malformed. A blank text gives the
@@ -30,6 +34,11 @@ public:
 
     // A row whose cells are laid out by the indexes given to bind().
     bool matches(const RowCells& row) const;
+
+    // The expression as parsed, in one canonical form: fields plain or bracketed, operators
+    // spaced, brackets only where precedence needs them, numbers in their shortest exact
+    // form. Parsing it gives an expression that renders the same.
+    QString rendered() const;
 
     bool isEmpty() const { return root_ < 0; }
     bool isBound() const { return bound_; }
@@ -51,8 +60,7 @@ private:
 
     struct Node {
         enum class Kind { And, Or, Not, Compare, IsNull } kind = Kind::Compare;
-        int left = -1;  // child nodes (And, Or, Not)
-        int right = -1;
+        std::vector<int> operands;  // child nodes: two or more (And, Or), one (Not)
         Op op = Op::Eq;
         bool negated = false;  // IS NOT NULL
         Mode mode = Mode::Generic;
@@ -64,6 +72,7 @@ private:
     class Parser;
 
     Tri eval(int node, const RowCells& row) const;
+    void render(int node, QString& out) const;
     Tri compare(const Node& n, const RowCells& row) const;
     static Tri compareGeneric(const QVariant& x, const QVariant& y, Op op);
     void bindOperand(Operand& operand, const std::function<int(const QString&)>& indexOf);

@@ -83,6 +83,18 @@ bool OracleDialect::connectionLost(const QSqlError& error, const QSqlDatabase&) 
     }
 }
 
+bool OracleDialect::isPrivilegeError(const Error& error) const {
+    // The server hides what the user may not use: a missing object may be a missing right.
+    switch (error.code()) {
+    case ora::kTableOrViewDoesNotExist:
+    case ora::kInsufficientPrivileges:
+    case ora::kObjectDoesNotExist:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool OracleDialect::isPlainIdentifier(QStringView name) const {
     if (name.isEmpty() || name.size() > 128 || !isAsciiLetter(name[0])) {
         return false;

@@ -227,6 +227,12 @@ bool PostgreSqlDialect::connectionLost(const QSqlError& error, const QSqlDatabas
            state == QLatin1String("57P02");
 }
 
+bool PostgreSqlDialect::isPrivilegeError(const Error& error) const {
+    // 42P01 and 42883 share their Oracle numbers with a refused right, but the server
+    // says which it was.
+    return error.nativeCode() == QLatin1String("42501");
+}
+
 bool PostgreSqlDialect::isPlainIdentifier(QStringView name) const {
     if (name.isEmpty() || name.size() > 63 || !(isAsciiLetter(name[0]) || name[0] == u'_')) {
         return false;

@@ -17,6 +17,7 @@ public:
     Error connectError(const QSqlError& error, const ConnectParams& params) const override;
     Error translate(const QSqlError& error, ErrorContext context) const override;
     bool connectionLost(const QSqlError& error, const QSqlDatabase& db) const override;
+    bool isPrivilegeError(const Error& error) const override;
 
     bool isPlainIdentifier(QStringView name) const override;
     QString fieldName(const QString& columnName) const override;

@@ -16,6 +16,7 @@
 #include "comunits/uProcessObjects.h"
 #include "comunits/uSortOrderStore.h"
 #include "db/Error.h"
+#include "db/Package.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "db/StoredProc.h"
@@ -178,27 +179,67 @@ TEST_F(DataModule, LoginErrorsAreShownTranslatedInTheDialog) {
     EXPECT_TRUE(dm->ConnectToActiveScheme());
 }
 
-TEST_F(DataModule, ServerErrorsAfterLoginKeepTheirCodeAndGetTheTranslation) {
+// Only a refused right gets the registration and privilege texts, except in the checks right
+// after a login, where a missing table or routine means the login has no place in the scheme.
+// The numbers stay what the server's error maps to either way.
+TEST_F(DataModule, ServerErrorsKeepTheirCodeAndOnlyRefusedRightsGetThePrivilegeTexts) {
+    dbtest::superExec(
+        "create schema if not exists kvrt_denied; "
+        "create table if not exists kvrt_denied.t (x int); "
+        "create or replace function kvrt_denied.pack$f() returns int "
+        "language sql as 'select 1'");
     login();
-    const std::pair<QString, std::pair<int, const char*>> cases[] = {
-        {"select * from &shema.v_no_such_view", {942, "Пользователь не зарегистрирован в схеме"}},
-        {"select * from &shema.no_such_function()",
-         {4043, "Не достаточно привелегий для подключения к БД (используйте для подключения к БД "
-                "пользователя kvr_user)"}},
+    const QString notRegistered = "Пользователь не зарегистрирован в схеме";
+    const QString noPrivileges =
+        "Не достаточно привелегий для подключения к БД (используйте для подключения к БД "
+        "пользователя kvr_user)";
+    const struct {
+        QString sql;  // "CALL" calls the function of the schema without rights
+        bool loginChecks;
+        int code;
+        QString message;  // exact, or a part of the server's own message
+        bool exact;
+    } cases[] = {
+        {"select * from &shema.v_no_such_view", false, 942, "does not exist", false},
+        {"select * from &shema.no_such_function()", false, 4043, "does not exist", false},
+        {"select client_id from &shema.v_kvr_lnr_clients where client_id !=-1", false, 4043,
+         "operator does not exist", false},
+        {"select * from kvrt_denied.t", false, 942, notRegistered, true},
+        {"CALL", false, 4043, noPrivileges, true},
+        {"select * from &shema.v_no_such_view", true, 942, notRegistered, true},
+        {"select * from &shema.no_such_function()", true, 4043, noPrivileges, true},
+        {"select * from kvrt_denied.t", true, 942, notRegistered, true},
     };
-    for (const auto& [sql, expected] : cases) {
-        db::Query query(dm.get());
-        query.setSession(&dm->sesMain());
-        query.setSql(sql);
-        query.setMacro("shema", "vardomex5");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString() + (c.loginChecks ? " (login checks)" : ""));
+        dm->FLoginChecks = c.loginChecks;
         try {
-            query.open();
-            ADD_FAILURE() << "no error for " << sql.toStdString();
+            if (c.sql == "CALL") {
+                db::Package pack(dm.get());
+                pack.setSession(&dm->sesMain());
+                pack.setQualifiedName("kvrt_denied.pack");
+                pack.callFunction("F");
+            } else {
+                db::Query query(dm.get());
+                query.setSession(&dm->sesMain());
+                query.setSql(c.sql);
+                if (c.sql.contains("&shema")) {
+                    query.setMacro("shema", "vardomex5");
+                }
+                query.open();
+            }
+            ADD_FAILURE() << "no error";
         } catch (const db::Error& e) {
-            EXPECT_EQ(e.code(), expected.first);
-            EXPECT_EQ(e.message(), expected.second);
+            EXPECT_EQ(e.code(), c.code);
+            if (c.exact) {
+                EXPECT_EQ(e.message(), c.message);
+            } else {
+                EXPECT_TRUE(e.message().contains(c.message)) << e.message().toStdString();
+            }
         }
     }
+    dm->FLoginChecks = false;
+    EXPECT_TRUE(dm->sesMain().connected());
 }
 
 TEST_F(DataModule, ParametersRoundTripAsStored) {
@@ -370,19 +411,13 @@ TEST_F(DataModule, SchemesAreSwitchedByTheActiveScheme) {
 
 TEST_F(DataModule, LostServerGivesAClearErrorAndTheNextLoginWorks) {
     login();
-    db::Query self;
-    self.setSession(&dm->sesMain());
-    self.setSql("select pg_backend_pid() as pid");
-    self.open();
-    const QString pid = self.value("PID").toString();
-    self.close();
-    ASSERT_FALSE(pid.isEmpty());
-    dbtest::superExec("select pg_terminate_backend(" + pid + ")");
+    dbtest::cutServerSession(dm->sesMain());
     try {
         dm->GetParam("TEST");
         ADD_FAILURE() << "no error after the server ended the session";
     } catch (const db::Error& e) {
-        EXPECT_FALSE(e.message().isEmpty());
+        EXPECT_TRUE(e.connectionLost());
+        EXPECT_EQ(e.message(), "Соединение по сети неустановлено");
     }
     login();
     EXPECT_EQ(dm->GetDBVersion(), "2.9.5.0");

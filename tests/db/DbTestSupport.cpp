@@ -90,6 +90,18 @@ std::unique_ptr<db::Session> backslashEscapingSession(const QString& role) {
     return connect(role, password);
 }
 
+void cutServerSession(db::Session& session) {
+    db::Query self;
+    self.setSession(&session);
+    self.setSql(QStringLiteral("select pg_backend_pid() as pid"));
+    self.open();
+    const QString pid = self.value(QStringLiteral("PID")).toString();
+    self.close();
+    ASSERT_FALSE(pid.isEmpty());
+    // Waits until the backend is gone, so the next statement meets a closed connection.
+    superExec(QStringLiteral("select pg_terminate_backend(%1, 5000)").arg(pid));
+}
+
 int closedPort() {
     // Bind a port, learn its number, let it go: nothing listens there afterwards.
     const int fd = socket(AF_INET, SOCK_STREAM, 0);

@@ -26,6 +26,10 @@ std::unique_ptr<db::Session> backslashEscapingSession(const QString& role);
 // row comes back.
 QVariant superExec(const QString& sql);
 
+// Ends the server side of a session without the session knowing, as a server that stops
+// would: whatever still talks to the server after this fails.
+void cutServerSession(db::Session& session);
+
 // A port on the loopback address nothing listens on.
 int closedPort();
 

@@ -236,6 +236,27 @@ TEST(OracleErrors, KeepTheServersNumbers) {
     EXPECT_FALSE(oracle().connectionLost(missing, QSqlDatabase()));
 }
 
+// Which errors are refused rights: PostgreSQL says so; Oracle hides what may not be used, so
+// its "missing" objects count as well.
+TEST(PrivilegeErrors, AreTheServersRefusalsOnly) {
+    const struct {
+        const Dialect& dialect;
+        int code;
+        const char* native;
+        bool privilege;
+    } cases[] = {
+        {postgres(), 942, "42501", true},   {postgres(), 4043, "42501", true},
+        {postgres(), 942, "42P01", false},  {postgres(), 4043, "42883", false},
+        {postgres(), 4043, "3F000", false}, {oracle(), 942, "942", true},
+        {oracle(), 4043, "4043", true},     {oracle(), 1031, "1031", true},
+        {oracle(), 904, "904", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.native);
+        EXPECT_EQ(c.dialect.isPrivilegeError(db::Error(c.code, "m", c.native)), c.privilege);
+    }
+}
+
 TEST(OracleScripts, SplitStatementsAndBlocks) {
     const QString script =
         "create table t (a varchar2(10));\n"

@@ -129,6 +129,80 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"", row(1.0, 0.0), true}),
     [](const auto& p) { return "case" + std::to_string(p.index); });
 
+QString repeated(const char* piece, int times) {
+    return QString::fromUtf8(piece).repeated(times);
+}
+
+// Brackets and NOT nest as deep as the limit and no deeper; long chains are not nesting.
+TEST(FilterDepth, NestingIsLimitedAndChainsAreNot) {
+    const int limit = FilterExpression::kMaxDepth;
+    const Row r = row(1.0, 0.0);
+    const auto cells = r.cells();
+    std::vector<const QVariant*> columns;
+    for (const QVariant& cell : cells) {
+        columns.push_back(&cell);
+    }
+    const db::RowCells one(columns.data(), 0);
+    const struct {
+        QString filter;
+        bool accepted;
+    } cases[] = {
+        {repeated("(", limit) + "CLIENT_WHO = 1" + repeated(")", limit), true},
+        {repeated("(", limit + 1) + "CLIENT_WHO = 1" + repeated(")", limit + 1), false},
+        {repeated("(", 2800) + "CLIENT_WHO = 1" + repeated(")", 2800), false},
+        {repeated("NOT ", limit) + "CLIENT_WHO = 1", true},
+        {repeated("NOT ", limit + 1) + "CLIENT_WHO = 2", false},
+        {repeated("NOT (", limit / 2) + "CLIENT_WHO = 1" + repeated(")", limit / 2), true},
+        {repeated("NOT (", 100000) + "CLIENT_WHO = 1", false},
+        {repeated("CLIENT_WHO = 2 OR ", 300000) + "CLIENT_WHO = 1", true},
+        {repeated("CLIENT_WHO = 1 AND ", 300000) + "CLIENT_WHO = 1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter.left(40).toStdString());
+        if (c.accepted) {
+            EXPECT_TRUE(compile(c.filter).matches(one));
+            continue;
+        }
+        try {
+            FilterExpression::parse(c.filter);
+            ADD_FAILURE() << "accepted";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("deeper than %1 levels").arg(limit)))
+                << e.message().left(200).toStdString();
+        }
+    }
+}
+
+// The canonical text: brackets only where precedence needs them, and it reads back as itself.
+TEST(FilterRendering, IsCanonicalAndParsesBackTheSame) {
+    const struct {
+        const char* filter;
+        const char* rendered;
+    } cases[] = {
+        {"", ""},
+        {"a=1 and (b=2 or c=3)", "a = 1 AND (b = 2 OR c = 3)"},
+        {"(a=1 or b=2) or c=3 OR (d = 4 and e = 5)", "a = 1 OR b = 2 OR c = 3 OR d = 4 AND e = 5"},
+        {"((((x>=1))))", "x >= 1"},
+        {"not (a=1 and b=2)", "NOT (a = 1 AND b = 2)"},
+        {"NOT NOT a != -1.50", "NOT NOT a <> -1.5"},
+        {"5 > x and x < .25e1", "5 > x AND x < 2.5"},
+        {"x = 1e300 or x = 0.1 or x = -0", "x = 1e+300 OR x = 0.1 OR x = 0"},
+        {"x = 123456789012345678", "x = 123456789012345680"},
+        {"[odd name] = 'O''Brien' AND [ Null ] is not null",
+         "[odd name] = 'O''Brien' AND [Null] IS NOT NULL"},
+        {"[1st] = 'Фирма' or [and]<>null or [] is null or [a[b] = ''",
+         "[1st] = 'Фирма' OR [and] <> NULL OR [] IS NULL OR [a[b] = ''"},
+        {"NULL IS NULL OR 'x' = 'x'", "NULL IS NULL OR 'x' = 'x'"},
+        {"Имя_1$# = 'a\nb'", "Имя_1$# = 'a\nb'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        const QString rendered = FilterExpression::parse(QString::fromUtf8(c.filter)).rendered();
+        EXPECT_EQ(rendered, QString::fromUtf8(c.rendered));
+        EXPECT_EQ(FilterExpression::parse(rendered).rendered(), rendered);
+    }
+}
+
 struct BadCase {
     const char* filter;
     const char* mentions;  // part of the message

@@ -151,14 +151,7 @@ void LoggedIn::TearDown() {
 }
 
 void LoggedIn::cutServerSession() {
-    db::Query self;
-    self.setSession(&dm->sesMain());
-    self.setSql(QStringLiteral("select pg_backend_pid() as pid"));
-    self.open();
-    const QString pid = self.value(QStringLiteral("PID")).toString();
-    self.close();
-    ASSERT_FALSE(pid.isEmpty());
-    dbtest::superExec(QStringLiteral("select pg_terminate_backend(%1, 5000)").arg(pid));
+    dbtest::cutServerSession(dm->sesMain());
 }
 
 }  // namespace clienttest

@@ -15,7 +15,9 @@
 #include "app/UDataModule.h"
 #include "clients/UMain.h"
 #include "comunits/uAppError.h"
+#include "comunits/uDudEravLibInt.h"
 #include "comunits/uLoginDialog.h"
+#include "comunits/uMessageBoxes.h"
 #include "comunits/uProcessObjects.h"
 #include "comunits/uShemaForm.h"
 #include "comunits/uSortOrderStore.h"
@@ -300,6 +302,50 @@ TEST_F(MainWindow, CancelledReconnectEndsTheRun) {
     answerLogin(false);
     w.actReconnectExecute();
     EXPECT_TRUE(w.TerminateRequested());
+}
+
+// A scheme the login has no place in: its missing objects read as "not registered" while the
+// window logs in and shows its first reads, and only then.
+TEST_F(MainWindow, ASchemeWithoutItsObjectsIsALoginNotRegisteredThere) {
+    dm->SetActiveScheme("KVRT_NOT_INSTALLED");
+    dialogs->answerMessage(ModalResult::OK);
+    dialogs->answerMessage(ModalResult::OK);
+    answerLogin();
+    window = std::make_unique<TfrmMain>(*dm);
+    comunits::RunGuarded([this] { window->FormShow(); });  // the version read fails as well
+    EXPECT_TRUE(window->TerminateRequested());
+    ASSERT_EQ(dialogs->messages().size(), 2);
+    EXPECT_EQ(dialogs->messages()[0].text,
+              "Ошибка соединения с базой: Пользователь не зарегистрирован в схеме");
+    EXPECT_EQ(dialogs->messages()[1].text, "Пользователь не зарегистрирован в схеме");
+    EXPECT_FALSE(dm->FLoginChecks);
+}
+
+// With the server side gone, every action says so once, in the console's error box and in
+// the operator's language, and opens nothing: the first one finds the loss, the rest meet a
+// session that knows it.
+TEST_F(MainWindow, EachActionOnALostConnectionSaysSoOnce) {
+    TfrmMain& w = open();
+    dbtest::cutServerSession(dm->sesMain());
+    const QString lost = "Ошибка соединения с базой: Соединение по сети неустановлено";
+    for (QAction* action : {w.acExportClientList, w.acFilter, w.acSort, w.acFind, w.acReport,
+                            w.actEditClient, w.acExportClientList}) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        const qsizetype boxes = dialogs->messages().size();
+        const int dialogsShown = dialogs->execCount();
+        w.actMainUpdate();
+        ASSERT_TRUE(action->isEnabled() && action->isVisible());
+        dialogs->answerMessage(ModalResult::OK);
+        action->trigger();
+        ASSERT_EQ(dialogs->messages().size(), boxes + 1);
+        EXPECT_EQ(dialogs->messages().last().text, lost);
+        EXPECT_EQ(dialogs->messages().last().title, "Ошибка");
+        EXPECT_EQ(dialogs->execCount(), dialogsShown);
+    }
+    // The grid tools' own calls, had a dialog been open when the connection went.
+    comunits::TQueryDataSet dataSet(list(), "CLIENT_ID");
+    EXPECT_EQ(dataSet.setFilter("CLIENT_ID = 1"), "Соединение по сети неустановлено");
+    EXPECT_EQ(dataSet.setOrder("CLIENT_NAME"), "Соединение по сети неустановлено");
 }
 
 TEST_F(MainWindow, LanguageSwitchRetranslatesWindowListAndStatusBar) {

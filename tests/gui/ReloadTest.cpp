@@ -256,4 +256,19 @@ TEST_F(Reload, CancelledDialogCallsNothing) {
     EXPECT_EQ(clienttest::queuedTransactions(), "");
 }
 
+// A list the lost connection has closed: the connection error, no period dialog.
+TEST_F(Reload, ALostConnectionIsReportedBeforeTheDialog) {
+    cutServerSession();
+    EXPECT_THROW(list->refresh(), db::Error);  // the session finds the loss and closes the list
+    const int shown = dialogs->execCount();
+    try {
+        reload();
+        ADD_FAILURE() << "nothing reported";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.connectionLost());
+        EXPECT_EQ(e.message(), "Соединение по сети неустановлено");
+    }
+    EXPECT_EQ(dialogs->execCount(), shown);
+}
+
 }  // namespace

@@ -95,6 +95,7 @@ TEST(Filter, ConditionsBecomeFilterText) {
 
 TEST(Filter, ValuesThatDoNotFitTheFieldAreRefused) {
     const auto& tools = GridToolsLibrary::get();
+    const QString kOutOfRange = "«Сумма»: число вне допустимого диапазона; введите число короче.";
     const struct {
         Condition condition;
         QString message;
@@ -102,6 +103,8 @@ TEST(Filter, ValuesThatDoNotFitTheFieldAreRefused) {
         {{"Сумма", "=", "12a"}, "«Сумма»: введите число."},
         {{"Сумма", "=", "1.2.3"}, "«Сумма»: введите число."},
         {{"Сумма", "=", "-"}, "«Сумма»: введите число."},
+        {{"Сумма", "=", "1" + QString(400, '0')}, kOutOfRange},
+        {{"Сумма", "<", "-0," + QString(400, '0') + "1"}, kOutOfRange},
         {{"Дата рождения", "=", "31.02.2020"}, "«Дата рождения»: введите дату в виде ДД.ММ.ГГГГ."},
         {{"Активен", "=", "может быть"}, "«Активен»: введите да или нет."},
     };
@@ -122,20 +125,23 @@ TEST(Filter, ValuesThatDoNotFitTheFieldAreRefused) {
 TEST(Filter, FieldNamesThatAreNoIdentifiersGoInBrackets) {
     const auto& tools = GridToolsLibrary::get();
     ScriptedToolHost host;
-    MemoryDataSet odd(host, {{"Client name", "Имя"}, {"1ST", "Первый"}}, {});
-    host.answerDialog(fill({{"Имя", "=", "x"}, {"Первый", "=", "y"}}));
+    MemoryDataSet odd(host, {{"Client name", "Имя"}, {"1ST", "Первый"}, {"Not", "Не"}}, {});
+    host.answerDialog(fill({{"Имя", "=", "x"}, {"Первый", "=", "y"}, {"Не", "=", "z"}}));
     tools.filter(&odd, "Клиенты", 1, kRussian);
-    EXPECT_EQ(odd.filterCalls, QStringList{"[Client name] = 'x' AND [1ST] = 'y'"});
+    const QString rendered = "[Client name] = 'x' AND [1ST] = 'y' AND [Not] = 'z'";
+    EXPECT_EQ(odd.filterCalls, QStringList{rendered});
 
     // And read back.
-    odd.setFilterText("[Client name] = 'x'");
-    QString value;
+    odd.setFilterText(rendered);
+    QStringList values;
     host.answerDialog([&](QDialog& dialog) {
-        value = child<QLineEdit>(dialog, "edValue0").text();
+        for (const char* name : {"edValue0", "edValue1", "edValue2"}) {
+            values << child<QLineEdit>(dialog, name).text();
+        }
         return int(QDialog::Rejected);
     });
     tools.filter(&odd, "Клиенты", 1, kRussian);
-    EXPECT_EQ(value, "x");
+    EXPECT_EQ(values, (QStringList{"x", "y", "z"}));
 }
 
 TEST(Filter, OffersTaggedComparableFields) {
@@ -201,6 +207,8 @@ TEST(Filter, AForeignFilterIsNamedAndReplacedOnlyByOk) {
         "(CITY = 'Омск' OR CITY = 'Москва') AND AMOUNT > 0",  // nesting
         "CITY = 'Омск' AND AMOUNT > 0 OR ACTIVE = 1",         // mixed joins
         "CITY = 'unterminated",
+        QString(2800, '(') + "CITY IS NULL" + QString(2800, ')'),  // deeper than any stack
+        "NOT " + QString(2800, '(') + "CITY IS NULL" + QString(2800, ')'),
     };
     for (const QString& foreign : foreignTexts) {
         SCOPED_TRACE(foreign.toStdString());
