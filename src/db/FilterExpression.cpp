@@ -607,4 +607,46 @@ FilterExpression::Tri FilterExpression::compareGeneric(const QVariant& x, const 
     return applyText(o, x.toString(), y.toString()) ? Tri::True : Tri::False;
 }
 
+namespace {
+
+QString renderedOperand(const QVariant& literal, bool isField, const QString& name) {
+    if (isField) {
+        return QLatin1Char('[') + name + QLatin1Char(']');
+    }
+    if (literal.isNull()) {
+        return QStringLiteral("NULL");
+    }
+    if (literal.typeId() == QMetaType::Double) {
+        return QString::number(literal.toDouble(), 'g', 17);
+    }
+    return QLatin1Char('\'') + literal.toString().replace(u'\'', QLatin1String("''")) + QLatin1Char('\'');
+}
+
+}  // namespace
+
+QString FilterExpression::render() const { return root_ < 0 ? QString() : render(root_); }
+
+QString FilterExpression::render(int node) const {
+    const Node& n = nodes_[static_cast<size_t>(node)];
+    const auto operand = [](const Operand& o) { return renderedOperand(o.literal, o.isField, o.name); };
+    switch (n.kind) {
+    case Node::Kind::And:
+    case Node::Kind::Or:
+        return QLatin1Char('(') + render(n.left) +
+               (n.kind == Node::Kind::And ? QLatin1String(" AND ") : QLatin1String(" OR ")) +
+               render(n.right) + QLatin1Char(')');
+    case Node::Kind::Not:
+        return QStringLiteral("(NOT ") + render(n.left) + QLatin1Char(')');
+    case Node::Kind::IsNull:
+        return QLatin1Char('(') + operand(n.a) +
+               (n.negated ? QLatin1String(" IS NOT NULL)") : QLatin1String(" IS NULL)"));
+    case Node::Kind::Compare:
+        break;
+    }
+    static constexpr const char* kSymbols[] = {"=", "<>", "<", ">", "<=", ">="};
+    return QLatin1Char('(') + operand(n.a) + QLatin1Char(' ') +
+           QLatin1String(kSymbols[static_cast<int>(n.op)]) + QLatin1Char(' ') + operand(n.b) +
+           QLatin1Char(')');
+}
+
 }  // namespace db

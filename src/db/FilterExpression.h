@@ -34,6 +34,9 @@ public:
     bool isEmpty() const { return root_ < 0; }
     bool isBound() const { return bound_; }
     const QString& text() const { return text_; }
+    // The expression in the filter language with every operation in parentheses, names in
+    // brackets and numbers in full precision: parse() of it gives the same expression.
+    QString render() const;
 
 private:
     enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
@@ -67,6 +70,7 @@ private:
     Tri compare(const Node& n, const RowCells& row) const;
     static Tri compareGeneric(const QVariant& x, const QVariant& y, Op op);
     void bindOperand(Operand& operand, const std::function<int(const QString&)>& indexOf);
+    QString render(int node) const;
 
     QString text_;
     std::vector<Node> nodes_;

@@ -37,7 +37,9 @@ std::string encodeText(std::string_view utf8, TextEncoding wanted, TextEncoding*
     };
     switch (wanted) {
         case TextEncoding::Cp1251:
-            if (auto bytes = utf8ToCp1251(utf8)) {
+            // Windows-1251 bytes that happen to be valid UTF-8 ("Пџ" is CF 9F) would read
+            // back as UTF-8: such a text is written in UTF-8 with a byte-order mark.
+            if (auto bytes = utf8ToCp1251(utf8); bytes && (*bytes == utf8 || !isValidUtf8(*bytes))) {
                 report(TextEncoding::Cp1251);
                 return *bytes;
             }
