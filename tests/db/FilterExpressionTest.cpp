@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 #include "db/Error.h"
@@ -167,5 +168,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"NOPE = 1", "unknown field \"NOPE\""},
                       BadCase{"CLIENT_WHO = 1 AND nope IS NULL", "unknown field \"nope\""}),
     [](const auto& p) { return "case" + std::to_string(p.index); });
+
+// The rendered text states the grouping the parser chose, so it parses into the same tree.
+TEST(FilterExpression, RendersWhatItParsed) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"a = 1 or b = 2 and not c is null",
+         "(([a] = 1) OR (([b] = 2) AND (NOT ([c] IS NULL))))"},
+        {"[odd name] != 'it''s' AND x is not NULL", "(([odd name] <> 'it''s') AND ([x] IS NOT NULL))"},
+        {"((a >= -.5e1)) or 0.1 < b", "(([a] >= -5) OR (0.10000000000000001 < [b]))"},
+        {"  ", ""},
+    };
+    for (const auto& [text, rendered] : cases) {
+        const QString once = FilterExpression::parse(QString::fromUtf8(text)).render();
+        EXPECT_EQ(once, QString::fromUtf8(rendered)) << text;
+        EXPECT_EQ(FilterExpression::parse(once).render(), once) << text;
+    }
+}
 
 }  // namespace
