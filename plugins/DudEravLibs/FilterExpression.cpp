@@ -68,7 +68,8 @@ std::optional<QString> booleanLiteral(const QString& value) {
 QDate dateOf(const QString& value) {
     for (const char* format : {"yyyy-MM-dd", "d.M.yyyy", "d/M/yyyy"}) {
         const QDate date = QDate::fromString(value, QLatin1String(format));
-        if (date.isValid()) {
+        // The literal has a four-digit year; another year could not be read back.
+        if (date.isValid() && date.year() >= 1 && date.year() <= 9999) {
             return date;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 #include "db/Error.h"

@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"entry before any section", "k=1\n[A]\n", "A", "k", nullptr},
         ReadCase{"missing section", "[A]\nk=1\n", "B", "k", nullptr},
         ReadCase{"no final line break", "[A]\nk=v", "A", "k", "v"},
+        ReadCase{"a lone CR ends a line", "[A]\rk=v\r", "A", "k", "v"},
+        ReadCase{"no CR inside a value", "[A]\nk=1\rj=2\n", "A", "k", "1"},
         ReadCase{"binary garbage", std::string("\x00\xff[A\x01\n\xfe=\x80", 10), "A", "k",
                  nullptr}),
     [](const auto& p) { return "case" + std::to_string(p.index); });
@@ -303,6 +305,11 @@ TEST(IniFile, EncodingsAreReadAndKept) {
     EXPECT_EQ(fresh.encoding(), TextEncoding::Utf8Bom);
     EXPECT_EQ(IniFile(fresh.path()).readString("S", "k", ""), "Ключ");
     EXPECT_EQ(IniFile(fresh.path()).readString("S", "greek", ""), "λ");
+
+    // Windows-1251 bytes of this text (CF 9F) are valid UTF-8 and would read back as "ϟ".
+    IniFile lookalike(folder.file("lookalike.ini"));
+    ASSERT_TRUE(lookalike.writeString("S", "k", "Пџ"));
+    EXPECT_EQ(IniFile(lookalike.path()).readString("S", "k", ""), "Пџ");
 }
 
 TEST(IniFile, VeryLongLines) {

@@ -154,18 +154,16 @@ IniFile::Content IniFile::parse(std::string_view bytes) {
     c.encoding = decoded.encoding;
     const std::string& text = decoded.utf8;
     c.crlf = text.find('\n') == std::string::npos || text.find("\r\n") != std::string::npos;
+    // CR LF, LF and a lone CR each end a line, so no name or value holds a line break
+    // (which a write could not give back).
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
+        size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string::npos) {
             end = text.size();
         }
-        size_t lineEnd = end;
-        if (lineEnd > pos && text[lineEnd - 1] == '\r') {
-            --lineEnd;
-        }
-        c.lines.push_back(makeLine(text.substr(pos, lineEnd - pos)));
-        pos = end + 1;
+        c.lines.push_back(makeLine(text.substr(pos, end - pos)));
+        pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
     return c;
 }
