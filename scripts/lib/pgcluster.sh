@@ -70,6 +70,37 @@ pg_stop() {
   pg_as_server_user "$bin/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true
 }
 
+# pg_throwaway_start NAME: a new cluster in a temporary folder /tmp/NAME.XXXXXX on a free
+# loopback port, with an empty database "kvr". Sets KVR_CLUSTER_DIR, KVR_CLUSTER_PORT and
+# KVR_CLUSTER_SUPERPASS and exports the PG* settings of its superuser. Pair it with
+# pg_throwaway_stop in an EXIT trap set before the call.
+pg_throwaway_start() {
+  local name=$1 attempt
+  KVR_CLUSTER_DIR=$(mktemp -d "/tmp/$name.XXXXXX") || return 1
+  chmod 755 "$KVR_CLUSTER_DIR"
+  KVR_CLUSTER_SUPERPASS=$(pg_random_password)
+  pg_init "$KVR_CLUSTER_DIR/data" "$KVR_CLUSTER_SUPERPASS" || return 1
+  for attempt in 1 2 3; do
+    KVR_CLUSTER_PORT=$(pg_free_port) || return 1
+    if pg_start "$KVR_CLUSTER_DIR/data" "$KVR_CLUSTER_PORT" "$KVR_CLUSTER_DIR/sock" \
+      "$KVR_CLUSTER_DIR/server.log"; then
+      break
+    fi
+    [ "$attempt" -lt 3 ] || { cat "$KVR_CLUSTER_DIR/server.log" >&2; return 1; }
+  done
+  export PGHOST=127.0.0.1 PGPORT=$KVR_CLUSTER_PORT PGUSER=postgres
+  export PGPASSWORD=$KVR_CLUSTER_SUPERPASS PGDATABASE=postgres
+  psql -q -X -v ON_ERROR_STOP=1 -c "create database kvr" >/dev/null || return 1
+  export PGDATABASE=kvr
+}
+
+# pg_throwaway_stop: stops and removes the cluster of pg_throwaway_start, if there is one.
+pg_throwaway_stop() {
+  [ -n "${KVR_CLUSTER_DIR:-}" ] || return 0
+  pg_stop "$KVR_CLUSTER_DIR/data"
+  rm -rf "$KVR_CLUSTER_DIR"
+}
+
 # pg_set_password ROLE PASSWORD: sets the role's password with the psql of the current PG*
 # settings, sending only a SCRAM verifier computed here (the statement log never holds the
 # password, and no command line shows it).
