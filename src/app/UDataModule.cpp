@@ -180,12 +180,8 @@ bool TdmMain::ExecConnect(const QString& scheme) {
     // The scheme name goes into SQL text: one that is no plain identifier is refused before
     // anything reaches the server.
     if (!FSession->dialect().isPlainIdentifier(scheme)) {
-        comunits::ShowMessageDlg(
-            QStringLiteral("%1 \"%2\": %3")
-                .arg(lang::vrstrActiveSheme, scheme,
-                     QStringLiteral("the name must be a letter followed by letters, digits or "
-                                    "underscores; choose another scheme with /scheme")),
-            comunits::TMsgDlgType::mtError, {comunits::ModalResult::OK});
+        comunits::ShowMessageDlg(lang::Format(lang::rstrdmMainSchemeNotIdentifier, {scheme}),
+                                 comunits::TMsgDlgType::mtError, {comunits::ModalResult::OK});
         return false;
     }
     FLoginDialog->setWindowTitle(lang::Format(lang::vrstrConByScheme, {scheme}));
@@ -298,11 +294,8 @@ QByteArray TdmMain::GetParamBytes(const QString& name) {
 void TdmMain::SetParamBytes(const QString& name, const QByteArray& value) {
     if (value.size() > kMaxParamLength) {
         throw comunits::TAppError(
-            QStringLiteral("The value of the exchange parameter \"%1\" has %2 characters; at most "
-                           "%3 can be stored. Nothing was stored.")
-                .arg(name)
-                .arg(value.size())
-                .arg(kMaxParamLength));
+            lang::Format(lang::rstrdmMainParamTooLong,
+                         {name, QString::number(value.size()), QString::number(kMaxParamLength)}));
     }
     FSetParam->setParam(QStringLiteral("P_PARAM"), name);
     if (FSession->dialect().kind() == db::Dialect::Kind::Oracle) {
@@ -323,11 +316,7 @@ QString TdmMain::GetParamDef(const QString& name, const QString& defaultValue) {
 void TdmMain::SetParam(const QString& name, const QString& value) {
     const auto bytes = comunits::ToAnsi(value);
     if (!bytes) {
-        throw comunits::TAppError(
-            QStringLiteral("The value of the exchange parameter \"%1\" has a character the exchange "
-                           "services cannot read (they use the Windows-1251 code page). Nothing was "
-                           "stored.")
-                .arg(name));
+        throw comunits::TAppError(lang::Format(lang::rstrdmMainParamNotAnsi, {name}));
     }
     SetParamBytes(name, *bytes);
 }
@@ -357,19 +346,13 @@ void TdmMain::ChangeDataSource(int source, int clientType) {
 void TdmMain::ChangePassword(const QString& newPassword, const QString& userName) {
     static const QRegularExpression oracleIdentifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*$"));
     if (!oracleIdentifier.match(userName).hasMatch()) {
-        throw comunits::TAppError(
-            QStringLiteral("ChangePassword: \"%1\" is not a valid database user name").arg(userName));
+        throw comunits::TAppError(lang::Format(lang::rstrdmMainBadUserName, {userName}));
     }
     if (newPassword.isEmpty()) {
-        throw comunits::TAppError(
-            QStringLiteral(
-                "ChangePassword: the new password of \"%1\" is empty; the login would be "
-                "left without one. Nothing was changed; give a password.")
-                .arg(userName));
+        throw comunits::TAppError(lang::Format(lang::rstrdmMainEmptyPassword, {userName}));
     }
     if (newPassword.contains(QLatin1Char('"'))) {
-        throw comunits::TAppError(QStringLiteral(
-            "ChangePassword: a password may not contain a double quote; nothing was changed"));
+        throw comunits::TAppError(lang::rstrdmMainPasswordQuote);
     }
     // The change goes through the active scheme's server objects.
     FChangePassword->setOwner(FScheme);

@@ -13,6 +13,8 @@
 #include "db/FilterExpression.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "lang/Format.h"
+#include "lang/StringTable.h"
 #include "system/ProgramFolder.h"
 
 namespace comunits {
@@ -183,7 +185,7 @@ void TQueryDataSet::CheckCondition(const db::Query& query, const QString& condit
         if (c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('"') ||
             c == QLatin1Char(';') || (c == QLatin1Char('-') && next == QLatin1Char('-')) ||
             (c == QLatin1Char('/') && next == QLatin1Char('*'))) {
-            throw TAppError(QStringLiteral("The filter may not contain \"%1\" outside a quoted text").arg(c));
+            throw TAppError(lang::Format(lang::rstrGridFilterForbidden, {QString(c)}));
         }
     }
     auto expression = db::FilterExpression::parse(condition);

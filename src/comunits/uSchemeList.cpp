@@ -2,6 +2,8 @@
 
 #include "comunits/uAppError.h"
 #include "comunits/uUnsavedSettings.h"
+#include "lang/Format.h"
+#include "lang/StringTable.h"
 
 namespace comunits {
 
@@ -44,9 +46,7 @@ void TSchemeList::AddScheme(const QString& name, bool active) {
     if (trimmed.contains(QLatin1Char('=')) || trimmed.contains(QLatin1Char('\n')) ||
         trimmed.contains(QLatin1Char('\r')) || trimmed.startsWith(QLatin1Char('[')) ||
         trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'))) {
-        throw TAppError(QStringLiteral("AddScheme: Scheme(sname) = '%1': the name cannot hold "
-                                       "'=', a line break, or start with '[', ';' or '#'")
-                            .arg(trimmed));
+        throw TAppError(lang::Format(lang::rstrSchemeNameChars, {trimmed}));
     }
     Write(trimmed.toStdString(), active);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "comunits/uMessageBoxes.h"
+#include "lang/StringTable.h"
 
 namespace comunits {
 namespace {
@@ -15,15 +16,13 @@ TUnsavedSettings*& current() {
 
 QString whatToDo(const std::error_code& error) {
     if (error == std::errc::no_space_on_device || error == std::errc::file_too_large) {
-        return QStringLiteral(
-            "Free space on the disk that holds the file, then repeat the action.");
+        return lang::rstrUnsavedFreeSpace;
     }
     if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
         error == std::errc::read_only_file_system) {
-        return QStringLiteral(
-            "Allow this user to write to the file and its folder, then repeat the action.");
+        return lang::rstrUnsavedAllowWrite;
     }
-    return QStringLiteral("Check the file and its folder, then repeat the action.");
+    return lang::rstrUnsavedCheckFile;
 }
 
 }  // namespace
@@ -89,8 +88,7 @@ QString TUnsavedSettings::MessageText(const std::vector<Failure>& failures) {
             hints << hint;
         }
     }
-    QStringList lines{
-        QStringLiteral("These settings were not saved; the file keeps its old values:")};
+    QStringList lines{lang::rstrUnsavedSettings};
     for (const Group& g : groups) {
         lines << QStringLiteral("\"%1\": %2 (%3)")
                      .arg(g.file, g.settings.join(QStringLiteral(", ")),

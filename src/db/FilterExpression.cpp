@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "Error.h"
+#include "lang/Format.h"
+#include "lang/StringTable.h"
 
 namespace db {
 
@@ -109,7 +111,7 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& what) const {
-        throw Error(ora::kNone, QStringLiteral("Filter \"%1\": %2").arg(text_, what));
+        throw Error(ora::kNone, lang::Format(lang::rstrFilterError, {text_, what}));
     }
 
     int add(Node node) {
@@ -150,10 +152,8 @@ private:
             return parsePredicate();
         }
         if (depth_ == kMaxDepth) {
-            fail(QStringLiteral("brackets and NOT nest deeper than %1 levels at position %2; "
-                                "write the condition with fewer levels")
-                     .arg(kMaxDepth)
-                     .arg(token_.position));
+            fail(lang::Format(lang::rstrFilterTooDeep,
+                              {QString::number(kMaxDepth), QString::number(token_.position)}));
         }
         ++depth_;
         int result = -1;

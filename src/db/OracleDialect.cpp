@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <algorithm>
 
+#include "lang/StringTable.h"
+
 namespace db {
 
 namespace {
@@ -209,8 +211,7 @@ BoundStatement OracleDialect::passwordChange(const QString& owner, const QString
     Q_UNUSED(owner)
     checkIdentifier(userName, QStringLiteral("user name"));
     if (password.isEmpty() || password.contains(u'"')) {
-        throw Error(ora::kNone, QStringLiteral("The password may not be empty or contain a double "
-                                               "quote character"));
+        throw Error(ora::kNone, lang::rstrSesPasswordInvalid);
     }
     return {QStringLiteral("ALTER USER %1 IDENTIFIED BY \"%2\"").arg(userName, password), {}};
 }

@@ -15,6 +15,8 @@
 #include "PgConnectTarget.h"
 #include "PgServiceFile.h"
 #include "ScramVerifier.h"
+#include "lang/Format.h"
+#include "lang/StringTable.h"
 
 namespace db {
 
@@ -70,7 +72,7 @@ void PostgreSqlDialect::configure(QSqlDatabase& db, const ConnectParams& params)
     // text: such a server name would connect somewhere else than it says.
     if (params.server.contains(u';') || params.server.contains(QChar(0))) {
         throw Error(ora::kCouldNotResolveService,
-                    QStringLiteral("The server name \"%1\" may not contain \";\"").arg(params.server));
+                    lang::Format(lang::rstrSesServerSemicolon, {params.server}));
     }
     const PgConnectTarget target = PgConnectTarget::fromServerName(params.server);
     db.setHostName(QString());
@@ -305,11 +307,10 @@ BoundStatement PostgreSqlDialect::passwordChange(const QString& owner, const QSt
                                                  const QString& password) const {
     checkIdentifier(userName, QStringLiteral("user name"));
     if (owner.isEmpty()) {
-        throw Error(ora::kNone,
-                    QStringLiteral("The password change needs the scheme that holds it"));
+        throw Error(ora::kNone, lang::rstrSesPasswordScheme);
     }
     if (password.isEmpty()) {
-        throw Error(ora::kNone, QStringLiteral("The new password of %1 is empty").arg(userName));
+        throw Error(ora::kNone, lang::Format(lang::rstrSesEmptyPassword, {userName}));
     }
     return {QStringLiteral("SELECT * FROM %1(?, ?)")
                 .arg(functionName(owner, QStringLiteral("KVR_LOGIN_PACK"),

@@ -7,6 +7,8 @@
 
 #include "Abort.h"
 #include "DataComponent.h"
+#include "lang/Format.h"
+#include "lang/StringTable.h"
 
 namespace db {
 
@@ -95,8 +97,7 @@ void Session::openConnection() {
         db_ = QSqlDatabase::addDatabase(dialect_->driverName(), connectionName_);
     }
     if (!db_.isValid()) {
-        raise(Error(ora::kNone, QStringLiteral("The database driver %1 is not installed")
-                                    .arg(dialect_->driverName())));
+        raise(Error(ora::kNone, lang::Format(lang::rstrSesNoDriver, {dialect_->driverName()})));
     }
     const ConnectParams params{server_, userName_, password_, home_};
     dialect_->configure(db_, params);
@@ -133,12 +134,11 @@ void Session::runSessionSetup() {
         }
         if (!done && step.required) {
             Error error = dialect_->translate(lastError, ErrorContext::Script);
-            error = Error(error.code(),
-                          QStringLiteral("The server refused \"%1\", which the console needs to send its "
-                                         "texts safely; nothing was done. Ask the database administrator "
-                                         "to allow it. The server said: %2")
-                              .arg(step.alternatives.join(QStringLiteral("\", \"")), error.message()),
-                          error.nativeCode());
+            error = Error(
+                error.code(),
+                lang::Format(lang::rstrSesRequiredSetting,
+                             {step.alternatives.join(QStringLiteral("\", \"")), error.message()}),
+                error.nativeCode());
             db_.close();
             raise(error);
         }
@@ -186,7 +186,7 @@ void Session::closeConnection(bool notify, bool destroying) {
 
 void Session::requireConnected() {
     if (!connected_) {
-        raise(Error(ora::kNotConnected, QStringLiteral("Not connected to the database")));
+        raise(Error(ora::kNotConnected, lang::rstrSesNotConnected));
     }
 }
 
@@ -211,8 +211,7 @@ void Session::commit() {
         if (error.databaseText().trimmed().remove(QStringLiteral("()")).isEmpty()) {
             // A transaction that failed earlier ends in a rollback the server does not call
             // an error: say what happened to the work.
-            raise(Error(ora::kNone, QStringLiteral("The transaction was rolled back by the server "
-                                                   "after an earlier error; none of its changes were saved")));
+            raise(Error(ora::kNone, lang::rstrSesRolledBack));
         }
         fail(error, ErrorContext::Script);
     }
@@ -276,8 +275,7 @@ void Session::fail(const QSqlError& error, ErrorContext context) {
             // The lost connection is what the operator must hear of.
         }
         translated = Error(ora::kEndOfFileOnChannel,
-                           QStringLiteral("The connection to the database server was lost: %1")
-                               .arg(translated.message()),
+                           lang::Format(lang::rstrSesConnectionLost, {translated.message()}),
                            translated.nativeCode());
     }
     raise(translated);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace lang {
 #define KVR_STRING(id, text) extern QString id;
 #include "lang/StringTableData.inc"
 #undef KVR_STRING
+
+// The first entries are the defined table that language files are written for; the console's
+// own texts (refusals and warnings of its own) follow them.
+inline constexpr std::size_t kDefinedEntries = 338;
 
 struct StringEntry {
     const char* id;

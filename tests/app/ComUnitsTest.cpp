@@ -224,10 +224,10 @@ TEST(UnsavedSettings, EachActionTellsOnceWhatWasNotSavedAndWhy) {
         schemes.SetActiveScheme("C");
         ASSERT_EQ(dialogs->messages().size(), 1);
         EXPECT_EQ(dialogs->messages()[0].text,
-                  "These settings were not saved; the file keeps its old values:\n\"" + path +
+                  "Эти настройки не сохранены, в файле остались прежние значения:\n\"" + path +
                       "\": [SCHEMES] A, [SCHEMES] C (Permission denied)\n"
-                      "Allow this user to write to the file and its folder, then repeat the "
-                      "action.");
+                      "Разрешите этому пользователю запись в файл и его папку и повторите "
+                      "действие.");
         EXPECT_EQ(dialogs->messages()[0].kind, comunits::MsgKind::Warning);
         // Actions inside an action report with the outer one.
         {
@@ -261,11 +261,11 @@ TEST(UnsavedSettings, MessageGroupsByFileAndReason) {
     });
     EXPECT_EQ(
         text,
-        "These settings were not saved; the file keeps its old values:\n"
+        "Эти настройки не сохранены, в файле остались прежние значения:\n"
         "\"/p/DudEravGFG.INI\": [KVR/x/OrderBy] a, [KVR/x/OrderBy] b (No space left on device)\n"
         "\"/p/ZADADAdido.ini\": [CONNECTION] user (Permission denied)\n"
-        "Free space on the disk that holds the file, then repeat the action.\n"
-        "Allow this user to write to the file and its folder, then repeat the action.");
+        "Освободите место на диске с этим файлом и повторите действие.\n"
+        "Разрешите этому пользователю запись в файл и его папку и повторите действие.");
 }
 
 }  // namespace

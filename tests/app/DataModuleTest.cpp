@@ -136,7 +136,9 @@ TEST_F(DataModule, SchemeNameThatIsNoIdentifierIsRefusedBeforeLogin) {
     dialogs->answerMessage(ModalResult::OK);
     EXPECT_FALSE(dm->ConnectToActiveScheme());
     EXPECT_EQ(dialogs->execCount(), 0);
-    EXPECT_TRUE(dialogs->messages().last().text.contains("X;drop"));
+    EXPECT_EQ(dialogs->messages().last().text,
+              "Схема \"X;drop\": имя должно начинаться с буквы и состоять из букв, цифр и знаков "
+              "подчеркивания; выберите другую схему (ключ /scheme)");
 }
 
 TEST_F(DataModule, LoginErrorsAreShownTranslatedInTheDialog) {
@@ -269,8 +271,23 @@ TEST_F(DataModule, ParametersRoundTripAsStored) {
     EXPECT_EQ(dm->GetParamBytes("TEST_BYTES"), bytes);
     EXPECT_EQ(dm->GetParam("TEST_BYTES").size(), 255);
 
-    EXPECT_THROW(dm->SetParam("TEST_LONG", longest + "Ж"), comunits::TAppError);
-    EXPECT_THROW(dm->SetParam("TEST_LONG", QString::fromUtf8("λ")), comunits::TAppError);
+    // Refused in the interface's language, before anything is sent.
+    const std::pair<QString, QString> refused[] = {
+        {longest + "Ж",
+         "Значение параметра обмена \"TEST_LONG\" содержит 256 символов; сохранить "
+         "можно не более 255. Ничего не сохранено."},
+        {"λ",
+         "Значение параметра обмена \"TEST_LONG\" содержит символ, который службы обмена не "
+         "могут прочитать (они используют кодовую страницу Windows-1251). Ничего не сохранено."},
+    };
+    for (const auto& [value, text] : refused) {
+        try {
+            dm->SetParam("TEST_LONG", value);
+            ADD_FAILURE() << "stored " << value.toStdString();
+        } catch (const comunits::TAppError& e) {
+            EXPECT_EQ(e.message(), text);
+        }
+    }
     EXPECT_EQ(dm->GetParam("TEST_LONG"), longest);
 }
 
@@ -382,10 +399,27 @@ TEST_F(DataModule, PasswordChange) {
             "select rolpassword from pg_authid where rolname = 'kvrocexportlogin'");
     };
     const QVariant before = stored();
-    for (const auto& [password, user] : {std::pair{"secret", "kvrocexportlogin; drop"},
-                                         {"sec\"ret", "kvrocexportlogin"},
-                                         {"", "kvrocexportlogin"}}) {
-        EXPECT_THROW(dm->ChangePassword(password, user), comunits::TAppError) << user << password;
+    const struct {
+        const char* password;
+        const char* user;
+        const char* refusal;
+    } refused[] = {
+        {"secret", "kvrocexportlogin; drop",
+         "\"kvrocexportlogin; drop\" не является допустимым именем пользователя БД; пароль не "
+         "изменен."},
+        {"sec\"ret", "kvrocexportlogin",
+         "Пароль не может содержать двойную кавычку; ничего не изменено."},
+        {"", "kvrocexportlogin",
+         "Новый пароль пользователя \"kvrocexportlogin\" пуст, пользователь остался бы без "
+         "пароля. Ничего не изменено; укажите пароль."},
+    };
+    for (const auto& c : refused) {
+        try {
+            dm->ChangePassword(c.password, c.user);
+            ADD_FAILURE() << c.user << c.password;
+        } catch (const comunits::TAppError& e) {
+            EXPECT_EQ(e.message(), c.refusal);
+        }
     }
     EXPECT_EQ(stored(), before);
     const QString password = QString::fromUtf8("Нов'ый пароль; 1");

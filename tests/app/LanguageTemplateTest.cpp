@@ -3,6 +3,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 
 #include "encoding/Cp1251.h"
 #include "ini/IniFile.h"
@@ -11,13 +12,14 @@
 
 namespace {
 
+using lang::StringEntry;
+
 QString program() {
     return QString::fromStdU16String((kvrtest::binDir() / "ZADADAdido").u16string());
 }
 
-TEST(LanguageTemplate, ProgramWritesEveryIdInTableOrderWithBuiltInTexts) {
-    kvrtest::TestFolder folder;
-    const auto out = folder.file("template.ini");
+// Runs the program to write the template of the built-in texts.
+void writeTemplate(const kvrtest::TestFolder& folder, const std::filesystem::path& out) {
     QProcess process;
     auto env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -29,14 +31,31 @@ TEST(LanguageTemplate, ProgramWritesEveryIdInTableOrderWithBuiltInTexts) {
                               QString::fromStdU16String(out.u16string())});
     ASSERT_TRUE(process.waitForFinished(30000));
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+// The placeholders of a text in order, as lang::Format fills them.
+std::string placeholders(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '%') {
+            out += text[++i];
+        }
+    }
+    return out;
+}
+
+TEST(LanguageTemplate, ProgramWritesEveryIdInTableOrderWithBuiltInTexts) {
+    kvrtest::TestFolder folder;
+    const auto out = folder.file("template.ini");
+    ASSERT_NO_FATAL_FAILURE(writeTemplate(folder, out));
 
     const platform::IniFile file(out);
     EXPECT_EQ(file.readInteger("TITLE", "rstrLangId", 0), 25);
     EXPECT_EQ(file.readString("TITLE", "rstrLangName", ""), "Русский");
     const auto keys = file.readSection("WORDS");
     const auto table = lang::stringTable();
-    ASSERT_EQ(keys.size(), 338u);
-    ASSERT_EQ(table.size(), 338u);
+    ASSERT_EQ(table.size(), keys.size());
+    ASSERT_GT(table.size(), lang::kDefinedEntries);
     for (size_t i = 0; i < keys.size(); ++i) {
         ASSERT_EQ(keys[i], table[i].id) << "position " << i;
     }
@@ -49,6 +68,32 @@ TEST(LanguageTemplate, ProgramWritesEveryIdInTableOrderWithBuiltInTexts) {
     // The one text with a line break is written on one line.
     EXPECT_EQ(file.readString("WORDS", "rstrlblOCHttpServer", ""),
               "Прием данных по http KVR OC HTTP Server:");
+}
+
+// The console's own texts follow the defined table: a translator finds them in the template,
+// and the English file gives each an English text with the same placeholders.
+TEST(LanguageTemplate, OwnTextsAreInTheTemplateAndTheEnglishFile) {
+    kvrtest::TestFolder folder;
+    const auto out = folder.file("template.ini");
+    ASSERT_NO_FATAL_FAILURE(writeTemplate(folder, out));
+    const platform::IniFile templ(out);
+    const platform::IniFile english(kvrtest::binDir() / "ZADADAdido_en.ini");
+    const auto keys = templ.readSection("WORDS");
+    const auto table = lang::stringTable();
+    ASSERT_GT(table.size(), lang::kDefinedEntries);
+    for (size_t i = lang::kDefinedEntries; i < table.size(); ++i) {
+        const StringEntry& entry = table[i];
+        SCOPED_TRACE(entry.id);
+        ASSERT_LT(i, keys.size());
+        EXPECT_EQ(keys[i], entry.id);
+        EXPECT_EQ(templ.readString("WORDS", entry.id, ""), entry.builtIn);
+        const auto text = english.readValue("WORDS", entry.id);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_NE(*text, entry.builtIn);
+        EXPECT_TRUE(
+            std::all_of(text->begin(), text->end(), [](char c) { return c > 0 && c < 127; }));
+        EXPECT_EQ(placeholders(*text), placeholders(entry.builtIn));
+    }
 }
 
 TEST(LanguageTemplate, UnwritableTargetFails) {

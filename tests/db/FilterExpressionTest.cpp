@@ -1,15 +1,16 @@
 // The local filter language: what matches, what is refused, and how nulls behave.
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-
 #include <QDateTime>
 #include <QStringList>
 #include <utility>
 #include <vector>
 
+#include "QtPrinters.h"
 #include "db/Error.h"
 #include "db/FilterExpression.h"
+#include "lang/Format.h"
+#include "lang/StringTable.h"
 
 using db::FieldType;
 using db::FilterExpression;
@@ -168,7 +169,8 @@ TEST(FilterDepth, NestingIsLimitedAndChainsAreNot) {
             FilterExpression::parse(c.filter);
             ADD_FAILURE() << "accepted";
         } catch (const db::Error& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("deeper than %1 levels").arg(limit)))
+            const QString refusal = lang::Format(lang::rstrFilterTooDeep, {QString::number(limit)});
+            EXPECT_TRUE(e.message().contains(refusal.left(refusal.indexOf(u'%'))))
                 << e.message().left(200).toStdString();
         }
     }

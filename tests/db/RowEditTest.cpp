@@ -7,6 +7,7 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "lang/StringTable.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(RowEdit, CommitOfATransactionTheServerRolledBackSaysSo) {
         session->commit();
         ADD_FAILURE() << "the commit of a failed transaction reported success";
     } catch (const db::Error& e) {
-        EXPECT_TRUE(e.message().contains("rolled back")) << e.message().toStdString();
+        EXPECT_EQ(e.message(), lang::rstrSesRolledBack);
     }
     EXPECT_FALSE(session->inTransaction());
     auto count = query("select count(*) as n from kvr_rowedit");

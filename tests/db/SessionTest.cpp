@@ -17,6 +17,8 @@
 #include "db/QueryModel.h"
 #include "db/Session.h"
 #include "db/StoredProc.h"
+#include "lang/Format.h"
+#include "lang/StringTable.h"
 #include "support/TestCluster.h"
 
 using db::Session;
@@ -246,7 +248,8 @@ TEST(SessionLoss, ServerEndingTheConnectionIsAClearErrorAndReconnectWorks) {
     } catch (const db::Error& e) {
         EXPECT_EQ(e.code(), db::ora::kEndOfFileOnChannel) << e.message().toStdString();
         EXPECT_TRUE(e.connectionLost());
-        EXPECT_TRUE(e.message().contains("lost")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(lang::Format(lang::rstrSesConnectionLost, {QString()})))
+            << e.message().toStdString();
     }
     EXPECT_FALSE(session->connected());
     EXPECT_FALSE(q.isActive()) << "the session's queries close with it";

@@ -151,7 +151,14 @@ TEST(SchemeList, ActiveSchemeRules) {
     EXPECT_EQ(folder.read("z.ini"), "[SCHEMES]\r\nA=0\r\nB=0\r\nC=1\r\n");
     schemes.SetActiveScheme("D");
     EXPECT_EQ(folder.read("z.ini"), "[SCHEMES]\r\nA=0\r\nB=0\r\nC=0\r\nD=1\r\n");
-    EXPECT_THROW(schemes.AddScheme("a=b", false), comunits::TAppError);
+    try {
+        schemes.AddScheme("a=b", false);
+        ADD_FAILURE() << "a name with \"=\" was written";
+    } catch (const comunits::TAppError& e) {
+        EXPECT_EQ(e.message(),
+                  "Схема \"a=b\": имя не может содержать \"=\" или перевод строки и "
+                  "не может начинаться с \"[\", \";\" или \"#\".");
+    }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // kvr_window_shot WINDOW OUT.png [--lang ID]: builds one window of the console with sample
-// content in a scratch program folder, shows it and saves what it draws. The export list
-// shows the clients of a real database when KVR_SHOT_PGSERVER ("host:port/dbname"),
-// KVR_SHOT_PGUSER and KVR_SHOT_PGPASSWORD name one (KVR_SHOT_SCHEME: the scheme, VARDOMEX5 by
-// default); otherwise it is empty.
+// content in a scratch program folder, shows it and saves what it draws. The windows with
+// data (main window, export list) log in to the database that KVR_SHOT_SERVER
+// ("host:port/dbname"), KVR_SHOT_USER and KVR_SHOT_PASSWORD name (KVR_SHOT_SCHEME: the scheme
+// of the export list, VARDOMEX5 by default); without KVR_SHOT_PASSWORD the export list is empty.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -58,8 +58,15 @@ std::unique_ptr<QWidget> loginDialog(const QString&) {
     return dialog;
 }
 
-// Logs in with KVR_SHOT_SERVER / KVR_SHOT_USER / KVR_SHOT_PASSWORD (scripts/screenshot
-// takes them from the demo database).
+// Logs in with the KVR_SHOT_* login (scripts/screenshot takes it from the demo database).
+// The one login of the windows with data.
+QString shotServer() {
+    return qEnvironmentVariable("KVR_SHOT_SERVER", QStringLiteral("127.0.0.1:54329/kvr"));
+}
+QString shotUser() {
+    return qEnvironmentVariable("KVR_SHOT_USER", QStringLiteral("kvr_user"));
+}
+
 class ShotLogin final : public comunits::DialogHost {
 public:
     comunits::ModalResult message(const comunits::MessageRequest& r) override {
@@ -76,7 +83,7 @@ public:
             }
             return QDialog::Rejected;
         }
-        login->SetUser(qEnvironmentVariable("KVR_SHOT_USER", QStringLiteral("kvr_user")));
+        login->SetUser(shotUser());
         login->findChild<QLineEdit*>(QStringLiteral("edPassword"))->setText(qEnvironmentVariable("KVR_SHOT_PASSWORD"));
         return QDialog::Accepted;
     }
@@ -87,7 +94,7 @@ std::unique_ptr<app::TdmMain> gDataModule;
 std::unique_ptr<QWidget> mainWindow(const QString&) {
     comunits::setDialogHost(std::make_shared<ShotLogin>());
     gDataModule = std::make_unique<app::TdmMain>();
-    gDataModule->SetServer(qEnvironmentVariable("KVR_SHOT_SERVER", QStringLiteral("127.0.0.1:54329/kvr")));
+    gDataModule->SetServer(shotServer());
     auto window = std::make_unique<clients::TfrmMain>(*gDataModule);
     return window;
 }
@@ -112,10 +119,10 @@ std::unique_ptr<QWidget> exportList(const QString&) {
     const auto env = QProcessEnvironment::systemEnvironment();
     // The session belongs to the window, so it lives as long as the window shows its list.
     auto* session = new db::Session;
-    session->setServer(env.value(QStringLiteral("KVR_SHOT_PGSERVER")));
-    session->setUserName(env.value(QStringLiteral("KVR_SHOT_PGUSER")));
-    session->setPassword(env.value(QStringLiteral("KVR_SHOT_PGPASSWORD")));
-    if (!session->server().isEmpty()) {
+    if (qEnvironmentVariableIsSet("KVR_SHOT_PASSWORD")) {
+        session->setServer(shotServer());
+        session->setUserName(shotUser());
+        session->setPassword(qEnvironmentVariable("KVR_SHOT_PASSWORD"));
         session->connect();
         const QString scheme = env.value(QStringLiteral("KVR_SHOT_SCHEME"), QStringLiteral("VARDOMEX5"));
         auto form = clients::CreateExportClientList(*session, scheme, true, false, nullptr);

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(TranslatorTest, TableHasEveryIdOnceWithItsBuiltInText) {
     const auto table = lang::stringTable();
-    ASSERT_EQ(table.size(), 338u);
+    ASSERT_GT(table.size(), lang::kDefinedEntries);
     std::set<std::string> ids;
     for (const auto& entry : table) {
         EXPECT_TRUE(ids.insert(entry.id).second) << "duplicate id " << entry.id;
@@ -49,7 +49,8 @@ TEST_F(TranslatorTest, TableHasEveryIdOnceWithItsBuiltInText) {
             << entry.id << " has a text Windows-1251 cannot hold";
     }
     EXPECT_EQ(std::string(table.front().id), "rstrMainCaption");
-    EXPECT_EQ(std::string(table.back().id), "vrstrSaveToBackup");
+    EXPECT_EQ(std::string(table[lang::kDefinedEntries - 1].id), "vrstrSaveToBackup");
+    EXPECT_EQ(std::string(table[lang::kDefinedEntries].id), "rstrdmMainSchemeNotIdentifier");
 
     const std::pair<QString*, const char*> quoted[] = {
         {&lang::rstrMainCaption, "KVR OC Администратор"},
