@@ -1,7 +1,7 @@
 // The grid report over a long list: the CSV and the PDF file of 100,000 rows (or the count
 // given), each timed from the file chosen to the message that it is saved, through the
 // library's entry point as the console calls it. Needs no server.
-//   report_bench [--rows N] [--runs N]
+//   report_bench [--rows N] [--runs N] [--keep FOLDER]   (--keep leaves the files in FOLDER)
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -104,7 +104,10 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "DudEravLibs: %s\n", qPrintable(library.errorString()));
         return 1;
     }
-    QTemporaryDir folder;
+    QTemporaryDir temporary;
+    const qsizetype keep = arguments.indexOf(QStringLiteral("--keep"));
+    const QDir folder(keep >= 0 && keep + 1 < arguments.size() ? arguments[keep + 1]
+                                                               : temporary.path());
     std::printf("report of %d rows, medians of %d runs\n", rows, runs);
     const struct {
         const char* kind;
