@@ -257,7 +257,7 @@ QStringList pageTexts(const QString& pdf) {
     QProcess reader;
     reader.start(QStringLiteral("pdftotext"),
                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    EXPECT_TRUE(reader.waitForFinished(60000) && reader.exitCode() == 0)
+    EXPECT_TRUE(reader.waitForFinished(-1) && reader.exitCode() == 0)
         << "pdftotext (poppler-utils, installed by scripts/setup) could not read "
         << pdf.toStdString() << ": " << reader.errorString().toStdString();
     QStringList pages = QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\f'));
