@@ -4,13 +4,16 @@
 #include "PagedReport.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
+#include <QRawFont>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -34,6 +37,106 @@ const QColor kNoteColour(0x50, 0x50, 0x50);
 struct ColumnPlace {
     qreal x = 0;
     qreal width = 0;
+};
+
+// Cell texts set glyph by glyph. Shaping every cell is what a long report used to spend its
+// time on; for the alphabets a client list holds, shaping gives one glyph per character at its
+// own advance, so a table of them does the same work once per character. A text with anything
+// else (another script, a combining mark, a character the font lacks) is left to shaping.
+class GlyphTable {
+public:
+    // The font as the device resolves it, at the size shaping would use there.
+    GlyphTable(const QFont& font, QPaintDevice& device)
+        : font_(QRawFont::fromFont(QFont(font, &device))) {
+        const std::optional<Glyph> ellipsis = lookUp(QChar(0x2026));
+        if (ellipsis) {
+            ellipsis_ = *ellipsis;
+        }
+    }
+
+    const QRawFont& font() const { return font_; }
+
+    // Appends the glyphs of text from x on the baseline y, cut with an ellipsis to room, and
+    // gives the width taken; nothing when the text needs shaping.
+    std::optional<qreal> append(const QString& text, qreal room, QPointF at, QList<quint32>& glyphs,
+                                QList<QPointF>& positions) {
+        qreal width = 0;
+        for (QChar c : text) {
+            const std::optional<Glyph> g = glyph(c);
+            if (!g) {
+                return std::nullopt;
+            }
+            width += g->advance;
+        }
+        if (width <= room) {
+            put(text, text.size(), at, glyphs, positions);
+            return width;
+        }
+        if (ellipsis_.index == 0) {
+            return std::nullopt;  // the font has no ellipsis: shaping finds one
+        }
+        // The longest start that fits with the ellipsis, as QFontMetricsF::elidedText cuts.
+        qreal kept = 0;
+        qsizetype count = 0;
+        while (count < text.size() &&
+               kept + glyph(text[count])->advance + ellipsis_.advance <= room) {
+            kept += glyph(text[count])->advance;
+            ++count;
+        }
+        put(text, count, at, glyphs, positions);
+        glyphs.append(ellipsis_.index);
+        positions.append(QPointF(at.x() + kept, at.y()));
+        return kept + ellipsis_.advance;
+    }
+
+private:
+    struct Glyph {
+        quint32 index = 0;
+        qreal advance = 0;
+    };
+    // Latin, Greek and Cyrillic; marks and the soft hyphen, which shaping treats apart, are out.
+    static bool simple(QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x20 && u < 0x0590 && u != 0xAD && !(u >= 0x0300 && u < 0x0370) &&
+               !(u >= 0x0483 && u < 0x048A);
+    }
+
+    std::optional<Glyph> glyph(QChar c) {
+        const char16_t u = c.unicode();
+        if (!simple(c)) {
+            return std::nullopt;
+        }
+        std::optional<Glyph>& slot = table_[u];
+        if (!looked_[u]) {
+            looked_[u] = true;
+            slot = lookUp(c);
+        }
+        return slot;
+    }
+
+    std::optional<Glyph> lookUp(QChar c) const {
+        const QList<quint32> index = font_.glyphIndexesForString(QString(c));
+        if (index.size() != 1 || index[0] == 0) {
+            return std::nullopt;
+        }
+        return Glyph{index[0], font_.advancesForGlyphIndexes(index).value(0).x()};
+    }
+
+    void put(const QString& text, qsizetype count, QPointF at, QList<quint32>& glyphs,
+             QList<QPointF>& positions) {
+        qreal x = at.x();
+        for (qsizetype i = 0; i < count; ++i) {
+            const Glyph g = *glyph(text[i]);
+            glyphs.append(g.index);
+            positions.append(QPointF(x, at.y()));
+            x += g.advance;
+        }
+    }
+
+    QRawFont font_;
+    Glyph ellipsis_;
+    std::array<std::optional<Glyph>, 0x0590> table_{};
+    std::array<bool, 0x0590> looked_{};
 };
 
 }  // namespace
@@ -177,7 +280,8 @@ namespace {
 // The painting steps of one page; layOut decides where they go.
 class PagePainter {
 public:
-    PagePainter(QPainter& painter, const PagedReport::Metrics& m) : p_(painter), m_(m) {}
+    PagePainter(QPainter& painter, const PagedReport::Metrics& m)
+        : p_(painter), m_(m), glyphs_(m.body, *painter.device()) {}
 
     void title(const QString& title, const QString& note) {
         const qreal width = m_.page.width();
@@ -224,24 +328,39 @@ public:
         }
         p_.setFont(m_.body);
         p_.setPen(Qt::black);
+        // The whole block goes out as one glyph run; cells that need shaping are drawn apart.
+        runGlyphs_.clear();
+        runPositions_.clear();
         for (int i = 0; i < count; ++i) {
             const qreal base = m_.baseline(y + i * m_.rowHeight);
             for (std::size_t c = 0; c < places.size(); ++c) {
-                QString text = table.cell(first + i, static_cast<int>(c));
+                const QString text = table.cell(first + i, static_cast<int>(c));
                 if (text.isEmpty()) {
                     continue;
                 }
                 const qreal room = places[c].width - 2 * m_.padding;
-                qreal advance = m_.bodyMetrics.horizontalAdvance(text);
-                if (advance > room) {
-                    text = m_.bodyMetrics.elidedText(text, Qt::ElideRight, room);
-                    advance = m_.bodyMetrics.horizontalAdvance(text);
+                const bool right = table.columns()[c].alignRight;
+                const qsizetype mark = runGlyphs_.size();
+                const QPointF left(places[c].x + m_.padding, base);
+                if (const auto advance =
+                        glyphs_.append(text, room, left, runGlyphs_, runPositions_)) {
+                    if (right) {
+                        const qreal shift = room - *advance;
+                        for (qsizetype g = mark; g < runPositions_.size(); ++g) {
+                            runPositions_[g].rx() += shift;
+                        }
+                    }
+                } else {
+                    shapedCell(text, room, left, right);
                 }
-                const qreal x = table.columns()[c].alignRight
-                                    ? places[c].x + places[c].width - m_.padding - advance
-                                    : places[c].x + m_.padding;
-                p_.drawText(QPointF(x, base), text);
             }
+        }
+        if (!runGlyphs_.isEmpty()) {
+            QGlyphRun run;
+            run.setRawFont(glyphs_.font());
+            run.setGlyphIndexes(runGlyphs_);
+            run.setPositions(runPositions_);
+            p_.drawGlyphRun(QPointF(0, 0), run);
         }
         rule(y + count * m_.rowHeight, width);
     }
@@ -259,6 +378,15 @@ public:
     void newPage() { static_cast<QPagedPaintDevice*>(p_.device())->newPage(); }
 
 private:
+    void shapedCell(QString text, qreal room, QPointF left, bool alignRight) {
+        qreal advance = m_.bodyMetrics.horizontalAdvance(text);
+        if (advance > room) {
+            text = m_.bodyMetrics.elidedText(text, Qt::ElideRight, room);
+            advance = m_.bodyMetrics.horizontalAdvance(text);
+        }
+        p_.drawText(QPointF(alignRight ? left.x() + room - advance : left.x(), left.y()), text);
+    }
+
     void rule(qreal y, qreal width) {
         p_.setPen(QPen(kRuleColour, m_.rule));
         p_.drawLine(QPointF(0, y), QPointF(width, y));
@@ -266,6 +394,9 @@ private:
 
     QPainter& p_;
     const PagedReport::Metrics& m_;
+    GlyphTable glyphs_;
+    QList<quint32> runGlyphs_;
+    QList<QPointF> runPositions_;
 };
 
 }  // namespace

@@ -1,11 +1,10 @@
-// GridReportIni: the report dialog, CSV content, PDF pages, print and preview, and a list of
-// 100,000 rows.
+// GridReportIni: the report dialog, CSV content, PDF pages and what they show, print and
+// preview. The time of a long list is measured by bench/report_bench.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +12,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -60,8 +60,10 @@ std::unique_ptr<MemoryDataSet> manyRows(ScriptedToolHost& host, int count) {
     std::vector<MemoryDataSet::Row> rows;
     rows.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        rows.push_back({i, QString("Клиент номер %1").arg(i), i % 2 ? "Омск" : "Москва", i * 1.5,
-                        "Примечание, которое длиннее своего столбца " + QString::number(i)});
+        rows.push_back(
+            {i, QString("Клиент номер %1").arg(i), i % 2 ? "Омск" : "Москва", i * 1.5,
+             "Примечание, которое длиннее своего столбца и самого широкого столбца отчета " +
+                 QString::number(i)});
     }
     return std::make_unique<MemoryDataSet>(
         host,
@@ -250,31 +252,67 @@ TEST(Report, PreviewAndPrintPaintThroughTheHost) {
     EXPECT_TRUE(host.messages().empty());
 }
 
-TEST(Report, HundredThousandRows) {
+// The text of each page of a PDF file, as a reader extracts it (poppler's pdftotext).
+QStringList pageTexts(const QString& pdf) {
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(reader.waitForFinished(-1) && reader.exitCode() == 0)
+        << "pdftotext (poppler-utils, installed by scripts/setup) could not read "
+        << pdf.toStdString() << ": " << reader.errorString().toStdString();
+    QStringList pages = QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) {
+        pages.removeLast();
+    }
+    return pages;
+}
+
+TEST(Report, EveryPageRepeatsTheHeaderAndCarriesTheNextRows) {
     const auto& tools = GridToolsLibrary::get();
     QTemporaryDir folder;
     ScriptedToolHost host;
-    auto big = manyRows(host, 100000);
-    const QString csv = folder.filePath("big.csv");
-    const QString pdf = folder.filePath("big.pdf");
-    host.answerFile(csv);
-    host.answerFile(pdf);
-    host.answerDialog(press({"btnCsv", "btnPdf"}));
-    QElapsedTimer timer;
-    timer.start();
-    tools.report(big.get(), nullptr, "Клиенты", 0, 0, 1, kRussian);
-    // Generous: the point is that nothing grows faster than the rows do.
-    EXPECT_LT(timer.elapsed(), 120000);
-    ASSERT_EQ(host.messages().size(), 2u);
+    constexpr int kRows = 150;  // about three portrait pages
+    auto clients = manyRows(host, kRows);
+    const QString path = folder.filePath("clients.pdf");
+    host.answerFile(path);
+    host.answerDialog(press({"btnPdf"}, [](QDialog& dialog) {
+        child<QLineEdit>(dialog, "edTitle").setText("Клиенты на 15.03.2024");
+    }));
+    tools.report(clients.get(), nullptr, "Клиенты", 0, 0, 1, kRussian);
 
-    const QByteArray lines = contentOf(csv);
-    EXPECT_EQ(lines.count("\r\n"), 100001);
-    EXPECT_TRUE(
-        lines.endsWith("99999;Клиент номер 99999;Омск;149998.5;"
-                       "Примечание, которое длиннее своего столбца 99999\r\n"));
-    const int pages = pagesOf(contentOf(pdf));
-    EXPECT_GT(pages, 1000);  // one line a row, some sixty rows a page
-    EXPECT_LT(pages, 2500);
+    const QStringList pages = pageTexts(path);
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_EQ(pagesOf(contentOf(path)), pages.size());
+    EXPECT_TRUE(pages[0].contains("Клиенты на 15.03.2024"));
+    EXPECT_TRUE(pages[0].contains("Строк: 150"));
+    // A row as the grid shows it, the note cut to its column with an ellipsis.
+    static const QRegularExpression rowLine(
+        QStringLiteral("^\\s*(\\d+)\\s+Клиент номер (\\d+)\\s+(\\S+)\\s+(\\S+)\\s+(Примечание.*)$"),
+        QRegularExpression::MultilineOption);
+    int next = 0;
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        const QString& page = pages[p];
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("Номер\\s+Клиент\\s+Город\\s+Сумма\\s+Примечание"))
+                .match(page)
+                .hasMatch());
+        EXPECT_TRUE(page.contains(QString("Страница %1 из %2").arg(p + 1).arg(pages.size())));
+        const int first = next;
+        for (auto match = rowLine.globalMatch(page); match.hasNext();) {
+            const auto row = match.next();
+            ASSERT_EQ(row.captured(1).toInt(), next);
+            EXPECT_EQ(row.captured(2).toInt(), next);
+            EXPECT_EQ(row.captured(3), clients->displayText(next, 2));
+            EXPECT_EQ(row.captured(4), clients->displayText(next, 3));
+            const QString note = row.captured(5).trimmed();
+            EXPECT_TRUE(note.endsWith(QChar(0x2026))) << note.toStdString();
+            EXPECT_TRUE(clients->displayText(next, 4).startsWith(note.chopped(1)));
+            ++next;
+        }
+        EXPECT_GT(next, first);  // no page without rows
+    }
+    EXPECT_EQ(next, kRows);
 }
 
 TEST(Report, NothingToReportIsToldWithoutADialog) {
