@@ -4,13 +4,8 @@
 #include <QRegularExpression>
 #include <vector>
 
+#include "PgClientPaths.h"
 #include "PgConnectProbe.h"
-
-#ifdef Q_OS_WIN
-#include <winsock2.h>
-#else
-#include <poll.h>
-#endif
 
 namespace db {
 
@@ -22,17 +17,7 @@ bool waitSocket(PGconn* conn, bool forReading, int timeoutMs) {
     if (fd < 0) {
         return false;
     }
-#ifdef Q_OS_WIN
-    WSAPOLLFD p{};
-    p.fd = static_cast<SOCKET>(fd);
-    p.events = forReading ? POLLRDNORM : POLLWRNORM;
-    return WSAPoll(&p, 1, timeoutMs) > 0;
-#else
-    pollfd p{};
-    p.fd = fd;
-    p.events = forReading ? POLLIN : POLLOUT;
-    return poll(&p, 1, timeoutMs) > 0;
-#endif
+    return pgclient::waitSocket(fd, forReading, timeoutMs);
 }
 
 }  // namespace

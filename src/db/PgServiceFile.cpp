@@ -5,22 +5,9 @@
 #include <QFile>
 #include <QProcessEnvironment>
 
+#include "PgClientPaths.h"
+
 namespace db {
-
-namespace {
-
-QString systemFolder() {
-#ifdef Q_OS_WIN
-    return QString();
-#else
-    // Debian's libpq is built with this folder; other systems use /etc.
-    return QDir(QStringLiteral("/etc/postgresql-common")).exists()
-               ? QStringLiteral("/etc/postgresql-common")
-               : QStringLiteral("/etc");
-#endif
-}
-
-}  // namespace
 
 QStringList PgServiceFile::searchPaths() {
     const auto env = QProcessEnvironment::systemEnvironment();
@@ -29,18 +16,14 @@ QStringList PgServiceFile::searchPaths() {
     if (!userFile.isEmpty()) {
         paths.append(userFile);
     } else {
-#ifdef Q_OS_WIN
-        const QString appData = env.value(QStringLiteral("APPDATA"));
-        if (!appData.isEmpty()) {
-            paths.append(appData + QStringLiteral("/postgresql/.pg_service.conf"));
+        const QString own = pgclient::userServiceFile();
+        if (!own.isEmpty()) {
+            paths.append(own);
         }
-#else
-        paths.append(QDir::homePath() + QStringLiteral("/.pg_service.conf"));
-#endif
     }
     QString sysconf = env.value(QStringLiteral("PGSYSCONFDIR"));
     if (sysconf.isEmpty()) {
-        sysconf = systemFolder();
+        sysconf = pgclient::systemConfigFolder();
     }
     if (!sysconf.isEmpty()) {
         paths.append(sysconf + QStringLiteral("/pg_service.conf"));

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "NetworkProbe.h"
+#include "PgClientPaths.h"
 #include "PgConnectProbe.h"
 #include "PgConnectTarget.h"
 #include "PgServiceFile.h"
@@ -324,13 +325,8 @@ QStringList PostgreSqlDialect::serverAliases() const {
 
 QList<ClientHome> PostgreSqlDialect::clientHomes() const {
     QList<ClientHome> homes;
-#ifdef Q_OS_WIN
-    const QString root = QStringLiteral("C:/Program Files/PostgreSQL");
-    const QString program = QStringLiteral("psql.exe");
-#else
-    const QString root = QStringLiteral("/usr/lib/postgresql");
-    const QString program = QStringLiteral("psql");
-#endif
+    const QString root = pgclient::installRoot();
+    const QString program = pgclient::psqlProgram();
     QDir dir(root);
     QStringList versions = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     // Newest first: "15" before "9.6".
