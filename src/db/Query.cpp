@@ -29,7 +29,7 @@ public:
         --q_.resetDepth_;
         if (emitting_) {
             emit q_.resetDone();
-            emit q_.currentChanged(q_.current_);
+            emit q_.currentChanged(q_.currentRow());
         }
     }
     ResetGuard(const ResetGuard&) = delete;
@@ -181,7 +181,7 @@ std::vector<Bind> Query::bindsFor(const QStringList& names, bool fromCurrentRow)
             }
             const int index = fieldIndex(fieldName);
             if (index >= 0) {
-                binds.push_back(Bind{value(current_, index), QSql::In});
+                binds.push_back(Bind{value(rows_.current(), index), QSql::In});
                 continue;
             }
         }
@@ -225,37 +225,62 @@ void Query::load(bool keepPosition) {
     if (!q.isSelect()) {
         s.raise(Error(ora::kNone, QStringLiteral("%1 returns no rows").arg(describe())));
     }
-    const int keep = keepPosition ? current_ : -1;
+    const QSqlRecord record = q.record();
+    const QStringList names = resultFieldNames(record, s.dialect());
+    std::vector<Column> columns;
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField column = record.field(i);
+        const FieldType type = fieldTypeOf(column.metaType());
+        columns.push_back(Column{names[i], type,
+                                 type == FieldType::String && column.length() > 0 ? column.length() : 0,
+                                 column.name()});
+    }
+    const int keep = keepPosition ? rows_.current() : -1;
+    LocalRows fetched;
+    fetched.start(record.count());
+    if (q.size() > 0) {
+        fetched.reserve(q.size());
+    }
+    while (q.next()) {
+        for (int c = 0; c < record.count(); ++c) {
+            fetched.append(c, q.value(c));
+        }
+    }
+    if (q.lastError().isValid()) {
+        {
+            ResetGuard guard(*this);
+            clearRows();
+            active_ = false;
+            state_ = State::Inactive;
+        }
+        s.fail(q.lastError(), ErrorContext::Query);
+    }
+    fetched.finish();
+    install(columns, std::move(fetched), keep);
+}
+
+void Query::openRows(const std::vector<Column>& columns, LocalRows rows) {
+    if (active_) {
+        close();
+    }
+    install(columns, std::move(rows), -1);
+    if (afterOpen_) {
+        afterOpen_(*this);
+    }
+}
+
+void Query::install(const std::vector<Column>& columns, LocalRows&& rows, int keep) {
     ResetGuard guard(*this);
     clearRows();
     try {
-        setupFields(q.record(), s);
-        filter_ = filtered_ ? boundFilter(filterText_) : FilterExpression();
-        const int stride = fieldCount();
-        const int columns = dataColumns_;
-        columns_.assign(static_cast<size_t>(stride), {});
-        if (q.size() > 0) {
-            for (auto& column : columns_) {
-                column.reserve(static_cast<size_t>(q.size()));
-            }
-        }
-        while (q.next()) {
-            for (int c = 0; c < columns; ++c) {
-                columns_[static_cast<size_t>(c)].push_back(q.value(c));
-            }
-            ++rowCount_;
-        }
-        for (int c = columns; c < stride; ++c) {
-            columns_[static_cast<size_t>(c)].resize(static_cast<size_t>(rowCount_));
-        }
-        syncColumnData();
-        if (q.lastError().isValid()) {
-            s.fail(q.lastError(), ErrorContext::Query);
-        }
-        if (stride > columns) {
-            for (int r = 0; r < rowCount_; ++r) {
-                computeCalculated(r);
-            }
+        setupFields(columns);
+        FilterExpression bound = rows_.filtered() ? boundFilter(rows_.filterText()) : FilterExpression();
+        rows.addColumns(fieldCount() - rows.columnCount());
+        rows.setFilter(rows_.filterText(), FilterExpression());
+        rows.setFiltered(rows_.filtered(), std::move(bound));
+        rows_ = std::move(rows);
+        for (int r = 0; dataColumns_ < fieldCount() && r < rows_.rowCount(); ++r) {
+            computeCalculated(r);
         }
     } catch (...) {
         clearRows();
@@ -265,10 +290,9 @@ void Query::load(bool keepPosition) {
     }
     active_ = true;
     state_ = State::Browse;
-    applyFilter();
-    current_ = view_.empty() ? -1 : std::clamp(keep, 0, recordCount() - 1);
-    bof_ = current_ <= 0;
-    eof_ = view_.empty();
+    rows_.applyFilter();
+    rows_.setCurrent(isEmpty() ? -1 : std::clamp(keep, 0, recordCount() - 1));
+    rows_.setBof(rows_.current() <= 0);
 }
 
 QStringList Query::resultFieldNames(const QSqlRecord& record, const Dialect& dialect) {
@@ -285,8 +309,11 @@ QStringList Query::resultFieldNames(const QSqlRecord& record, const Dialect& dia
     return names;
 }
 
-void Query::setupFields(const QSqlRecord& record, const Session& session) {
-    const QStringList names = resultFieldNames(record, session.dialect());
+void Query::setupFields(const std::vector<Column>& columns) {
+    QStringList names;
+    for (const Column& c : columns) {
+        names.append(c.name);
+    }
     QStringList missing;
     for (const auto& f : fields_) {
         if (f->declared_ && f->kind_ == FieldKind::Data && !names.contains(f->name_, Qt::CaseInsensitive)) {
@@ -308,19 +335,19 @@ void Query::setupFields(const QSqlRecord& record, const Session& session) {
         }
         return nullptr;
     };
-    for (int i = 0; i < record.count(); ++i) {
-        const QSqlField column = record.field(i);
-        std::unique_ptr<Field> f = take(names[i], FieldKind::Data);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Column& column = columns[i];
+        std::unique_ptr<Field> f = take(column.name, FieldKind::Data);
         if (!f) {
-            f = std::make_unique<Field>(this, names[i]);
+            f = std::make_unique<Field>(this, column.name);
         }
-        f->columnName_ = column.name();
-        f->type_ = fieldTypeOf(column.metaType());
-        f->size_ = f->type_ == FieldType::String && column.length() > 0 ? column.length() : 0;
-        f->index_ = i;
+        f->columnName_ = column.sourceName.isEmpty() ? column.name : column.sourceName;
+        f->type_ = column.type;
+        f->size_ = column.size;
+        f->index_ = static_cast<int>(i);
         fields_.push_back(std::move(f));
     }
-    dataColumns_ = record.count();
+    dataColumns_ = static_cast<int>(columns.size());
     for (auto& f : old) {
         if (f && f->declared_ && f->kind_ == FieldKind::Calculated) {
             f->index_ = fieldCount();
@@ -330,26 +357,7 @@ void Query::setupFields(const QSqlRecord& record, const Session& session) {
 }
 
 void Query::clearRows() {
-    columns_.clear();
-    columnData_.clear();
-    rowCount_ = 0;
-    view_.clear();
-    current_ = -1;
-    bof_ = true;
-    eof_ = true;
-    editBuffer_.clear();
-    editData_.clear();
-}
-
-void Query::syncColumnData() {
-    columnData_.resize(columns_.size());
-    for (size_t c = 0; c < columns_.size(); ++c) {
-        columnData_[c] = columns_[c].data();
-    }
-}
-
-RowCells Query::storageRow(int storageRow) const {
-    return RowCells(columnData_.data(), storageRow);
+    rows_.clear();
 }
 
 void Query::close() {
@@ -486,10 +494,10 @@ Field& Query::addCalculatedField(const QString& name, FieldType type, CalcFuncti
 
 void Query::computeCalculated(int storageRow) {
     const int stride = fieldCount();
-    const Record rec(*this, this->storageRow(storageRow));
+    const Record rec(*this, rows_.row(storageRow));
     for (int c = dataColumns_; c < stride; ++c) {
         const Field& f = *fields_[static_cast<size_t>(c)];
-        columns_[static_cast<size_t>(c)][static_cast<size_t>(storageRow)] = f.calc_ ? f.calc_(rec) : QVariant();
+        rows_.setCell(storageRow, c, f.calc_ ? f.calc_(rec) : QVariant());
     }
 }
 
@@ -508,14 +516,7 @@ void Query::fieldLayoutChanged(bool columns) {
 // --- rows --------------------------------------------------------------------------------
 
 const QVariant& Query::value(int row, int fieldIndex) const {
-    static const QVariant none;
-    if (row < 0 || row >= recordCount() || fieldIndex < 0 || fieldIndex >= fieldCount()) {
-        return none;
-    }
-    if (state_ == State::Edit && row == current_) {
-        return editBuffer_[static_cast<size_t>(fieldIndex)];
-    }
-    return columns_[static_cast<size_t>(fieldIndex)][static_cast<size_t>(view_[static_cast<size_t>(row)])];
+    return rows_.value(row, fieldIndex);
 }
 
 QVariant Query::value(const QString& fieldName) const {
@@ -528,7 +529,7 @@ QVariant Query::value(const QString& fieldName) const {
 }
 
 QVariant Query::currentValue(int fieldIndex) const {
-    return value(current_, fieldIndex);
+    return value(rows_.current(), fieldIndex);
 }
 
 Record Query::record(int row) const {
@@ -536,10 +537,10 @@ Record Query::record(int row) const {
     if (row < 0 || row >= recordCount()) {
         throw Error(ora::kNone, QStringLiteral("%1: no row %2").arg(describe()).arg(row));
     }
-    if (state_ == State::Edit && row == current_) {
-        return Record(*this, RowCells(editData_.data(), 0));
+    if (rows_.editing() && row == rows_.current()) {
+        return Record(*this, rows_.editCells());
     }
-    return Record(*this, storageRow(view_[static_cast<size_t>(row)]));
+    return Record(*this, rows_.row(rows_.storageRowOf(row)));
 }
 
 void Query::requireActive(const char* operation) const {
@@ -551,7 +552,7 @@ void Query::requireActive(const char* operation) const {
 
 void Query::requireCurrent(const char* operation) const {
     requireActive(operation);
-    if (current_ < 0) {
+    if (rows_.current() < 0) {
         throw Error(ora::kNone,
                     QStringLiteral("%1.%2: no current row").arg(describe(), QLatin1String(operation)));
     }
@@ -562,29 +563,30 @@ void Query::requireCurrent(const char* operation) const {
 void Query::signalCurrent() {
     // While the controls are disabled, enabling them reports the final position.
     if (disabled_ == 0) {
-        emit currentChanged(current_);
+        emit currentChanged(rows_.current());
     }
 }
 
 void Query::setCurrentRow(int row) {
-    if (!active_ || view_.empty()) {
+    if (!active_ || isEmpty()) {
         return;
     }
     if (state_ == State::Edit) {
         // The target was counted with the edited row in place; the post may take it out.
-        const int was = current_;
+        const int was = rows_.current();
         if (postLeftView() && row > was) {
             --row;
         }
-        if (view_.empty()) {
-            current_ = -1;
-            bof_ = eof_ = true;
+        if (isEmpty()) {
+            rows_.setCurrent(-1);
+            rows_.setBof(true);
+            rows_.setEof(true);
             return;
         }
     }
-    current_ = std::clamp(row, 0, recordCount() - 1);
-    bof_ = false;
-    eof_ = false;
+    rows_.setCurrent(std::clamp(row, 0, recordCount() - 1));
+    rows_.setBof(false);
+    rows_.setEof(false);
     signalCurrent();
 }
 
@@ -594,65 +596,66 @@ void Query::setRecNo(int recNo) {
 
 void Query::first() {
     setCurrentRow(0);
-    bof_ = true;
-    eof_ = view_.empty();
+    rows_.setBof(true);
+    rows_.setEof(isEmpty());
 }
 
 void Query::last() {
     setCurrentRow(recordCount() - 1);
-    eof_ = true;
-    bof_ = view_.empty();
+    rows_.setEof(true);
+    rows_.setBof(isEmpty());
 }
 
 bool Query::postLeftView() {
     const int before = recordCount();
     post();
     const bool left = recordCount() < before;
-    if (left && view_.empty()) {
-        bof_ = eof_ = true;
+    if (left && isEmpty()) {
+        rows_.setBof(true);
+        rows_.setEof(true);
     }
     return left;
 }
 
 void Query::next() {
     if (active_ && state_ == State::Edit) {
-        const int was = current_;
+        const int was = rows_.current();
         if (postLeftView()) {
             // The row after the edited one has moved into its place: that is the next one.
-            eof_ = view_.empty() || was >= recordCount();
+            rows_.setEof(isEmpty() || was >= recordCount());
             return;
         }
     }
-    if (!active_ || view_.empty() || current_ >= recordCount() - 1) {
+    if (!active_ || isEmpty() || rows_.current() >= recordCount() - 1) {
         if (active_ && state_ == State::Edit) {
             post();
         }
-        eof_ = true;
+        rows_.setEof(true);
         return;
     }
-    setCurrentRow(current_ + 1);
+    setCurrentRow(rows_.current() + 1);
 }
 
 void Query::prior() {
     if (active_ && state_ == State::Edit) {
-        const int was = current_;
+        const int was = rows_.current();
         if (postLeftView()) {
-            if (was > 0 && !view_.empty()) {
+            if (was > 0 && !isEmpty()) {
                 setCurrentRow(was - 1);
             } else {
-                bof_ = true;
+                rows_.setBof(true);
             }
             return;
         }
     }
-    if (!active_ || view_.empty() || current_ <= 0) {
+    if (!active_ || isEmpty() || rows_.current() <= 0) {
         if (active_ && state_ == State::Edit) {
             post();
         }
-        bof_ = true;
+        rows_.setBof(true);
         return;
     }
-    setCurrentRow(current_ - 1);
+    setCurrentRow(rows_.current() - 1);
 }
 
 bool Query::locate(const QStringList& fieldNames, const QVariantList& values,
@@ -701,15 +704,7 @@ void Query::edit() {
     if (state_ == State::Edit) {
         return;
     }
-    const size_t storage = static_cast<size_t>(view_[static_cast<size_t>(current_)]);
-    editBuffer_.clear();
-    for (const auto& column : columns_) {
-        editBuffer_.push_back(column[storage]);
-    }
-    editData_.clear();
-    for (const QVariant& cell : editBuffer_) {
-        editData_.push_back(&cell);
-    }
+    rows_.beginEdit();
     state_ = State::Edit;
 }
 
@@ -720,13 +715,12 @@ void Query::setFieldValue(int fieldIndex, const QVariant& value) {
     if (fieldIndex < 0 || fieldIndex >= fieldCount()) {
         throw Error(ora::kNone, QStringLiteral("%1: no field %2").arg(describe()).arg(fieldIndex));
     }
-    editBuffer_[static_cast<size_t>(fieldIndex)] = value;
+    rows_.setEditValue(fieldIndex, value);
 }
 
 void Query::cancel() {
     if (state_ == State::Edit) {
-        editBuffer_.clear();
-        editData_.clear();
+        rows_.cancelEdit();
         state_ = State::Browse;
     }
 }
@@ -735,31 +729,26 @@ void Query::post() {
     if (state_ != State::Edit) {
         return;
     }
-    const int storage = view_[static_cast<size_t>(current_)];
-    for (size_t c = 0; c < columns_.size(); ++c) {
-        columns_[c][static_cast<size_t>(storage)] = std::move(editBuffer_[c]);
-    }
-    editBuffer_.clear();
-    editData_.clear();
+    const int storage = rows_.postEdit();
     state_ = State::Browse;
     computeCalculated(storage);
-    if (!rowPasses(storage)) {
+    if (!rows_.passes(storage)) {
         // The changed row no longer passes the filter: it leaves the rows shown.
-        removeCurrentFromView([this](int row) { view_.erase(view_.begin() + row); });
+        removeCurrentFromView(false);
         return;
     }
     if (disabled_ == 0) {
-        emit rowChanged(current_);
+        emit rowChanged(rows_.current());
     } else {
         pendingReset_ = true;
     }
 }
 
 const QVariant& Query::storedValue(int storageRow, int fieldIndex) const {
-    if (storageRow < 0 || storageRow >= rowCount_ || fieldIndex < 0 || fieldIndex >= fieldCount()) {
+    if (storageRow < 0 || storageRow >= totalRecordCount() || fieldIndex < 0 || fieldIndex >= fieldCount()) {
         throw Error(ora::kNone, QStringLiteral("%1: no stored row %2, field %3").arg(describe()).arg(storageRow).arg(fieldIndex));
     }
-    return columns_[static_cast<size_t>(fieldIndex)][static_cast<size_t>(storageRow)];
+    return rows_.cell(storageRow, fieldIndex);
 }
 
 void Query::changeShownRows(int fieldIndex, const std::function<QVariant(const QVariant&)>& change) {
@@ -769,61 +758,34 @@ void Query::changeShownRows(int fieldIndex, const std::function<QVariant(const Q
     }
     post();
     ResetGuard guard(*this);
-    const int currentStorage = current_ >= 0 ? view_[static_cast<size_t>(current_)] : -1;
-    auto& column = columns_[static_cast<size_t>(fieldIndex)];
+    const int currentStorage = rows_.current() >= 0 ? rows_.storageRowOf(rows_.current()) : -1;
     const bool calculated = dataColumns_ < fieldCount();
-    for (const int storage : view_) {
-        auto& cell = column[static_cast<size_t>(storage)];
-        cell = change(cell);
+    for (int row = 0; row < recordCount(); ++row) {
+        const int storage = rows_.storageRowOf(row);
+        rows_.setCell(storage, fieldIndex, change(rows_.cell(storage, fieldIndex)));
         if (calculated) {
             computeCalculated(storage);
         }
     }
-    applyFilter();
-    const auto at = std::find(view_.begin(), view_.end(), currentStorage);
-    current_ = view_.empty() ? -1 : (at != view_.end() ? static_cast<int>(at - view_.begin()) : 0);
-    bof_ = current_ <= 0;
-    eof_ = view_.empty();
+    rows_.applyFilter();
+    const int at = rows_.shownRowOf(currentStorage);
+    rows_.setCurrent(isEmpty() ? -1 : std::max(at, 0));
+    rows_.setBof(rows_.current() <= 0);
 }
 
-void Query::removeCurrentFromView(const std::function<void(int row)>& remove) {
+void Query::removeCurrentFromView(bool fromStorage) {
     // Taken before the signal: a grid may move the current row while it hears of it.
-    const int row = current_;
+    const int row = rows_.current();
     if (disabled_ == 0) {
         emit aboutToRemoveRow(row);
     }
-    remove(row);
-    current_ = view_.empty() ? -1 : std::min(row, recordCount() - 1);
-    eof_ = view_.empty();
+    rows_.removeShownRow(row, fromStorage);
     if (disabled_ == 0) {
         emit rowRemoved(row);
-        emit currentChanged(current_);
+        emit currentChanged(rows_.current());
     } else {
         pendingReset_ = true;
     }
-}
-
-bool Query::rowPasses(int storageRow) const {
-    if (!filtered_ || filter_.isEmpty()) {
-        return true;
-    }
-    return filter_.matches(this->storageRow(storageRow));
-}
-
-void Query::removeStorageRow(int storageRow) {
-    for (auto& column : columns_) {
-        column.erase(column.begin() + storageRow);
-    }
-    syncColumnData();
-    --rowCount_;
-    std::vector<int> next;
-    next.reserve(view_.size());
-    for (const int r : view_) {
-        if (r != storageRow) {
-            next.push_back(r > storageRow ? r - 1 : r);
-        }
-    }
-    view_ = std::move(next);
 }
 
 bool Query::deleteRecord() {
@@ -836,19 +798,7 @@ bool Query::deleteRecord() {
         }
     }
     cancel();
-    const int row = current_;
-    if (disabled_ == 0) {
-        emit aboutToRemoveRow(row);
-    }
-    removeStorageRow(view_[static_cast<size_t>(row)]);
-    current_ = view_.empty() ? -1 : std::min(row, recordCount() - 1);
-    eof_ = view_.empty();
-    if (disabled_ == 0) {
-        emit rowRemoved(row);
-        emit currentChanged(current_);
-    } else {
-        pendingReset_ = true;
-    }
+    removeCurrentFromView(true);
     return true;
 }
 
@@ -886,13 +836,13 @@ void Query::refreshRecord() {
     }
     const Statement st = statement(s, text);
     QSqlQuery q = s.execute(st.text, bindsFor(st.names, true), ErrorContext::Query, true);
-    const int storage = view_[static_cast<size_t>(current_)];
+    const int storage = rows_.storageRowOf(rows_.current());
     if (!q.next()) {
         if (q.lastError().isValid()) {
             s.fail(q.lastError(), ErrorContext::Query);
         }
         // The server no longer returns the row.
-        removeCurrentFromView([this, storage](int) { removeStorageRow(storage); });
+        removeCurrentFromView(true);
         return;
     }
     const QSqlRecord rec = q.record();
@@ -902,19 +852,19 @@ void Query::refreshRecord() {
     for (int c = 0; c < rec.count(); ++c) {
         const int index = fieldIndex(names.at(c));
         if (index >= 0 && index < dataColumns_) {
-            columns_[static_cast<size_t>(index)][static_cast<size_t>(storage)] = q.value(c);
+            rows_.setCell(storage, index, q.value(c));
         }
     }
     computeCalculated(storage);
-    if (rowPasses(storage)) {
+    if (rows_.passes(storage)) {
         if (disabled_ == 0) {
-            emit rowChanged(current_);
+            emit rowChanged(rows_.current());
         } else {
             pendingReset_ = true;
         }
         return;
     }
-    removeCurrentFromView([this](int row) { view_.erase(view_.begin() + row); });
+    removeCurrentFromView(false);
 }
 
 // --- the local filter --------------------------------------------------------------------
@@ -926,53 +876,37 @@ FilterExpression Query::boundFilter(const QString& text) const {
     return expr;
 }
 
-void Query::applyFilter() {
-    view_.clear();
-    view_.reserve(static_cast<size_t>(rowCount_));
-    const bool active = filtered_ && !filter_.isEmpty();
-    const QVariant* const* columns = columnData_.data();
-    for (int r = 0; r < rowCount_; ++r) {
-        if (!active || filter_.matches(RowCells(columns, r))) {
-            view_.push_back(r);
-        }
-    }
-}
-
 void Query::setFilter(const QString& expression) {
-    if (expression == filterText_ && (filter_.isBound() || !filtered_ || !active_)) {
+    if (expression == filter() && (rows_.filter().isBound() || !filtered() || !active_)) {
         return;
     }
     // Syntax errors show at once, unknown fields once the filter applies.
     FilterExpression parsed = FilterExpression::parse(expression);
-    if (active_ && filtered_) {
-        refilter(boundFilter(expression), [&] { filterText_ = expression; });
+    if (active_ && filtered()) {
+        refilter(boundFilter(expression), [&](FilterExpression bound) { rows_.setFilter(expression, std::move(bound)); });
         return;
     }
-    filterText_ = expression;
-    filter_ = std::move(parsed);
+    rows_.setFilter(expression, std::move(parsed));
 }
 
 void Query::setFiltered(bool on) {
-    if (on == filtered_) {
+    if (on == filtered()) {
         return;
     }
     if (!active_) {
-        filtered_ = on;
+        rows_.setFiltered(on, FilterExpression(rows_.filter()));
         return;
     }
-    refilter(on ? boundFilter(filterText_) : FilterExpression(), [&] { filtered_ = on; });
+    refilter(on ? boundFilter(filter()) : FilterExpression(),
+             [&](FilterExpression bound) { rows_.setFiltered(on, std::move(bound)); });
 }
 
-void Query::refilter(FilterExpression bound, const std::function<void()>& change) {
+void Query::refilter(FilterExpression bound, const std::function<void(FilterExpression)>& change) {
     // A pending edit is posted under the filter it was made with.
     post();
     ResetGuard guard(*this);
-    change();
-    filter_ = std::move(bound);
-    applyFilter();
-    current_ = view_.empty() ? -1 : 0;
-    bof_ = true;
-    eof_ = view_.empty();
+    change(std::move(bound));
+    rows_.applyFilter();
 }
 
 // --- bound controls ----------------------------------------------------------------------
@@ -989,7 +923,7 @@ void Query::enableControls() {
         pendingReset_ = false;
         ResetGuard guard(*this);
     } else if (disabled_ == 0) {
-        emit currentChanged(current_);
+        emit currentChanged(rows_.current());
     }
 }
 

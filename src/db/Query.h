@@ -14,6 +14,7 @@
 #include "DataComponent.h"
 #include "Field.h"
 #include "FilterExpression.h"
+#include "LocalRows.h"
 #include "MacroList.h"
 #include "ParamList.h"
 #include "Record.h"
@@ -87,6 +88,15 @@ public:
     State state() const { return state_; }
     // Runs a statement that returns no rows; output parameters are read back.
     int execute();
+    // Opens on rows the program filled instead of the server's: one field per column, of
+    // the type given; declared and calculated fields as on any open.
+    struct Column {
+        QString name;
+        FieldType type = FieldType::Unknown;
+        int size = 0;        // of a text, in characters (0: unknown)
+        QString sourceName;  // as the server names it (empty: the name)
+    };
+    void openRows(const std::vector<Column>& columns, LocalRows rows);
     // Lets the server check the text without running it.
     void prepare();
     void unprepare() { prepared_ = false; }
@@ -108,10 +118,10 @@ public:
     Field& addCalculatedField(const QString& name, FieldType type, CalcFunction calc);
 
     // --- rows: those passing the local filter -------------------------------------------
-    int recordCount() const { return static_cast<int>(view_.size()); }
-    bool isEmpty() const { return view_.empty(); }
+    int recordCount() const { return rows_.shownCount(); }
+    bool isEmpty() const { return rows_.shownCount() == 0; }
     // All local rows, filtered or not.
-    int totalRecordCount() const { return rowCount_; }
+    int totalRecordCount() const { return rows_.rowCount(); }
     // A value of a local row counted among all of them (0 .. totalRecordCount() - 1),
     // whether it passes the filter or not.
     const QVariant& storedValue(int storageRow, int fieldIndex) const;
@@ -120,16 +130,16 @@ public:
     Record record(int row) const;
 
     // --- the current row ----------------------------------------------------------------
-    int currentRow() const { return current_; }  // -1: none
-    int recNo() const { return current_ + 1; }   // 1-based; 0: none
+    int currentRow() const { return rows_.current(); }  // -1: none
+    int recNo() const { return rows_.current() + 1; }  // 1-based; 0: none
     void setRecNo(int recNo);
     void setCurrentRow(int row);
     void first();
     void prior();
     void next();
     void last();
-    bool bof() const { return bof_; }
-    bool eof() const { return eof_; }
+    bool bof() const { return rows_.bof(); }
+    bool eof() const { return rows_.eof(); }
     // Moves to the first row (of those shown) whose fields hold the values.
     bool locate(const QStringList& fieldNames, const QVariantList& values,
                 LocateOptions options = {});
@@ -152,11 +162,11 @@ public:
     void refreshRecord();
 
     // --- the local filter ---------------------------------------------------------------
-    const QString& filter() const { return filterText_; }
+    const QString& filter() const { return rows_.filterText(); }
     // Throws db::Error for a malformed expression (or, while filtering, an unknown field);
     // the filter then stays as it was.
     void setFilter(const QString& expression);
-    bool filtered() const { return filtered_; }
+    bool filtered() const { return rows_.filtered(); }
     void setFiltered(bool on);
 
     // --- bound controls -----------------------------------------------------------------
@@ -204,28 +214,25 @@ private:
     Statement statement(Session& session, const QString& text) const;
     std::vector<Bind> bindsFor(const QStringList& names, bool fromCurrentRow) const;
     void load(bool keepPosition);
-    void setupFields(const QSqlRecord& record, const Session& session);
+    // Puts filled rows in force under one reset: fields, calculated values, filter, position.
+    void install(const std::vector<Column>& columns, LocalRows&& rows, int keep);
+    void setupFields(const std::vector<Column>& columns);
     static QStringList resultFieldNames(const QSqlRecord& record, const Dialect& dialect);
     FilterExpression boundFilter(const QString& text) const;
-    void applyFilter();
     // Puts another filter in force over the local rows: one reset, the first row current.
-    void refilter(FilterExpression bound, const std::function<void()>& change);
+    void refilter(FilterExpression bound, const std::function<void(FilterExpression)>& change);
     void computeCalculated(int storageRow);
-    void removeStorageRow(int storageRow);
-    // The current row leaves the rows shown: `remove` takes that row out of the view (or out
-    // of the local rows); the grids hear of it, or reset once when their controls are disabled.
-    void removeCurrentFromView(const std::function<void(int row)>& remove);
+    // The current row leaves the rows shown (or the local rows); the grids hear of it, or
+    // reset once when their controls are disabled.
+    void removeCurrentFromView(bool fromStorage);
     // Posts a pending edit; true when the posted row no longer passes the filter.
     bool postLeftView();
-    bool rowPasses(int storageRow) const;
     void requireActive(const char* operation) const;
     void requireCurrent(const char* operation) const;
     QVariant currentValue(int fieldIndex) const;
     void fieldLayoutChanged(bool columns);
     void signalCurrent();
     void clearRows();
-    void syncColumnData();
-    RowCells storageRow(int storageRow) const;
 
     QString sql_;
     MacroList macros_;
@@ -236,24 +243,11 @@ private:
 
     std::vector<std::unique_ptr<Field>> fields_;
     int dataColumns_ = 0;
-    // One block per field, rowCount_ cells each; columnData_ points at their starts.
-    std::vector<std::vector<QVariant>> columns_;
-    std::vector<const QVariant*> columnData_;
-    int rowCount_ = 0;
-    std::vector<int> view_;        // storage rows passing the filter, in order
-    int current_ = -1;
-    bool bof_ = true;
-    bool eof_ = true;
+    LocalRows rows_;  // one column per field
 
     bool active_ = false;
     bool prepared_ = false;
     State state_ = State::Inactive;
-    std::vector<QVariant> editBuffer_;       // the current row while editing
-    std::vector<const QVariant*> editData_;  // its cells, as a row of one-cell columns
-
-    QString filterText_;
-    FilterExpression filter_;
-    bool filtered_ = false;
 
     int disabled_ = 0;
     bool pendingReset_ = false;

@@ -2,6 +2,7 @@
 // never reach the server, the local filter, re-reading one row, and the grid model.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QSqlQuery>
 
 #include "DbTestSupport.h"
@@ -371,6 +372,7 @@ TEST_F(QueryTest, ModelShowsVisibleFieldsOfFilteredRows) {
     q->declareField("RCHECK").setVisible(false);
     q->declareField("CLIENT_NAME").setDisplayLabel("Название");
     db::QueryModel model(q.get());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     int resets = 0;
     int changed = 0;
     int removed = 0;

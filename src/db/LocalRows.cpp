@@ -1,0 +1,167 @@
+// The local rows of a query.
+#include "LocalRows.h"
+
+#include <algorithm>
+
+namespace db {
+
+void LocalRows::start(int columns) {
+    cancelEdit();
+    columns_.assign(static_cast<size_t>(std::max(columns, 0)), {});
+    rowCount_ = 0;
+    view_.clear();
+    current_ = -1;
+    bof_ = eof_ = true;
+    syncColumnData();
+}
+
+void LocalRows::reserve(qsizetype rows) {
+    for (auto& column : columns_) {
+        column.reserve(static_cast<size_t>(rows));
+    }
+}
+
+void LocalRows::append(int column, QVariant value) {
+    columns_[static_cast<size_t>(column)].push_back(std::move(value));
+}
+
+void LocalRows::finish() {
+    size_t rows = 0;
+    for (const auto& column : columns_) {
+        rows = std::max(rows, column.size());
+    }
+    for (auto& column : columns_) {
+        column.resize(rows);
+    }
+    rowCount_ = static_cast<int>(rows);
+    syncColumnData();
+    applyFilter();
+}
+
+void LocalRows::addColumns(int count) {
+    for (int i = 0; i < count; ++i) {
+        columns_.emplace_back(static_cast<size_t>(rowCount_));
+    }
+    syncColumnData();
+}
+
+void LocalRows::syncColumnData() {
+    columnData_.resize(columns_.size());
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        columnData_[c] = columns_[c].data();
+    }
+}
+
+const QVariant& LocalRows::cell(int storageRow, int column) const {
+    return columns_[static_cast<size_t>(column)][static_cast<size_t>(storageRow)];
+}
+
+void LocalRows::setCell(int storageRow, int column, QVariant value) {
+    columns_[static_cast<size_t>(column)][static_cast<size_t>(storageRow)] = std::move(value);
+}
+
+void LocalRows::removeRow(int storageRow) {
+    for (auto& column : columns_) {
+        column.erase(column.begin() + storageRow);
+    }
+    syncColumnData();
+    --rowCount_;
+    std::vector<int> next;
+    next.reserve(view_.size());
+    for (const int r : view_) {
+        if (r != storageRow) {
+            next.push_back(r > storageRow ? r - 1 : r);
+        }
+    }
+    view_ = std::move(next);
+}
+
+void LocalRows::setFilter(QString text, FilterExpression expression) {
+    filterText_ = std::move(text);
+    filter_ = std::move(expression);
+}
+
+void LocalRows::setFiltered(bool on, FilterExpression expression) {
+    filtered_ = on;
+    filter_ = std::move(expression);
+}
+
+bool LocalRows::passes(int storageRow) const {
+    return !filtered_ || filter_.isEmpty() || filter_.matches(row(storageRow));
+}
+
+void LocalRows::applyFilter() {
+    view_.clear();
+    view_.reserve(static_cast<size_t>(rowCount_));
+    const bool active = filtered_ && !filter_.isEmpty();
+    const QVariant* const* columns = columnData_.data();
+    for (int r = 0; r < rowCount_; ++r) {
+        if (!active || filter_.matches(RowCells(columns, r))) {
+            view_.push_back(r);
+        }
+    }
+    current_ = view_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = view_.empty();
+}
+
+int LocalRows::shownRowOf(int storageRow) const {
+    const auto at = std::find(view_.begin(), view_.end(), storageRow);
+    return at == view_.end() ? -1 : static_cast<int>(at - view_.begin());
+}
+
+const QVariant& LocalRows::value(int shownRow, int column) const {
+    static const QVariant none;
+    if (shownRow < 0 || shownRow >= shownCount() || column < 0 || column >= columnCount()) {
+        return none;
+    }
+    if (editing_ && shownRow == current_) {
+        return editBuffer_[static_cast<size_t>(column)];
+    }
+    return cell(storageRowOf(shownRow), column);
+}
+
+void LocalRows::removeShownRow(int row, bool fromStorage) {
+    if (fromStorage) {
+        removeRow(storageRowOf(row));
+    } else {
+        view_.erase(view_.begin() + row);
+    }
+    current_ = view_.empty() ? -1 : std::min(row, shownCount() - 1);
+    eof_ = view_.empty();
+}
+
+void LocalRows::beginEdit() {
+    const int storage = storageRowOf(current_);
+    editBuffer_.clear();
+    editBuffer_.reserve(columns_.size());
+    for (const auto& column : columns_) {
+        editBuffer_.push_back(column[static_cast<size_t>(storage)]);
+    }
+    editData_.clear();
+    for (const QVariant& c : editBuffer_) {
+        editData_.push_back(&c);
+    }
+    editing_ = true;
+}
+
+void LocalRows::setEditValue(int column, QVariant value) {
+    editBuffer_[static_cast<size_t>(column)] = std::move(value);
+}
+
+void LocalRows::cancelEdit() {
+    editBuffer_.clear();
+    editData_.clear();
+    editing_ = false;
+}
+
+int LocalRows::postEdit() {
+    const int storage = storageRowOf(current_);
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        columns_[c][static_cast<size_t>(storage)] = std::move(editBuffer_[c]);
+    }
+    cancelEdit();
+    return storage;
+}
+
+}  // namespace db
