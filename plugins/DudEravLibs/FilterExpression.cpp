@@ -53,8 +53,8 @@ std::optional<QString> numberLiteral(QString value) {
 }
 
 std::optional<QString> booleanLiteral(const QString& value) {
-    static const QStringList yes = {"1", "yes", "y", "true", "да", "д", "истина"};
-    static const QStringList no = {"0", "no", "n", "false", "нет", "н", "ложь"};
+    static const QStringList yes = {QStringLiteral("1"), QStringLiteral("yes"), QStringLiteral("y"), QStringLiteral("true"), QStringLiteral("да"), QStringLiteral("д"), QStringLiteral("истина")};
+    static const QStringList no = {QStringLiteral("0"), QStringLiteral("no"), QStringLiteral("n"), QStringLiteral("false"), QStringLiteral("нет"), QStringLiteral("н"), QStringLiteral("ложь")};
     const QString word = value.trimmed().toLower();
     if (yes.contains(word)) {
         return QStringLiteral("1");
@@ -165,7 +165,7 @@ bool isNameChar(QChar c) {
 // A field as the filter language names it: plain when it is an identifier and no word of
 // the language, else in brackets.
 QString nameOf(const QString& name) {
-    static const QStringList words = {"AND", "OR", "NOT", "IS", "NULL"};
+    static const QStringList words = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"), QStringLiteral("IS"), QStringLiteral("NULL")};
     const bool plain = !name.isEmpty() &&
                        (name.front().isLetter() || name.front() == QLatin1Char('_')) &&
                        std::all_of(name.begin(), name.end(), isNameChar) &&
