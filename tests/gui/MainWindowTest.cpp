@@ -289,11 +289,17 @@ TEST_F(MainWindow, ReconnectAndSchemeChange) {
 TEST_F(MainWindow, ReconnectWithTheLnrRowsFilteredOut) {
     TfrmMain& w = open();
     w.rgSrc->setItemIndex(0);  // only OC rows shown
+    w.rgState->setItemIndex(1);
     dialogs->answerMessage(ModalResult::OK);
     answerLogin();
     w.actReconnectExecute();
     EXPECT_FALSE(w.TerminateRequested());
-    EXPECT_EQ(w.rgSrc->itemIndex(), 2);  // the reopened list holds LNR rows
+    // The reopened list holds LNR rows, yet the groups stay where the operator left them.
+    EXPECT_EQ(w.rgSrc->itemIndex(), 0);
+    EXPECT_EQ(w.rgState->itemIndex(), 1);
+    EXPECT_EQ(list().filter(), "CLIENT_LNR = 0 AND udalena = 1");
+    EXPECT_TRUE(list().filtered());
+    EXPECT_EQ(list().recordCount(), serverCount("lnr = 0 and udalena = 1"));
 }
 
 TEST_F(MainWindow, CancelledReconnectEndsTheRun) {
