@@ -305,6 +305,22 @@ TEST_F(MainWindow, ReconnectWithTheLnrRowsFilteredOut) {
     EXPECT_EQ(list().recordCount(), serverCount("lnr = 0 and udalena = 1"));
 }
 
+// Another scheme's list is looked at whole for LNR rows, whatever the old filter hides.
+TEST_F(MainWindow, SchemeChangeFindsLnrRowsTheOldFilterHides) {
+    TfrmMain& w = open();
+    w.rgSrc->setItemIndex(0);
+    dialogs->answerExec([](QDialog& dialog) {
+        dynamic_cast<comunits::TfrmShemaForm&>(dialog).Schemes().SetActiveScheme("VARDOMEX6");
+        return int(QDialog::Accepted);
+    });
+    answerLogin();
+    ASSERT_TRUE(kvrtest::trigger(w.actChangeScheme));
+    EXPECT_FALSE(w.TerminateRequested());
+    EXPECT_EQ(dm->FScheme, "VARDOMEX6");
+    EXPECT_EQ(w.rgSrc->itemIndex(), 2);
+    EXPECT_EQ(list().filter(), "udalena = 0");
+}
+
 TEST_F(MainWindow, CancelledReconnectEndsTheRun) {
     TfrmMain& w = open();
     dialogs->answerMessage(ModalResult::OK);
