@@ -60,7 +60,10 @@ int RunProgram(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
     comunits::ProcessObjects processObjects;
     TdmMain dataModule;
+    return RunConsole(line, dataModule);
+}
 
+int RunConsole(const CommandLine& line, TdmMain& dataModule) {
     if (line.schemeRun) {
         RunSchemeDialog(dataModule);
         return 0;

@@ -3,9 +3,16 @@
 
 namespace app {
 
+struct CommandLine;
+class TdmMain;
+
 inline constexpr const char* kApplicationTitle = "KVR OC Vezad";
 inline constexpr const char* kLanguagePrefix = "ZADADAdido";
 
 int RunProgram(int argc, char* argv[]);
+
+// The run once the application and the data module exist: the scheme dialog alone, or the
+// main window with the command line's flags and its message loop. Returns the exit code.
+int RunConsole(const CommandLine& line, TdmMain& dataModule);
 
 }  // namespace app

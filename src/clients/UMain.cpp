@@ -390,7 +390,7 @@ db::Query* TfrmMain::SelectClientQuery() {
     return query;
 }
 
-bool TfrmMain::LoginAndOpen() {
+bool TfrmMain::LoginAndOpen(bool keepSourceGroup) {
     // Until the list is open, a missing table means this login has no place in the scheme.
     FDataModule.FLoginChecks = true;
     const auto checked = qScopeGuard([this] { FDataModule.FLoginChecks = false; });
@@ -409,7 +409,8 @@ bool TfrmMain::LoginAndOpen() {
         bonus.close();
         FClientQuery = SelectClientQuery();
         const int lnrField = FClientQuery->fieldIndex(QStringLiteral("CLIENT_LNR"));
-        for (int row = 0; row < FClientQuery->totalRecordCount() && lnrField >= 0; ++row) {
+        for (int row = 0;
+             !keepSourceGroup && row < FClientQuery->totalRecordCount() && lnrField >= 0; ++row) {
             if (FClientQuery->storedValue(row, lnrField).toInt() == 1) {
                 rgSrc->setItemIndex(2);
                 break;
@@ -631,7 +632,7 @@ void TfrmMain::actReconnectExecute() {
         return;
     }
     FDataModule.Disconnect();
-    LoginAndOpen();
+    LoginAndOpen(true);
 }
 
 void TfrmMain::actChangeSchemeExecute() {

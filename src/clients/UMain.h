@@ -40,7 +40,8 @@ public:
     explicit TfrmMain(app::TdmMain& dataModule, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    bool LoginAndOpen();
+    // A reconnection keeps the source group where the operator left it.
+    bool LoginAndOpen(bool keepSourceGroup = false);
     void FormShow();
     bool FormCloseQuery();
     void SetTexts();

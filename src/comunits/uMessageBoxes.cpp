@@ -120,45 +120,51 @@ MsgKind comKind(int kind) {
         case 0:
             return MsgKind::Warning;
         case 2:
-        case 3:
             return MsgKind::Information;
         default:
             return MsgKind::Error;
     }
 }
 
-}  // namespace
-
-void ComMessageBox(QWidget* owner, const QString& text, const QString& caption, int kind) {
+void comBox(QWidget* owner, const QString& text, const QString& caption, MsgKind kind,
+            bool topmost) {
     MessageRequest request;
     request.source = QStringLiteral("ComMessageBox");
-    request.kind = comKind(kind);
+    request.kind = kind;
     request.title = caption;
     request.text = text;
     request.owner = owner && owner->isVisible() ? owner : nullptr;
-    request.topmost = kind == 1 || kind == 3;
+    request.topmost = topmost;
     request.buttons.append({ModalResult::OK, QString()});
     request.defaultButton = ModalResult::OK;
     dialogHost().message(request);
 }
 
+}  // namespace
+
+void ComMessageBox(QWidget* owner, const QString& text, const QString& caption, int kind) {
+    comBox(owner, text, caption, comKind(kind), kind == 1);
+}
+
 void ComMessage(QWidget* owner, const QString& text, int kind) {
-    QString caption;
     switch (kind) {
         case 0:
-        case 3:
-            caption = common::text(common::kConfirmation);
+            ComMessageBox(owner, text, common::text(common::kConfirmation), kind);
             break;
         case 1:
-            caption = common::text(common::kError);
+            ComMessageBox(owner, text, common::text(common::kError), kind);
             break;
         case 2:
-            caption = common::text(common::kNotice);
+            ComMessageBox(owner, text, common::text(common::kNotice), kind);
+            break;
+        case 3:
+            // The one information box that stays on top.
+            comBox(owner, text, common::text(common::kConfirmation), MsgKind::Information, true);
             break;
         default:
+            ComMessageBox(owner, text, QString(), kind);
             break;
     }
-    ComMessageBox(owner, text, caption, kind);
 }
 
 void ShowApplicationError(const QString& message) {

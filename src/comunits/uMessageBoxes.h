@@ -27,8 +27,9 @@ ModalResult ShowMessageDlg(const QString& text, TMsgDlgType kind, TMsgDlgButtons
 ModalResult PlatformMessageBox(QWidget* owner, const QString& text, const QString& caption,
                                MsgKind kind, TMsgDlgButtons buttons);
 
-// The common boxes of the shared window code, OK button only. Kinds: 0 warning, 1 error,
-// 2 information, 3 topmost information; ComMessage takes its caption from the common texts.
+// The common boxes of the shared window code, OK button only. Kinds: 0 warning, 1 topmost
+// error, 2 information, any other error. ComMessage takes its caption from the common texts,
+// and its kind 3 is a topmost information box.
 void ComMessageBox(QWidget* owner, const QString& text, const QString& caption, int kind);
 void ComMessage(QWidget* owner, const QString& text, int kind);
 

@@ -192,7 +192,8 @@ bool TfrmShemaForm::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
             QApplication::beep();
-            return true;
+            // The button still takes its key: Space presses it.
+            return watched == tvSchemeList;
         }
     }
     return TKvrBaseForm::eventFilter(watched, event);

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 
 #include "app/UDataModule.h"
-#include "app/USchemeRun.h"
 #include "app/UQueryOrder.h"
+#include "app/USchemeRun.h"
 #include "comunits/uProcessObjects.h"
+#include "comunits/uShemaForm.h"
 #include "lang/StringTable.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
@@ -78,6 +81,25 @@ TEST_F(DataModuleSettings, SchemeRunStoresTheSchemeShownAsActive) {
     app::RunSchemeDialog(dm);
     EXPECT_TRUE(ini().readBool("SCHEMES", "VARDOMEX5", false));
     EXPECT_TRUE(dm.FScheme.isEmpty());  // no login happened
+}
+
+// A file that marks two schemes active: the run keeps the one the dialog showed, the first
+// active, not the first listed, and clears the other.
+TEST_F(DataModuleSettings, SchemeRunLeavesOnlyTheSchemeShownActive) {
+    folder.write("ZADADAdido.ini", "[SCHEMES]\r\nA=0\r\nVARDOMEX6=1\r\nVARDOMEX5=1\r\n");
+    {
+        app::TdmMain dm;
+        kvrtest::ScriptedDialogs dialogs;
+        dialogs->answerExec([](QDialog& dialog) {
+            auto& form = dynamic_cast<comunits::TfrmShemaForm&>(dialog);
+            EXPECT_EQ(form.findChild<QLabel*>("stActiveScheme")->text(), "VARDOMEX6");
+            form.findChild<QPushButton*>("btnExit")->click();
+            return form.result();
+        });
+        app::RunSchemeDialog(dm);
+    }
+    EXPECT_EQ(folder.read("ZADADAdido.ini").substr(0, 42),
+              "[SCHEMES]\r\nA=0\r\nVARDOMEX6=1\r\nVARDOMEX5=0\r\n");
 }
 
 TEST(QueryOrder, KeyFollowsTheSqlText) {

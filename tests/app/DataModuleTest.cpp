@@ -20,6 +20,7 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "db/StoredProc.h"
+#include "ini/IniFile.h"
 #include "lang/StringTable.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestCluster.h"
@@ -95,6 +96,10 @@ TEST_F(DataModule, LoginTrimsTheUserAndStoresWhatWorked) {
     EXPECT_EQ(dm->sesMain().userName(), cluster().operatorUser);
     EXPECT_EQ(dm->GetUser(), cluster().operatorUser);
     EXPECT_EQ(dm->GetServer(), dbtest::serverName());
+    // The client home the login used is stored too; a fresh file had none.
+    EXPECT_EQ(
+        platform::IniFile(folder.file("ZADADAdido.ini")).readString("CONNECTION", "home", "none"),
+        "0");
     EXPECT_EQ(dm->FScheme, "VARDOMEX5");
     EXPECT_EQ(dm->GetDBVersion(), "2.9.5.0");
 }
@@ -120,15 +125,22 @@ TEST_F(DataModule, LoginIntoAReadOnlyFolderTellsOnceWhatWasNotSaved) {
 }
 
 TEST_F(DataModule, SchemeOwnerIsRefusedWithAWarning) {
-    typeLogin("vardomex5", "whatever");
-    dialogs->answerMessage([](const comunits::MessageRequest& box) {
-        EXPECT_EQ(box.text, "Подключение под владельцем схемы данных запрещено!");
-        EXPECT_EQ(box.title, "Предупреждение");
-        return ModalResult::OK;
-    });
-    EXPECT_FALSE(dm->ConnectToActiveScheme());
-    EXPECT_FALSE(dm->sesMain().connected());
-    EXPECT_EQ(dialogs->execCount(), 1);  // no second attempt after the refusal
+    const std::pair<QString, QString> cases[] = {
+        {"VARDOMEX5", "vardomex5"}, {"vardomex5", "VARDOMEX5"}, {"VarDomex5", "vARdOMEX5"}};
+    for (const auto& [scheme, user] : cases) {
+        SCOPED_TRACE((scheme + " / " + user).toStdString());
+        dm->SetActiveScheme(scheme);
+        const int logins = dialogs->execCount();
+        typeLogin(user, "whatever");
+        dialogs->answerMessage([](const comunits::MessageRequest& box) {
+            EXPECT_EQ(box.text, "Подключение под владельцем схемы данных запрещено!");
+            EXPECT_EQ(box.title, "Предупреждение");
+            return ModalResult::OK;
+        });
+        EXPECT_FALSE(dm->ConnectToActiveScheme());
+        EXPECT_FALSE(dm->sesMain().connected());
+        EXPECT_EQ(dialogs->execCount(), logins + 1);  // no second attempt after the refusal
+    }
 }
 
 TEST_F(DataModule, SchemeNameThatIsNoIdentifierIsRefusedBeforeLogin) {
@@ -158,6 +170,8 @@ TEST_F(DataModule, LoginErrorsAreShownTranslatedInTheDialog) {
         {"no-such-host.invalid:5432/kvr", cluster().operatorUser, "x", "Сервер не найден"},
         {"no_such_service", cluster().operatorUser, "x", "Сервер не найден"},
         {QString("127.0.0.1:%1/kvr").arg(dbtest::closedPort()), cluster().operatorUser, "x",
+         "Соединение по сети неустановлено"},
+        {"/tmp/kvr-no-such-socket-folder:5432/kvr", cluster().operatorUser, "x",
          "Соединение по сети неустановлено"},
         {good, "kvr_locked", "locked1", "Пользователь заблокирован"},
     };
@@ -478,6 +492,13 @@ TEST_F(DataModule, SortOrderIsRestoredAndSaved) {
     dm->SaveQueryOrder(*query);
     EXPECT_EQ(store.ReadOrder("kvr", key).value_or(""), "CLIENT_NAME DESC");
     EXPECT_FALSE(store.ReadDefaultOrder("kvr", key).has_value());
+    // Sorted back to the default: nothing stored for the next run.
+    query->macroByName("FIELD").setValue("client_id");
+    dm->RestoreQueryOrder(*query);
+    ASSERT_EQ(query->macroByName("FIELD").value(), "CLIENT_NAME DESC");
+    query->macroByName("FIELD").setValue("client_id");
+    dm->SaveQueryOrder(*query);
+    EXPECT_FALSE(store.ReadOrder("kvr", key).has_value());
 
     // A stored order in the wrong letter case is refused once and forgotten.
     query->macroByName("FIELD").setValue("client_id");

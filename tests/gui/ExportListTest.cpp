@@ -21,6 +21,7 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/QueryModel.h"
+#include "support/UserInput.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ TEST_F(ExportList, DoubleClickOnACheckBoxThatLeavesTheListTogglesOnlyThatClient)
 TEST_F(ExportList, InvertSendsEveryClientShownAndReadsTheListAgain) {
     withList(false, false, [](TfrmExportClientList& form) {
         goTo(form, 2);
-        form.acInvertCheck->trigger();
+        ASSERT_TRUE(kvrtest::trigger(form.acInvertCheck));
         EXPECT_EQ(exportFlag(1, 0), 1);
         EXPECT_EQ(exportFlag(2, 0), 0);
         EXPECT_EQ(exportFlag(3, 0), 1);
@@ -264,7 +265,7 @@ TEST_F(ExportList, CheckAllAmongTheUncheckedEmptiesTheList) {
     withList(false, false, [](TfrmExportClientList& form) {
         form.rgChecks->setItemIndex(1);
         EXPECT_EQ(rows(form), "1/0=0 3/0=0");
-        form.acCheckAll->trigger();
+        ASSERT_TRUE(kvrtest::trigger(form.acCheckAll));
         EXPECT_EQ(exportFlag(1, 0), 1);
         EXPECT_EQ(exportFlag(3, 0), 1);
         EXPECT_EQ(rows(form), "");
@@ -284,7 +285,7 @@ TEST_F(ExportList, SetAllSendsOnlyTheClientsThatChange) {
     };
     withList(false, false, [&](TfrmExportClientList& form) {
         refuse(2, true);  // on the list already
-        form.acCheckAll->trigger();
+        ASSERT_TRUE(kvrtest::trigger(form.acCheckAll));
         EXPECT_EQ(rows(form), "1/0=1 2/0=1 3/0=1");
         refuse(2, false);
         form.DBNavigator1->click(comunits::TDBNavigator::nbRefresh);  // its type as it is again
@@ -292,7 +293,7 @@ TEST_F(ExportList, SetAllSendsOnlyTheClientsThatChange) {
         goTo(form, 3);
         space(form);
         refuse(3, true);  // off the list already
-        form.acUnCheckAll->trigger();
+        ASSERT_TRUE(kvrtest::trigger(form.acUnCheckAll));
         EXPECT_EQ(rows(form), "1/0=0 2/0=0 3/0=0");
         refuse(3, false);
     });
@@ -308,7 +309,7 @@ TEST_F(ExportList, ARefusalInTheMiddleKeepsWhatWasSentBefore) {
             EXPECT_TRUE(box.text.contains("client 2")) << box.text.toStdString();
             return ModalResult::OK;
         });
-        form.acInvertCheck->trigger();
+        ASSERT_TRUE(kvrtest::trigger(form.acInvertCheck));
         // Client 1 was sent before the refusal and keeps its flag; client 3 was never sent.
         EXPECT_EQ(exportFlag(1, 0), 1);
         EXPECT_EQ(exportFlag(2, 0), 1);

@@ -6,9 +6,11 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSet>
+#include <functional>
 
 #include "DbTestSupport.h"
 #include "QtPrinters.h"
@@ -21,17 +23,18 @@
 #include "comunits/uProcessObjects.h"
 #include "comunits/uShemaForm.h"
 #include "comunits/uSortOrderStore.h"
-#include "ini/IniFile.h"
-#include "lang/TTranslator.h"
 #include "comunits/widgets/TDBGrid.h"
 #include "comunits/widgets/TRadioGroup.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "ini/IniFile.h"
 #include "lang/StringTable.h"
+#include "lang/TTranslator.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestCluster.h"
 #include "support/TestFolder.h"
 #include "support/Unprivileged.h"
+#include "support/UserInput.h"
 #include "system/PlatformRegistry.h"
 #include "system/ProgramFolder.h"
 
@@ -289,11 +292,33 @@ TEST_F(MainWindow, ReconnectAndSchemeChange) {
 TEST_F(MainWindow, ReconnectWithTheLnrRowsFilteredOut) {
     TfrmMain& w = open();
     w.rgSrc->setItemIndex(0);  // only OC rows shown
+    w.rgState->setItemIndex(1);
     dialogs->answerMessage(ModalResult::OK);
     answerLogin();
     w.actReconnectExecute();
     EXPECT_FALSE(w.TerminateRequested());
-    EXPECT_EQ(w.rgSrc->itemIndex(), 2);  // the reopened list holds LNR rows
+    // The reopened list holds LNR rows, yet the groups stay where the operator left them.
+    EXPECT_EQ(w.rgSrc->itemIndex(), 0);
+    EXPECT_EQ(w.rgState->itemIndex(), 1);
+    EXPECT_EQ(list().filter(), "CLIENT_LNR = 0 AND udalena = 1");
+    EXPECT_TRUE(list().filtered());
+    EXPECT_EQ(list().recordCount(), serverCount("lnr = 0 and udalena = 1"));
+}
+
+// Another scheme's list is looked at whole for LNR rows, whatever the old filter hides.
+TEST_F(MainWindow, SchemeChangeFindsLnrRowsTheOldFilterHides) {
+    TfrmMain& w = open();
+    w.rgSrc->setItemIndex(0);
+    dialogs->answerExec([](QDialog& dialog) {
+        dynamic_cast<comunits::TfrmShemaForm&>(dialog).Schemes().SetActiveScheme("VARDOMEX6");
+        return int(QDialog::Accepted);
+    });
+    answerLogin();
+    ASSERT_TRUE(kvrtest::trigger(w.actChangeScheme));
+    EXPECT_FALSE(w.TerminateRequested());
+    EXPECT_EQ(dm->FScheme, "VARDOMEX6");
+    EXPECT_EQ(w.rgSrc->itemIndex(), 2);
+    EXPECT_EQ(list().filter(), "udalena = 0");
 }
 
 TEST_F(MainWindow, CancelledReconnectEndsTheRun) {
@@ -334,9 +359,8 @@ TEST_F(MainWindow, EachActionOnALostConnectionSaysSoOnce) {
         const qsizetype boxes = dialogs->messages().size();
         const int dialogsShown = dialogs->execCount();
         w.actMainUpdate();
-        ASSERT_TRUE(action->isEnabled() && action->isVisible());
         dialogs->answerMessage(ModalResult::OK);
-        action->trigger();
+        ASSERT_TRUE(kvrtest::trigger(action));
         ASSERT_EQ(dialogs->messages().size(), boxes + 1);
         EXPECT_EQ(dialogs->messages().last().text, lost);
         EXPECT_EQ(dialogs->messages().last().title, "Ошибка");
@@ -369,6 +393,119 @@ TEST_F(MainWindow, LanguageSwitchRetranslatesWindowListAndStatusBar) {
     w.SelectLanguage(w.miLang_RU);
     EXPECT_EQ(dm->FLanguageId, 25);
     EXPECT_TRUE(w.miLang_RU->isChecked());
+}
+
+TEST_F(MainWindow, LanguageMenuItemsAndTheirChecks) {
+    folder.copyFromBin("ZADADAdido_en.ini");
+    folder.write("ZADADAdido_ru.ini",
+                 "[TITLE]\r\nrstrLangName=Второй русский\r\nrstrLangId=25\r\n[WORDS]\r\n");
+    lang::Translator().LoadLanguageList("ZADADAdido");
+    dm->FLanguageId = 7;  // stored, but no file has it
+    TfrmMain& w = open();
+    QStringList items;
+    for (QAction* item : w.miLanguageSelect->actions()) {
+        items << item->objectName() + (item->isChecked() ? "*" : "");
+    }
+    // The built-in language has one item, which carries the check for the missing one.
+    EXPECT_EQ(items, (QStringList{"miLang_RU*", "miLang_9"}));
+    EXPECT_EQ(dm->FLanguageId, 7);
+
+    QAction* english = w.findChild<QAction*>("miLang_9");
+    ASSERT_TRUE(kvrtest::trigger(english));
+    ASSERT_EQ(dm->FLanguageId, 9);
+    // A click on the language in use changes nothing: the check, the list, its marks.
+    list().setCurrentRow(3);
+    w.ToggleMark();
+    ASSERT_TRUE(kvrtest::trigger(english));
+    EXPECT_TRUE(english->isChecked());
+    EXPECT_FALSE(w.miLang_RU->isChecked());
+    EXPECT_EQ(dm->FLanguageId, 9);
+    EXPECT_EQ(list().currentRow(), 3);
+    EXPECT_EQ(list().value("RCHECK").toInt(), 1);
+}
+
+// The operator's keys, clicks and shortcuts, and the menu's actions, each reaching its own
+// handler.
+TEST_F(MainWindow, KeysClicksShortcutsAndMenusReachTheirHandlers) {
+    TfrmMain& w = open();
+    comunits::TDBGrid& grid = *w.grdClients;
+    ASSERT_TRUE(kvrtest::activate(w, &grid));
+    w.rgState->setItemIndex(2);
+    list().first();
+    const int mark = list().fieldIndex("RCHECK");
+    const int markColumn = grid.columnOf("RCHECK");
+    const int nameColumn = grid.columnOf("CLIENT_NAME");
+    ASSERT_GE(markColumn, 0);
+    ASSERT_GE(nameColumn, 0);
+
+    kvrtest::press(grid, Qt::Key_Space);
+    EXPECT_EQ(list().value(0, mark).toInt(), 1);
+    kvrtest::press(grid, Qt::Key_Space);
+    EXPECT_EQ(list().value(0, mark).toInt(), 0);
+    kvrtest::clickCell(grid, grid.model()->index(2, markColumn));
+    EXPECT_EQ(list().currentRow(), 2);
+    EXPECT_EQ(list().value(2, mark).toInt(), 1);
+    kvrtest::clickCell(grid, grid.model()->index(3, nameColumn));  // not the mark column
+    EXPECT_EQ(list().currentRow(), 3);
+    EXPECT_EQ(list().value(3, mark).toInt(), 0);
+
+    const auto expectDialog = [this](const char* name) {
+        dialogs->answerExec([name](QDialog& dialog) {
+            EXPECT_EQ(dialog.objectName(), name);
+            return int(QDialog::Rejected);
+        });
+    };
+    const auto expectBox = [this](const QString& text) {
+        dialogs->answerMessage([text](const comunits::MessageRequest& box) {
+            EXPECT_TRUE(box.text.startsWith(text)) << box.text.toStdString();
+            return ModalResult::Cancel;
+        });
+    };
+    expectDialog("frmClientEdit");
+    kvrtest::doubleClickCell(grid, grid.model()->index(1, nameColumn));
+    EXPECT_EQ(list().currentRow(), 1);
+
+    const std::pair<QKeySequence, const char*> tools[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_F), "dlgFind"},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), "dlgSort"},
+        {QKeySequence(Qt::CTRL | Qt::Key_A), "dlgFilter"},
+        {QKeySequence(Qt::CTRL | Qt::Key_R), "dlgReport"},
+    };
+    for (const auto& [keys, dialog] : tools) {
+        SCOPED_TRACE(dialog);
+        const int shown = dialogs->execCount();
+        expectDialog(dialog);
+        kvrtest::press(grid, keys);
+        EXPECT_EQ(dialogs->execCount(), shown + 1);
+    }
+
+    const struct {
+        QAction* action;
+        std::function<void()> expect;
+    } menu[] = {
+        {w.actEditClient, [&] { expectDialog("frmClientEdit"); }},
+        {w.acExportClientList, [&] { expectDialog("frmExportClientList"); }},
+        {w.actChangeScheme, [&] { expectDialog("frmShemaForm"); }},
+        {w.actReconnect, [&] { expectBox("Выполнить перерегистрацию?"); }},
+        {w.acDRRequest, [&] { expectBox("Управление заявками"); }},
+        {w.actAbout, [&] { expectDialog("frmAbout"); }},
+    };
+    for (const auto& item : menu) {
+        SCOPED_TRACE(item.action->objectName().toStdString());
+        const qsizetype asked = dialogs->messages().size() + dialogs->execCount();
+        item.expect();
+        w.actMainUpdate();
+        ASSERT_TRUE(kvrtest::trigger(item.action));
+        EXPECT_EQ(dialogs->messages().size() + dialogs->execCount(), asked + 1);
+        EXPECT_EQ(dialogs->pending(), 0u);
+    }
+    // Not offered: the reload, by its menu or by its key.
+    EXPECT_FALSE(kvrtest::trigger(w.acReloadTRN));
+    kvrtest::press(grid, QKeySequence(Qt::CTRL | Qt::Key_T));
+    EXPECT_TRUE(dm->sesMain().connected());
+
+    ASSERT_TRUE(kvrtest::trigger(w.actExit));
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(MainWindow, TranslatedNamesWithApostrophesStillFormValidSql) {

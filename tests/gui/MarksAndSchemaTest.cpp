@@ -93,8 +93,17 @@ TEST_F(Marks, ChangesAreRecordedOnTheServerUnlessSwitchedOff) {
     db::Field* mark = &q->fieldByName("RCHECK");
     comunits::SetCheckFldValue(mark, true);
     EXPECT_EQ(recorded(), 1);
-    comunits::SetCheckFldValue(mark, true);  // already marked: nothing written, nothing sent
+    // Already marked: nothing sent. The package now points at a scheme that does not
+    // exist, so a call would fail and show a box nobody scripted.
+    q->macroByName("shema").setValue("no_such_scheme");
+    comunits::SetCheckFldValue(mark, true);
     EXPECT_EQ(recorded(), 1);
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+    dialogs->answerMessage(ModalResult::OK);  // a change is sent, and fails there
+    comunits::SetCheckFldValue(mark, false);
+    EXPECT_EQ(dialogs->messages().size(), 1);
+    q->macroByName("shema").setValue("vardomex5");
+    comunits::SetCheckFldValue(mark, true);
     comunits::SetCheckFldValue(mark, false);
     EXPECT_EQ(recorded(), 0);
 

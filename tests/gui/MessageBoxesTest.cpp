@@ -46,6 +46,45 @@ TEST(ShowMessageDlg, TitleAndButtonsComeFromTheStringTable) {
     EXPECT_EQ(captions.join('|'), "Да|Нет|Прервать|Повтор|Игнорировать|Все|Все нет|Все да");
 }
 
+TEST(ComMessage, KindsGiveTheIconCaptionAndTopmost) {
+    kvrtest::ScriptedDialogs dialogs;
+    using comunits::MsgKind;
+    const struct {
+        int kind;
+        MsgKind boxIcon;  // ComMessageBox
+        bool boxTopmost;
+        MsgKind icon;  // ComMessage
+        bool topmost;
+        const char* caption;
+    } cases[] = {
+        {0, MsgKind::Warning, false, MsgKind::Warning, false, "Подтверждение"},
+        {1, MsgKind::Error, true, MsgKind::Error, true, "Ошибка"},
+        {2, MsgKind::Information, false, MsgKind::Information, false, "Извещение"},
+        {3, MsgKind::Error, false, MsgKind::Information, true, "Подтверждение"},
+        {7, MsgKind::Error, false, MsgKind::Error, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        dialogs->answerMessage(ModalResult::OK);
+        comunits::ComMessageBox(nullptr, "текст", "Заголовок", c.kind);
+        const comunits::MessageRequest box = dialogs->messages().last();
+        EXPECT_EQ(box.kind, c.boxIcon);
+        EXPECT_EQ(box.topmost, c.boxTopmost);
+        EXPECT_EQ(box.title, "Заголовок");
+        EXPECT_EQ(box.text, "текст");
+        ASSERT_EQ(box.buttons.size(), 1);
+        EXPECT_EQ(box.buttons[0].first, ModalResult::OK);
+
+        dialogs->answerMessage(ModalResult::OK);
+        comunits::ComMessage(nullptr, "текст", c.kind);
+        const comunits::MessageRequest message = dialogs->messages().last();
+        EXPECT_EQ(message.kind, c.icon);
+        EXPECT_EQ(message.topmost, c.topmost);
+        EXPECT_EQ(message.title, c.caption);
+        EXPECT_EQ(message.buttons.size(), 1);
+    }
+}
+
 TEST(RunGuarded, ShowsTheErrorAndReportsFailure) {
     kvrtest::ScriptedDialogs dialogs;
     dialogs->answerMessage([](const comunits::MessageRequest& box) {

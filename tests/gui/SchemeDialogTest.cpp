@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <functional>
 
 #include "comunits/uAppError.h"
 #include "comunits/uSchemeList.h"
@@ -12,6 +13,7 @@
 #include "lang/StringTable.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
+#include "support/UserInput.h"
 
 namespace {
 
@@ -140,6 +142,60 @@ TEST_F(SchemeDialog, DeleteAnsweredNoAndEmptyNameChangeNothing) {
         button(form, "btnExit")->click();
     });
     EXPECT_EQ(folder.read("ZADADAdido.ini"), before);
+}
+
+TEST_F(SchemeDialog, DoubleClickActivatesAndSpacePressesTheFocusedButton) {
+    file().writeBool("SCHEMES", "VARDOMEX5", true);
+    file().writeBool("SCHEMES", "OTHER", false);
+    const auto scheme = [](TfrmShemaForm& form, int row) {
+        QTreeWidget* t = tree(form);
+        return t->model()->index(row, 0, t->model()->index(0, 0));
+    };
+    EXPECT_EQ(run([&](TfrmShemaForm& form) {
+                  form.show();
+                  kvrtest::doubleClickCell(*tree(form), scheme(form, 1));
+                  EXPECT_EQ(form.result(), QDialog::Accepted);
+              }),
+              "OTHER");
+
+    // The keys of a button, whichever has the focus; typing into the tree only beeps.
+    const struct {
+        const char* button;
+        std::function<void()> answer;
+        bool closes;
+        const char* active;
+    } cases[] = {
+        {"btnNewScheme",
+         [this] { dialogs->answerExec([](QDialog&) { return int(QDialog::Rejected); }); }, false,
+         "OTHER"},
+        {"btnDelScheme", [this] { dialogs->answerMessage(ModalResult::No); }, false, "OTHER"},
+        {"btnActivateScheme", [] {}, true, "VARDOMEX5"},
+        {"btnExit", [] {}, true, "OTHER"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        file().writeBool("SCHEMES", "VARDOMEX5", false);
+        file().writeBool("SCHEMES", "OTHER", true);
+        const int boxes = int(dialogs->messages().size()) + dialogs->execCount();
+        EXPECT_EQ(run([&](TfrmShemaForm& form) {
+                      ASSERT_TRUE(kvrtest::activate(form, tree(form)));
+                      tree(form)->setCurrentIndex(scheme(form, 0));
+                      kvrtest::press(*tree(form), QKeySequence(Qt::Key_A));
+                      kvrtest::press(*tree(form), QKeySequence(Qt::Key_Space));
+                      EXPECT_NE(form.result(), QDialog::Accepted);
+                      EXPECT_EQ(tree(form)->currentIndex(), scheme(form, 0));
+                      QPushButton* b = button(form, c.button);
+                      b->setFocus();
+                      c.answer();
+                      kvrtest::press(*b, QKeySequence(Qt::Key_Space));
+                      EXPECT_EQ(form.result() == QDialog::Accepted, c.closes);
+                      form.done(QDialog::Accepted);
+                  }),
+                  c.active);
+        // The button's own dialog was asked for, and nothing else.
+        EXPECT_EQ(int(dialogs->messages().size()) + dialogs->execCount(),
+                  boxes + (c.closes ? 1 : 2));
+    }
 }
 
 TEST(SchemeList, ActiveSchemeRules) {
