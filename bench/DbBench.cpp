@@ -27,7 +27,8 @@ const char* kClientSql =
     "                      when 3 then &NoSubscribe when 4 then &WithSubscribe\n"
     "                      when 5 then &Blocked else '' end as kvr_state,\n"
     "       kvr_state as kvr_state_id, dogovor, descr, udalena, export_to_kvr\n"
-    "  from (select 0 as rcheck, id as client_id, case when who = 0 then 2 else 1 end as client_who,\n"
+    "  from (select 0 as rcheck, id as client_id, case when who = 0 then 2 else 1 end as "
+    "client_who,\n"
     "               0 as client_lnr, name as client_name, e_mail, kvr_state, dogovor,\n"
     "               note as descr, case when in_work = 1 then 0 else 1 end as udalena,\n"
     "               coalesce(export_to_kvr, 0) as export_to_kvr\n"
@@ -51,13 +52,20 @@ Options readOptions(const QStringList& args) {
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString& key = args[i];
         const QString& value = args[i + 1];
-        if (key == "--host") o.host = value;
-        else if (key == "--port") o.port = value;
-        else if (key == "--db") o.db = value;
-        else if (key == "--user") o.user = value;
-        else if (key == "--password") o.password = value;
-        else if (key == "--scheme") o.scheme = value;
-        else if (key == "--runs") o.runs = std::max(1, value.toInt());
+        if (key == "--host")
+            o.host = value;
+        else if (key == "--port")
+            o.port = value;
+        else if (key == "--db")
+            o.db = value;
+        else if (key == "--user")
+            o.user = value;
+        else if (key == "--password")
+            o.password = value;
+        else if (key == "--scheme")
+            o.scheme = value;
+        else if (key == "--runs")
+            o.runs = std::max(1, value.toInt());
     }
     return o;
 }
@@ -70,10 +78,14 @@ double median(std::vector<double> v) {
 void setTexts(db::Query& q, const QString& scheme) {
     q.setSql(kClientSql);
     q.setMacro("shema", scheme);
-    const char* names[][2] = {{"Firm", "Фирма"},          {"Men", "ЧЛ"},
-                              {"OC", "ОЦ"},               {"NoWeb", "нет в Web"},
-                              {"GoToWeb", "отправлен в Web"}, {"SendInvite", "Выслано пришлашение"},
-                              {"NoSubscribe", "нет подписки"}, {"WithSubscribe", "с подпиской"},
+    const char* names[][2] = {{"Firm", "Фирма"},
+                              {"Men", "ЧЛ"},
+                              {"OC", "ОЦ"},
+                              {"NoWeb", "нет в Web"},
+                              {"GoToWeb", "отправлен в Web"},
+                              {"SendInvite", "Выслано пришлашение"},
+                              {"NoSubscribe", "нет подписки"},
+                              {"WithSubscribe", "с подпиской"},
                               {"Blocked", "заблокирован"}};
     for (const auto& n : names) {
         q.setMacro(n[0], "'" + QString::fromUtf8(n[1]) + "'");
@@ -171,13 +183,16 @@ int main(int argc, char** argv) {
         std::printf("%-58s %10s\n", "what", "ms");
         std::printf("%-58s %10.1f\n", "db::Query::open (all rows into local rows)", median(opens));
         std::printf("%-58s %10.1f\n", "psql -c \"<same select>\" > /dev/null", median(psql));
-        std::printf("%-58s %10.1f\n", "psql -A -t -c \"<same select>\" > /dev/null", median(psqlUnaligned));
-        std::printf("%-58s %10.1f\n", "psql -c \"select 1\" (start-up and login only)", median(psqlStart));
+        std::printf("%-58s %10.1f\n", "psql -A -t -c \"<same select>\" > /dev/null",
+                    median(psqlUnaligned));
+        std::printf("%-58s %10.1f\n", "psql -c \"select 1\" (start-up and login only)",
+                    median(psqlStart));
         std::printf("%-58s %10.2f\n", "ratio open / psql", median(opens) / median(psql));
-        std::printf("%-58s %10.2f\n", "ratio open / psql -A -t", median(opens) / median(psqlUnaligned));
+        std::printf("%-58s %10.2f\n", "ratio open / psql -A -t",
+                    median(opens) / median(psqlUnaligned));
         for (const FilterTime& f : filters) {
-            std::printf("filter %-51s %10.2f  (%d rows)\n", (QStringLiteral("\"") + f.text + "\"").toUtf8().constData(),
-                        f.ms, f.rows);
+            std::printf("filter %-51s %10.2f  (%d rows)\n",
+                        (QStringLiteral("\"") + f.text + "\"").toUtf8().constData(), f.ms, f.rows);
         }
     } catch (const db::Error& e) {
         std::fprintf(stderr, "db_bench: %s\n", e.what());

@@ -26,7 +26,9 @@
 
 namespace {
 
-QString env(const char* name) { return QProcessEnvironment::systemEnvironment().value(QString::fromLatin1(name)); }
+QString env(const char* name) {
+    return QProcessEnvironment::systemEnvironment().value(QString::fromLatin1(name));
+}
 
 // Answers the login dialog; every other box is acknowledged.
 class BenchHost final : public comunits::DialogHost {
@@ -35,12 +37,17 @@ public:
         std::fprintf(stderr, "box: %s\n", qPrintable(r.text));
         return comunits::ModalResult::OK;
     }
-    std::optional<QString> chooseFile(const comunits::FileRequest&) override { return std::nullopt; }
-    std::optional<QString> chooseFolder(const comunits::FolderRequest&) override { return std::nullopt; }
+    std::optional<QString> chooseFile(const comunits::FileRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> chooseFolder(const comunits::FolderRequest&) override {
+        return std::nullopt;
+    }
     int exec(QDialog& dialog) override {
         if (auto* login = dynamic_cast<comunits::TLoginDialog*>(&dialog)) {
             login->SetUser(env("KVR_TEST_OPERATOR"));
-            login->findChild<QLineEdit*>(QStringLiteral("edPassword"))->setText(env("KVR_TEST_OPERATOR_PASSWORD"));
+            login->findChild<QLineEdit*>(QStringLiteral("edPassword"))
+                ->setText(env("KVR_TEST_OPERATOR_PASSWORD"));
             return QDialog::Accepted;
         }
         return QDialog::Rejected;
@@ -52,7 +59,9 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-double ms(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+double ms(QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
 
 double psqlFetch(const QString& sql) {
     QProcess psql;
@@ -62,10 +71,11 @@ double psqlFetch(const QString& sql) {
     psql.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer t;
     t.start();
-    psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"),
-                                        QStringLiteral("-h"), env("KVR_TEST_PGHOST"), QStringLiteral("-p"),
-                                        env("KVR_TEST_PGPORT"), QStringLiteral("-U"), env("KVR_TEST_OPERATOR"),
-                                        QStringLiteral("-d"), env("KVR_TEST_PGDATABASE"), QStringLiteral("-c"), sql});
+    psql.start(QStringLiteral("psql"),
+               {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"),
+                QStringLiteral("-h"), env("KVR_TEST_PGHOST"), QStringLiteral("-p"),
+                env("KVR_TEST_PGPORT"), QStringLiteral("-U"), env("KVR_TEST_OPERATOR"),
+                QStringLiteral("-d"), env("KVR_TEST_PGDATABASE"), QStringLiteral("-c"), sql});
     psql.waitForFinished(-1);
     return ms(t);
 }
@@ -84,7 +94,9 @@ int main(int argc, char* argv[]) {
     int rows = 0;
     for (int run = 0; run < runs; ++run) {
         app::TdmMain dm;
-        dm.SetServer(QStringLiteral("%1:%2/%3").arg(env("KVR_TEST_PGHOST"), env("KVR_TEST_PGPORT"), env("KVR_TEST_PGDATABASE")));
+        dm.SetServer(
+            QStringLiteral("%1:%2/%3")
+                .arg(env("KVR_TEST_PGHOST"), env("KVR_TEST_PGPORT"), env("KVR_TEST_PGDATABASE")));
         QElapsedTimer t;
         t.start();
         clients::TfrmMain window(dm);
@@ -113,8 +125,8 @@ int main(int argc, char* argv[]) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("rows in the list:                 %d\n", rows);
     std::printf("psql -A -t fetch of the same rows: %8.1f ms\n", median(psql));
-    std::printf("login to the shown list:          %8.1f ms (%.2f x psql; login included)\n", median(shown),
-                median(shown) / median(psql));
+    std::printf("login to the shown list:          %8.1f ms (%.2f x psql; login included)\n",
+                median(shown), median(shown) / median(psql));
     std::printf("radio-group change:               %8.1f ms\n", median(radio));
     std::printf("invert over the filtered rows:    %8.1f ms\n", median(invert));
     std::printf("peak memory (max RSS):            %8.1f MB\n", double(usage.ru_maxrss) / 1024.0);

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(used == decoded.encoding, "encoding again changed the encoding");
 
     // The decoded text is any valid UTF-8; written in each encoding it must read back.
-    for (const TextEncoding wanted :
-         {TextEncoding::Cp1251, TextEncoding::Cp1251Bom, TextEncoding::Utf8, TextEncoding::Utf8Bom}) {
+    for (const TextEncoding wanted : {TextEncoding::Cp1251, TextEncoding::Cp1251Bom,
+                                      TextEncoding::Utf8, TextEncoding::Utf8Bom}) {
         const std::string encoded = platform::encodeText(decoded.utf8, wanted, &used);
         fuzz::check(platform::decodeText(encoded).utf8 == decoded.utf8,
                     "an encoded text did not decode to itself");

@@ -2,4 +2,6 @@
 // it apart from another file of the same name.
 #include <QtGlobal>
 
-extern "C" Q_DECL_EXPORT const char* DKLResVersion() { return "2.9.5.0"; }
+extern "C" Q_DECL_EXPORT const char* DKLResVersion() {
+    return "2.9.5.0";
+}

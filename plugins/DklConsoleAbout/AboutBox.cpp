@@ -14,19 +14,30 @@ namespace {
 
 IDialogRunner* gRunner = nullptr;
 
-bool russian(int language) { return language == 25; }
+bool russian(int language) {
+    return language == 25;
+}
 
 // The compiler this library was built with, as the box names it.
 #if defined(__clang__)
-QString compiler() { return QStringLiteral("Clang %1.%2").arg(__clang_major__).arg(__clang_minor__); }
+QString compiler() {
+    return QStringLiteral("Clang %1.%2").arg(__clang_major__).arg(__clang_minor__);
+}
 #elif defined(__GNUC__)
 QString compiler() {
-    return QStringLiteral("GCC %1.%2.%3").arg(__GNUC__).arg(__GNUC_MINOR__).arg(__GNUC_PATCHLEVEL__);
+    return QStringLiteral("GCC %1.%2.%3")
+        .arg(__GNUC__)
+        .arg(__GNUC_MINOR__)
+        .arg(__GNUC_PATCHLEVEL__);
 }
 #elif defined(_MSC_VER)
-QString compiler() { return QStringLiteral("MSVC %1").arg(_MSC_VER); }
+QString compiler() {
+    return QStringLiteral("MSVC %1").arg(_MSC_VER);
+}
 #else
-QString compiler() { return QStringLiteral("?"); }
+QString compiler() {
+    return QStringLiteral("?");
+}
 #endif
 
 }  // namespace

@@ -160,7 +160,8 @@ void FilterDialog::showExpression() {
     if (expression_ == nullptr || all_ == nullptr) {
         return;
     }
-    const FilterExpression::Rendered rendered = FilterExpression::render(dataSet_, wanted(), texts_);
+    const FilterExpression::Rendered rendered =
+        FilterExpression::render(dataSet_, wanted(), texts_);
     if (!rendered.error.isEmpty()) {
         expression_->setText(rendered.error);
     } else if (rendered.text.isEmpty()) {

@@ -53,8 +53,13 @@ std::optional<QString> numberLiteral(QString value) {
 }
 
 std::optional<QString> booleanLiteral(const QString& value) {
-    static const QStringList yes = {QStringLiteral("1"), QStringLiteral("yes"), QStringLiteral("y"), QStringLiteral("true"), QStringLiteral("да"), QStringLiteral("д"), QStringLiteral("истина")};
-    static const QStringList no = {QStringLiteral("0"), QStringLiteral("no"), QStringLiteral("n"), QStringLiteral("false"), QStringLiteral("нет"), QStringLiteral("н"), QStringLiteral("ложь")};
+    static const QStringList yes = {QStringLiteral("1"),     QStringLiteral("yes"),
+                                    QStringLiteral("y"),     QStringLiteral("true"),
+                                    QStringLiteral("да"),    QStringLiteral("д"),
+                                    QStringLiteral("истина")};
+    static const QStringList no = {
+        QStringLiteral("0"),   QStringLiteral("no"), QStringLiteral("n"),   QStringLiteral("false"),
+        QStringLiteral("нет"), QStringLiteral("н"),  QStringLiteral("ложь")};
     const QString word = value.trimmed().toLower();
     if (yes.contains(word)) {
         return QStringLiteral("1");
@@ -165,7 +170,9 @@ bool isNameChar(QChar c) {
 // A field as the filter language names it: plain when it is an identifier and no word of
 // the language, else in brackets.
 QString nameOf(const QString& name) {
-    static const QStringList words = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"), QStringLiteral("IS"), QStringLiteral("NULL")};
+    static const QStringList words = {QStringLiteral("AND"), QStringLiteral("OR"),
+                                      QStringLiteral("NOT"), QStringLiteral("IS"),
+                                      QStringLiteral("NULL")};
     const bool plain = !name.isEmpty() &&
                        (name.front().isLetter() || name.front() == QLatin1Char('_')) &&
                        std::all_of(name.begin(), name.end(), isNameChar) &&
@@ -398,7 +405,8 @@ QString FilterExpression::quoted(const QString& text) {
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 
-FilterExpression::Rendered FilterExpression::render(const IDataSet& dataSet, const FilterSpec& wanted,
+FilterExpression::Rendered FilterExpression::render(const IDataSet& dataSet,
+                                                    const FilterSpec& wanted,
                                                     const ToolTexts& texts) {
     QStringList parts;
     for (std::size_t i = 0; i < wanted.conditions.size(); ++i) {

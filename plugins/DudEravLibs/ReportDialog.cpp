@@ -153,7 +153,8 @@ PagedReport::Pages ReportDialog::selectedPages() const {
     return static_cast<PagedReport::Pages>(pagesBox_->currentData().toInt());
 }
 
-void ReportDialog::setUpPrinter(QPrinter& printer, const PagedReport& report, bool forPrinting) const {
+void ReportDialog::setUpPrinter(QPrinter& printer, const PagedReport& report,
+                                bool forPrinting) const {
     PagedReport::setUpPage(printer, report.orientation(selectedPages()), forPrinting);
     printer.setDocName(titleEdit_->text());
 }

@@ -22,7 +22,6 @@ class QPagedPaintDevice;
 
 namespace duderav {
 
-
 class ReportDialog : public QDialog {
 public:
     ReportDialog(gridtools::IDataSet& dataSet, gridtools::IDataSet* second, const QString& caption,

@@ -273,8 +273,9 @@ void SortDialog::updateButtons() {
 void SortDialog::apply(const QString& order) {
     safeCall(dataSet_.host(), texts_, texts_(Text::SortTitle), [&] {
         if (applyToDataSet(dataSet_.host(), texts_(Text::SortTitle), texts_(Text::SortFailed),
-                           dataSet_.order(), order,
-                           [&](const QString& wantedOrder) { return dataSet_.setOrder(wantedOrder); })) {
+                           dataSet_.order(), order, [&](const QString& wantedOrder) {
+                               return dataSet_.setOrder(wantedOrder);
+                           })) {
             accept();
         }
     });

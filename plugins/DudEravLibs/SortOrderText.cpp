@@ -10,7 +10,8 @@ namespace duderav {
 QString SortOrderText::build(const gridtools::IDataSet& dataSet, const std::vector<SortKey>& keys) {
     QStringList parts;
     for (const SortKey& key : keys) {
-        parts << dataSet.fieldName(key.field) + (key.descending ? QStringLiteral(" DESC") : QString());
+        parts << dataSet.fieldName(key.field) +
+                     (key.descending ? QStringLiteral(" DESC") : QString());
     }
     return parts.join(QStringLiteral(", "));
 }

@@ -49,12 +49,14 @@ QString ClientQuerySql(const ClientQueryOptions& options) {
     QStringList columns = {
         QStringLiteral("t.rcheck"),
         QStringLiteral("t.client_id"),
-        QStringLiteral("case t.client_who when 1 then &Firm when 2 then &Men else '' end as client_who_str"),
+        QStringLiteral(
+            "case t.client_who when 1 then &Firm when 2 then &Men else '' end as client_who_str"),
         QStringLiteral("t.client_name"),
         QStringLiteral("t.e_mail"),
-        QStringLiteral("case t.kvr_state when 0 then &NoWeb when 1 then &GoToWeb when 2 then &SendInvite "
-                       "when 3 then &NoSubscribe when 4 then &WithSubscribe when 5 then &Blocked "
-                       "else '' end as kvr_state"),
+        QStringLiteral(
+            "case t.kvr_state when 0 then &NoWeb when 1 then &GoToWeb when 2 then &SendInvite "
+            "when 3 then &NoSubscribe when 4 then &WithSubscribe when 5 then &Blocked "
+            "else '' end as kvr_state"),
     };
     if (!options.exportList) {
         columns << QStringLiteral("t.dogovor");
@@ -65,7 +67,8 @@ QString ClientQuerySql(const ClientQueryOptions& options) {
     }
     columns << QStringLiteral("t.client_lnr") << QStringLiteral("t.client_who");
     if (!options.exportList) {
-        columns << QStringLiteral("t.export_to_kvr") << QStringLiteral("t.kvr_state as kvr_state_id");
+        columns << QStringLiteral("t.export_to_kvr")
+                << QStringLiteral("t.kvr_state as kvr_state_id");
     }
     columns << QStringLiteral("t.udalena");
     return QStringLiteral("select ") + columns.join(QStringLiteral(",\n       ")) +
@@ -74,7 +77,8 @@ QString ClientQuerySql(const ClientQueryOptions& options) {
 
 namespace {
 
-constexpr const char* kStateMacros[] = {"NoWeb", "GoToWeb", "SendInvite", "NoSubscribe", "WithSubscribe", "Blocked"};
+constexpr const char* kStateMacros[] = {"NoWeb",       "GoToWeb",       "SendInvite",
+                                        "NoSubscribe", "WithSubscribe", "Blocked"};
 
 struct Column {
     const char* name;
@@ -88,9 +92,9 @@ void SetupClientQuery(db::Query& query, const ClientQueryOptions& options) {
     query.setMacro(QStringLiteral("ORDER"), QStringLiteral("ORDER BY"));
     query.setMacro(QStringLiteral("FIELD"), QStringLiteral("client_id"));
     const bool combined = options.rows == ClientRowSet::IsLnr;
-    std::vector<Column> columns = {{"RCHECK", 3},        {"CLIENT_ID", 5},
-                                   {"CLIENT_WHO_STR", combined ? 7 : 5}, {"CLIENT_NAME", 35},
-                                   {"E_MAIL", 20},       {"KVR_STATE", 22}};
+    std::vector<Column> columns = {
+        {"RCHECK", 3},       {"CLIENT_ID", 5}, {"CLIENT_WHO_STR", combined ? 7 : 5},
+        {"CLIENT_NAME", 35}, {"E_MAIL", 20},   {"KVR_STATE", 22}};
     if (!options.exportList) {
         columns.push_back({"DOGOVOR", 20});
     }
@@ -108,7 +112,9 @@ void SetupClientQuery(db::Query& query, const ClientQueryOptions& options) {
     for (const Column& column : columns) {
         db::Field& field = query.declareField(QString::fromLatin1(column.name));
         field.setVisible(column.width > 0);
-        field.setDisplayWidth(column.width > 0 ? column.width : (QLatin1String(column.name) == QLatin1String("DESCR") ? 100 : 5));
+        field.setDisplayWidth(
+            column.width > 0 ? column.width
+                             : (QLatin1String(column.name) == QLatin1String("DESCR") ? 100 : 5));
     }
 }
 
@@ -140,8 +146,9 @@ void SetClientQueryTexts(db::Query& query, const ClientQueryOptions& options) {
         literal("OC", lang::rstrQOC);
         literal("LNR", lang::rstrQLNR);
     }
-    const QString* states[] = {&lang::rstrQNoWeb,       &lang::rstrQGoToWeb,       &lang::rstrQSendInvite,
-                               &lang::rstrQNoSubscribe, &lang::rstrQWithSubscribe, &lang::rstrQBlocked};
+    const QString* states[] = {&lang::rstrQNoWeb,         &lang::rstrQGoToWeb,
+                               &lang::rstrQSendInvite,    &lang::rstrQNoSubscribe,
+                               &lang::rstrQWithSubscribe, &lang::rstrQBlocked};
     for (int i = 0; i < 6; ++i) {
         literal(kStateMacros[i], *states[i]);
     }
@@ -170,8 +177,10 @@ QStringList ClientStateNames(const db::Query& query) {
         const db::Macro* m = query.macros().find(QString::fromLatin1(macro));
         QString value = m ? m->value() : QString();
         // Without the enclosing quotes, and with doubled quotes single again.
-        if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''))) {
-            value = value.mid(1, value.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) &&
+            value.endsWith(QLatin1Char('\''))) {
+            value =
+                value.mid(1, value.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
         }
         names << value;
     }

@@ -3,6 +3,18 @@
 #include <QRegularExpression>
 #include <cassert>
 
+#include "app/UClientQueries.h"
+#include "app/UProgram.h"
+#include "app/UQueryOrder.h"
+#include "comunits/uAnsiText.h"
+#include "comunits/uAppError.h"
+#include "comunits/uKvrBaseForm.h"
+#include "comunits/uLoginDialog.h"
+#include "comunits/uMessageBoxes.h"
+#include "comunits/uOraFunctions.h"
+#include "comunits/uProcessObjects.h"
+#include "comunits/uSortOrderStore.h"
+#include "comunits/uUnsavedSettings.h"
 #include "db/Abort.h"
 #include "db/Error.h"
 #include "db/Package.h"
@@ -10,18 +22,6 @@
 #include "db/Script.h"
 #include "db/Session.h"
 #include "db/StoredProc.h"
-#include "app/UClientQueries.h"
-#include "app/UQueryOrder.h"
-#include "comunits/uAnsiText.h"
-#include "comunits/uAppError.h"
-#include "comunits/uKvrBaseForm.h"
-#include "comunits/uProcessObjects.h"
-#include "comunits/uSortOrderStore.h"
-#include "comunits/uUnsavedSettings.h"
-#include "app/UProgram.h"
-#include "comunits/uLoginDialog.h"
-#include "comunits/uMessageBoxes.h"
-#include "comunits/uOraFunctions.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
@@ -54,7 +54,8 @@ TdmMain*& current() {
 
 TdmMain::TdmMain(QObject* parent)
     : QObject(parent),
-      FIniFileName(QString::fromStdU16String(platform::inProgramFolder(kSettingsFileName).u16string())),
+      FIniFileName(
+          QString::fromStdU16String(platform::inProgramFolder(kSettingsFileName).u16string())),
       FSettings(std::make_unique<platform::IniFile>(platform::inProgramFolder(kSettingsFileName))),
       FSchemes(*FSettings) {
     setObjectName(QStringLiteral("dmMain"));
@@ -62,7 +63,8 @@ TdmMain::TdmMain(QObject* parent)
         writeSetting(*FSettings, kLangReference, kCurrentLanguageId,
                      std::to_string(lang::kBuiltInLanguageId));
     }
-    FLanguageId = FSettings->readInteger(kLangReference, kCurrentLanguageId, lang::kBuiltInLanguageId);
+    FLanguageId =
+        FSettings->readInteger(kLangReference, kCurrentLanguageId, lang::kBuiltInLanguageId);
     lang::Translator().LoadLanguageList(QString::fromLatin1(kLanguagePrefix));
     lang::Translator().SelectLanguage(FLanguageId);
     FRegisterMode = false;
@@ -78,7 +80,8 @@ void TdmMain::CreateComponents() {
     const auto dialect = oracle ? db::Dialect::Kind::Oracle : db::Dialect::Kind::PostgreSql;
     FSession = new db::Session(dialect, this);
     FSession->setObjectName(QStringLiteral("sesMain"));
-    FSession->setLoginHandler([this](db::LoginRequest& request) { return ShowLoginDialog(request); });
+    FSession->setLoginHandler(
+        [this](db::LoginRequest& request) { return ShowLoginDialog(request); });
     FSession->setBeforeConnect([this](db::Session& session) { sesMainBeforeConnect(session); });
     FSession->setErrorHandler([this](db::Error& error) { sesMainError(error); });
     FSession->setConnectChange(
@@ -94,7 +97,8 @@ void TdmMain::CreateComponents() {
     FVersionQuery->setName(QStringLiteral("oqKVROCVersion"));
     FVersionQuery->setSql(QStringLiteral("select * from &SHEMA.V_KVR_OC_VERSION_DB t"));
 
-    const QString package = QString::fromLatin1(kDesignScheme) + QStringLiteral(".KVR_EXPORT_OUT_PACK");
+    const QString package =
+        QString::fromLatin1(kDesignScheme) + QStringLiteral(".KVR_EXPORT_OUT_PACK");
     FPackage = new db::Package(this);
     FPackage->setName(QStringLiteral("opKVRExportOutPack"));
     FPackage->setQualifiedName(package);
@@ -106,19 +110,25 @@ void TdmMain::CreateComponents() {
     FGetParam = new db::StoredProc(this);
     FGetParam->setName(QStringLiteral("ospGetParam"));
     FGetParam->setQualifiedName(package + QStringLiteral(".GET_KVR_PARAM") + suffix);
-    FGetParam->addParam(QStringLiteral("P_PARAM"), db::ParamDirection::In, db::FieldType::String, 20);
-    FGetParam->addParam(QStringLiteral("P_VALUE"), db::ParamDirection::Out, valueType, kMaxParamLength);
+    FGetParam->addParam(QStringLiteral("P_PARAM"), db::ParamDirection::In, db::FieldType::String,
+                        20);
+    FGetParam->addParam(QStringLiteral("P_VALUE"), db::ParamDirection::Out, valueType,
+                        kMaxParamLength);
     FSetParam = new db::StoredProc(this);
     FSetParam->setName(QStringLiteral("ospSetParam"));
     FSetParam->setQualifiedName(package + QStringLiteral(".SET_KVR_PARAM") + suffix);
-    FSetParam->addParam(QStringLiteral("P_PARAM"), db::ParamDirection::In, db::FieldType::String, 20);
-    FSetParam->addParam(QStringLiteral("P_VALUE"), db::ParamDirection::In, valueType, kMaxParamLength);
+    FSetParam->addParam(QStringLiteral("P_PARAM"), db::ParamDirection::In, db::FieldType::String,
+                        20);
+    FSetParam->addParam(QStringLiteral("P_VALUE"), db::ParamDirection::In, valueType,
+                        kMaxParamLength);
 
     FChangeSource = new db::StoredProc(this);
     FChangeSource->setName(QStringLiteral("ospChangeSource"));
     FChangeSource->setQualifiedName(package + QStringLiteral(".change_data_source"));
-    FChangeSource->addParam(QStringLiteral("P_SOURCE_VALUE"), db::ParamDirection::In, db::FieldType::Float);
-    FChangeSource->addParam(QStringLiteral("P_CL_TYPE_VALUE"), db::ParamDirection::In, db::FieldType::Float);
+    FChangeSource->addParam(QStringLiteral("P_SOURCE_VALUE"), db::ParamDirection::In,
+                            db::FieldType::Float);
+    FChangeSource->addParam(QStringLiteral("P_CL_TYPE_VALUE"), db::ParamDirection::In,
+                            db::FieldType::Float);
 
     FChangePassword = new db::Script(this);
     FChangePassword->setName(QStringLiteral("oscrChangePassword"));
@@ -153,7 +163,9 @@ QString TdmMain::GetUser() const {
 void TdmMain::SetUser(const QString& user) {
     writeSetting(*FSettings, kConnection, "user", user.toStdString());
 }
-int TdmMain::GetHome() const { return FSettings->readInteger(kConnection, "home", 0); }
+int TdmMain::GetHome() const {
+    return FSettings->readInteger(kConnection, "home", 0);
+}
 void TdmMain::SetHome(int home) {
     writeSetting(*FSettings, kConnection, "home", std::to_string(home));
 }
@@ -161,8 +173,12 @@ QString TdmMain::GetDefaultUser() const {
     return QString::fromStdString(FSettings->readString(kConnection, "default_user", ""));
 }
 
-QString TdmMain::GetActiveScheme() { return FSchemes.GetActiveScheme(); }
-void TdmMain::SetActiveScheme(const QString& name) { FSchemes.SetActiveScheme(name); }
+QString TdmMain::GetActiveScheme() {
+    return FSchemes.GetActiveScheme();
+}
+void TdmMain::SetActiveScheme(const QString& name) {
+    FSchemes.SetActiveScheme(name);
+}
 
 bool TdmMain::ConnectToActiveScheme() {
     comunits::TUnsavedSettings login;
@@ -198,7 +214,9 @@ bool TdmMain::ExecConnect(const QString& scheme) {
     return FSession->connected();
 }
 
-void TdmMain::Disconnect() { FSession->disconnect(); }
+void TdmMain::Disconnect() {
+    FSession->disconnect();
+}
 
 bool TdmMain::ShowLoginDialog(db::LoginRequest& request) {
     FLoginDialog->SetServers(FSession->dialect().serverAliases());
@@ -306,7 +324,9 @@ void TdmMain::SetParamBytes(const QString& name, const QByteArray& value) {
     FSetParam->execute();
 }
 
-QString TdmMain::GetParam(const QString& name) { return comunits::FromAnsi(GetParamBytes(name)); }
+QString TdmMain::GetParam(const QString& name) {
+    return comunits::FromAnsi(GetParamBytes(name));
+}
 
 QString TdmMain::GetParamDef(const QString& name, const QString& defaultValue) {
     const QString value = GetParam(name);
@@ -372,8 +392,12 @@ QString TdmMain::ServiceOwner(const char* param, const char* service) {
     return owner;
 }
 
-QString TdmMain::GetImportServiceOwner() { return ServiceOwner(kImportOwnerParam, kImportService); }
-QString TdmMain::GetExportServiceOwner() { return ServiceOwner(kExportOwnerParam, kExportService); }
+QString TdmMain::GetImportServiceOwner() {
+    return ServiceOwner(kImportOwnerParam, kImportService);
+}
+QString TdmMain::GetExportServiceOwner() {
+    return ServiceOwner(kExportOwnerParam, kExportService);
+}
 
 QString TdmMain::QueryOrderKeyOf(const db::Query& query) const {
     // The text as the query holds it, line by line.
@@ -420,11 +444,11 @@ void TdmMain::RestoreQueryOrder(db::Query& query) {
     }
     const QString unknown = FirstInvalidOrderPart(*saved, names);
     if (!unknown.isEmpty()) {
-        comunits::ComMessageBox(
-            nullptr,
-            QStringLiteral("TBaseForm.NotFindFieldForOrder: ") +
-                lang::Format(lang::rstr_fmtmsg_IncorrectSortingField, {query.name() + QLatin1Char('.') + unknown}),
-            QString::fromUtf8("Ошибка"), 1);
+        comunits::ComMessageBox(nullptr,
+                                QStringLiteral("TBaseForm.NotFindFieldForOrder: ") +
+                                    lang::Format(lang::rstr_fmtmsg_IncorrectSortingField,
+                                                 {query.name() + QLatin1Char('.') + unknown}),
+                                QString::fromUtf8("Ошибка"), 1);
         store.DeleteOrder(kOrderStoreName, key);
         return;
     }

@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "app/CommandLine.h"
-#include "clients/UMain.h"
 #include "app/UDataModule.h"
 #include "app/USchemeRun.h"
-#include "db/Session.h"
-#include "comunits/uShemaForm.h"
+#include "clients/UMain.h"
 #include "comunits/uProcessObjects.h"
+#include "comunits/uShemaForm.h"
+#include "db/Session.h"
 #include "lang/LanguageTemplate.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"

@@ -1,3 +1,5 @@
 #include "app/UProgram.h"
 
-int main(int argc, char* argv[]) { return app::RunProgram(argc, argv); }
+int main(int argc, char* argv[]) {
+    return app::RunProgram(argc, argv);
+}

@@ -56,7 +56,8 @@ QLineEdit* makeEdit(const char* name, QWidget* parent) {
 TfrmClientEdit::TfrmClientEdit(int clientId, int clientWho, int clientLnr, QWidget* parent)
     : TKvrBaseForm(parent), FClientId(clientId), FClientWho(clientWho), FClientLnr(clientLnr) {
     setObjectName(QStringLiteral("frmClientEdit"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
 
     Label1 = makeLabel("Label1", this);
     Label2 = makeLabel("Label2", this);
@@ -144,12 +145,15 @@ void EditClient(db::Query& clientQuery, QWidget* owner) {
     if (!clientQuery.isActive() || clientQuery.currentRow() < 0) {
         return;
     }
-    const auto text = [&](const char* name) { return clientQuery.fieldByName(QString::fromLatin1(name)).asString(); };
+    const auto text = [&](const char* name) {
+        return clientQuery.fieldByName(QString::fromLatin1(name)).asString();
+    };
     const auto integer = [&](const char* name) {
         return clientQuery.fieldByName(QString::fromLatin1(name)).asInteger();
     };
 
-    TfrmClientEdit dialog(integer("CLIENT_ID"), integer("CLIENT_WHO"), integer("CLIENT_LNR"), owner);
+    TfrmClientEdit dialog(integer("CLIENT_ID"), integer("CLIENT_WHO"), integer("CLIENT_LNR"),
+                          owner);
     dialog.SetTexts();
     dialog.edName->setText(text("CLIENT_NAME"));
     dialog.edEmail->setText(text("E_MAIL"));
@@ -172,7 +176,8 @@ void EditClient(db::Query& clientQuery, QWidget* owner) {
     // rather than losing it.
     if (dialog.cbState->currentIndex() >= 0) {
         clientQuery.edit();
-        clientQuery.fieldByName(QStringLiteral("KVR_STATE")).setValue(dialog.cbState->currentText());
+        clientQuery.fieldByName(QStringLiteral("KVR_STATE"))
+            .setValue(dialog.cbState->currentText());
         clientQuery.post();
     }
     if (db::Session* session = clientQuery.session()) {

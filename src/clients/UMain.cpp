@@ -147,7 +147,8 @@ void TfrmMain::CreateControls() {
     toolBar->setIconSize(QSize(16, 16));
     dbnavClients = new comunits::TDBNavigator(toolBar);
     dbnavClients->setObjectName(QStringLiteral("dbnavClients"));
-    dbnavClients->setVisibleButtons({comunits::TDBNavigator::nbFirst, comunits::TDBNavigator::nbPrior,
+    dbnavClients->setVisibleButtons({comunits::TDBNavigator::nbFirst,
+                                     comunits::TDBNavigator::nbPrior,
                                      comunits::TDBNavigator::nbNext, comunits::TDBNavigator::nbLast,
                                      comunits::TDBNavigator::nbRefresh});
     toolBar->addWidget(dbnavClients);
@@ -168,9 +169,9 @@ void TfrmMain::CreateControls() {
     for (QAction* tool : {acFind, acSort, acFilter, acReport}) {
         grdClients->addAction(tool);
     }
-    grdClients->setOwnCellPainter([this](QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i, db::Field*) {
-        PaintClientCell(p, o, i);
-    });
+    grdClients->setOwnCellPainter([this](QPainter* p, const QStyleOptionViewItem& o,
+                                         const QModelIndex& i,
+                                         db::Field*) { PaintClientCell(p, o, i); });
     connect(grdClients, &comunits::TDBGrid::cellClicked, this, [this](db::Field* field) {
         if (field && field->name() == QLatin1String("RCHECK")) {
             comunits::RunGuarded([this] { ToggleMark(); });
@@ -205,7 +206,8 @@ void TfrmMain::CreateControls() {
     filters->setContentsMargins(4, 0, 0, 0);
     const auto group = [&](const char* name, int items, int initial) {
         auto* g = comunits::TRadioGroup::Create(filters, paClientsFilter, name, items, initial);
-        connect(g, &comunits::TRadioGroup::clicked, this, [this] { comunits::RunGuarded([this] { rgSrcClick(); }); });
+        connect(g, &comunits::TRadioGroup::clicked, this,
+                [this] { comunits::RunGuarded([this] { rgSrcClick(); }); });
         return g;
     };
     rgSrc = group("rgSrc", 3, 0);
@@ -260,7 +262,8 @@ void TfrmMain::BuildLanguageMenu() {
     miLang_RU->setObjectName(QStringLiteral("miLang_RU"));
     miLang_RU->setData(lang::kBuiltInLanguageId);
     miLang_RU->setCheckable(true);
-    connect(miLang_RU, &QAction::triggered, this, [this] { comunits::RunGuarded([this] { SelectLanguage(miLang_RU); }); });
+    connect(miLang_RU, &QAction::triggered, this,
+            [this] { comunits::RunGuarded([this] { SelectLanguage(miLang_RU); }); });
     for (const lang::TLanguageInfo& info : lang::Translator().Languages()) {
         if (info.LangId == miLang_RU->data().toInt()) {
             continue;
@@ -269,7 +272,8 @@ void TfrmMain::BuildLanguageMenu() {
         item->setObjectName(QStringLiteral("miLang_%1").arg(info.LangId));
         item->setData(info.LangId);
         item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, item] { comunits::RunGuarded([this, item] { SelectLanguage(item); }); });
+        connect(item, &QAction::triggered, this,
+                [this, item] { comunits::RunGuarded([this, item] { SelectLanguage(item); }); });
     }
     SetCheckedLanguage(FDataModule.FLanguageId);
 }
@@ -316,7 +320,8 @@ void TfrmMain::SelectLanguage(QAction* item) {
         FClientQuery->open();
         FClientQuery->refresh();
         if (!FClientQuery->isEmpty()) {
-            const QVariant first = FClientQuery->value(0, FClientQuery->fieldIndex(QStringLiteral("CLIENT_ID")));
+            const QVariant first =
+                FClientQuery->value(0, FClientQuery->fieldIndex(QStringLiteral("CLIENT_ID")));
             FClientQuery->locate(QStringLiteral("CLIENT_ID"), first);
         }
     }
@@ -325,9 +330,9 @@ void TfrmMain::SelectLanguage(QAction* item) {
 void TfrmMain::SetTexts() {
     setWindowTitle(lang::rstrMainCaption);
     const std::pair<QMenu*, const QString*> menus[] = {{FMenus[0], &lang::vrstrConnection},
-                                                        {FMenus[1], &lang::vrstrSettings},
-                                                        {FMenus[2], &lang::vrstrRequests},
-                                                        {FMenus[3], &lang::rstrN5}};
+                                                       {FMenus[1], &lang::vrstrSettings},
+                                                       {FMenus[2], &lang::vrstrRequests},
+                                                       {FMenus[3], &lang::rstrN5}};
     for (const auto& [menu, text] : menus) {
         menu->setTitle(*text);
     }
@@ -336,22 +341,30 @@ void TfrmMain::SetTexts() {
         miLang_RU->setText(lang::rstrmiLang_RU);
     }
     const std::pair<QAction*, const QString*> actions[] = {
-        {actReconnect, &lang::rstractReconnectC},     {actChangeScheme, &lang::rstrChangeScheme},
-        {actExit, &lang::rstractExitC},               {acReloadTRN, &lang::rstracReloadTRNC},
+        {actReconnect, &lang::rstractReconnectC},
+        {actChangeScheme, &lang::rstrChangeScheme},
+        {actExit, &lang::rstractExitC},
+        {acReloadTRN, &lang::rstracReloadTRNC},
         {actExchangeSettings, &lang::vrstrExchangeSettings},
         {actRegisterServices, &lang::vrstrRegisterServices},
-        {acDRRequest, &lang::vrstrRequestsManagement}, {actAbout, &lang::rstractAboutC},
-        {actEditClient, &lang::rstractEditClientC},   {acExportClientList, &lang::rstrClientListExport},
-        {acSelAll, &lang::rstracSelAllC},             {acInvSel, &lang::rstracInvSelC},
-        {acDeSelAll, &lang::rstracDeSelAllC},         {acFind, &lang::rstracFindC},
-        {acSort, &lang::rstracSortC},                 {acFilter, &lang::rstracFilterC},
+        {acDRRequest, &lang::vrstrRequestsManagement},
+        {actAbout, &lang::rstractAboutC},
+        {actEditClient, &lang::rstractEditClientC},
+        {acExportClientList, &lang::rstrClientListExport},
+        {acSelAll, &lang::rstracSelAllC},
+        {acInvSel, &lang::rstracInvSelC},
+        {acDeSelAll, &lang::rstracDeSelAllC},
+        {acFind, &lang::rstracFindC},
+        {acSort, &lang::rstracSortC},
+        {acFilter, &lang::rstracFilterC},
         {acReport, &lang::rstracReportC}};
     for (const auto& [action, text] : actions) {
         action->setText(*text);
         action->setToolTip(QString(*text).remove(QLatin1Char('&')));
     }
     actRegisterServices->setToolTip(lang::vrstrRegisterServicesHint);
-    const auto groupTexts = [](comunits::TRadioGroup* g, const QString& title, std::initializer_list<const QString*> items) {
+    const auto groupTexts = [](comunits::TRadioGroup* g, const QString& title,
+                               std::initializer_list<const QString*> items) {
         g->setTitle(title);
         int i = 0;
         for (const QString* item : items) {
@@ -361,8 +374,10 @@ void TfrmMain::SetTexts() {
     groupTexts(rgSrc, lang::rstrrgSrc, {&lang::rstrrgSrc0, &lang::rstrrgSrc1, &lang::rstrrgSrc2});
     groupTexts(rgClientsType, lang::rstrrgClientsType,
                {&lang::rstrrgClientsType0, &lang::rstrrgClientsType1, &lang::rstrrgClientsType2});
-    groupTexts(rgState, lang::rstrrgState, {&lang::rstrrgState0, &lang::rstrrgState1, &lang::rstrrgState2});
-    groupTexts(rgChecks, lang::rstrrgChecks, {&lang::rstrrgChecks0, &lang::rstrrgChecks1, &lang::rstrrgChecks2});
+    groupTexts(rgState, lang::rstrrgState,
+               {&lang::rstrrgState0, &lang::rstrrgState1, &lang::rstrrgState2});
+    groupTexts(rgChecks, lang::rstrrgChecks,
+               {&lang::rstrrgChecks0, &lang::rstrrgChecks1, &lang::rstrrgChecks2});
     gbLegend->setTitle(lang::rstrLegend);
     FLegendText->setText(lang::rstrClientNotExchange);
     grdClients->setToolTip(lang::rstrClients);
@@ -376,7 +391,8 @@ void TfrmMain::SetTexts() {
 }
 
 db::Query* TfrmMain::SelectClientQuery() {
-    const int lnr = FDataModule.opKVRExportOutPack().callFunction(QStringLiteral("CHECK_LNR")).toInt();
+    const int lnr =
+        FDataModule.opKVRExportOutPack().callFunction(QStringLiteral("CHECK_LNR")).toInt();
     db::Query* query = &FDataModule.oqNoLNR();
     if (FBonusMode) {
         query = &FDataModule.oqBonusClub();
@@ -416,16 +432,18 @@ bool TfrmMain::LoginAndOpen(bool keepSourceGroup) {
                 break;
             }
         }
-        connect(FClientQuery, &db::Query::currentChanged, this, &TfrmMain::UpdateDescription, Qt::UniqueConnection);
-        connect(FClientQuery, &db::Query::resetDone, this, &TfrmMain::UpdateDescription, Qt::UniqueConnection);
+        connect(FClientQuery, &db::Query::currentChanged, this, &TfrmMain::UpdateDescription,
+                Qt::UniqueConnection);
+        connect(FClientQuery, &db::Query::resetDone, this, &TfrmMain::UpdateDescription,
+                Qt::UniqueConnection);
         UpdateDescription();
         FillStatusBar();
     } catch (const db::Abort&) {
         Terminate();
         return false;
     } catch (const std::exception& e) {
-        comunits::ShowMessageDlg(lang::rstrDBConnectError + QString::fromUtf8(e.what()), TMsgDlgType::mtError,
-                                 {ModalResult::OK});
+        comunits::ShowMessageDlg(lang::rstrDBConnectError + QString::fromUtf8(e.what()),
+                                 TMsgDlgType::mtError, {ModalResult::OK});
         Terminate();
         return false;
     }
@@ -441,8 +459,10 @@ void TfrmMain::FillStatusBar() {
         return;
     }
     db::Package& pack = FDataModule.opKVRExportOutPack();
-    FStatusPanels[3]->setText(lang::rstrEmitentName + pack.variable(QStringLiteral("GV_EMITENT")).toString());
-    FStatusPanels[4]->setText(lang::rstrFilialName + pack.variable(QStringLiteral("GV_FILIAL")).toString());
+    FStatusPanels[3]->setText(lang::rstrEmitentName +
+                              pack.variable(QStringLiteral("GV_EMITENT")).toString());
+    FStatusPanels[4]->setText(lang::rstrFilialName +
+                              pack.variable(QStringLiteral("GV_FILIAL")).toString());
 }
 
 QString TfrmMain::StatusText(int panel) const {
@@ -451,7 +471,8 @@ QString TfrmMain::StatusText(int panel) const {
 
 void TfrmMain::UpdateDescription() {
     const bool row = FClientQuery && FClientQuery->isActive() && FClientQuery->currentRow() >= 0;
-    memDescr->setPlainText(row ? FClientQuery->value(QStringLiteral("DESCR")).toString() : QString());
+    memDescr->setPlainText(row ? FClientQuery->value(QStringLiteral("DESCR")).toString()
+                               : QString());
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -481,13 +502,14 @@ void TfrmMain::FormShow() {
         comunits::ShowMessageDlg(lang::vrstrCheckVersion, TMsgDlgType::mtError, {ModalResult::OK});
         Terminate();
     }
-    setWindowTitle(windowTitle() + QStringLiteral(" (") + lang::rstrVersion + QStringLiteral(": ") + version +
-                   QStringLiteral(")"));
+    setWindowTitle(windowTitle() + QStringLiteral(" (") + lang::rstrVersion + QStringLiteral(": ") +
+                   version + QStringLiteral(")"));
     if (FDataModule.sesMain().connected()) {
         rgSrcClick();
     }
     FDataModule.FExportNewClient =
-        FDataModule.GetParamDef(QStringLiteral("EXPORT_NEW_CLIENT"), QStringLiteral("1")) == QLatin1String("1");
+        FDataModule.GetParamDef(QStringLiteral("EXPORT_NEW_CLIENT"), QStringLiteral("1")) ==
+        QLatin1String("1");
     grdClients->viewport()->update();
 }
 
@@ -522,10 +544,12 @@ bool TfrmMain::TakesPartInExchange(int row) const {
         return index < 0 ? 0 : FClientQuery->value(row, index).toInt();
     };
     const int state = value("KVR_STATE_ID");
-    return state == 4 || (state == 1 && (!FDataModule.FExportNewClient || value("EXPORT_TO_KVR") == 1));
+    return state == 4 ||
+           (state == 1 && (!FDataModule.FExportNewClient || value("EXPORT_TO_KVR") == 1));
 }
 
-void TfrmMain::PaintClientCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) {
+void TfrmMain::PaintClientCell(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) {
     if (!FClientQuery) {
         return;
     }
@@ -534,24 +558,30 @@ void TfrmMain::PaintClientCell(QPainter* painter, const QStyleOptionViewItem& op
     if (field && field->name() == QLatin1String("RCHECK")) {
         painter->fillRect(option.rect, kMarkColumnSilver);
         const QVariant mark = index.data(Qt::EditRole);
-        comunits::DrawCheckBox(painter, option, !mark.isNull() && mark.toDouble() == 1.0, !empty, grdClients);
+        comunits::DrawCheckBox(painter, option, !mark.isNull() && mark.toDouble() == 1.0, !empty,
+                               grdClients);
         return;
     }
     if (empty || index.row() >= FClientQuery->recordCount() || TakesPartInExchange(index.row())) {
         return;
     }
     const bool selected = option.state & QStyle::State_Selected;
-    painter->fillRect(option.rect, selected ? option.palette.color(QPalette::Highlight) : kNotExchangeGrey);
-    painter->setPen(selected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Text));
+    painter->fillRect(option.rect,
+                      selected ? option.palette.color(QPalette::Highlight) : kNotExchangeGrey);
+    painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
+                             : option.palette.color(QPalette::Text));
     const QRect text = option.rect.adjusted(4, 0, -4, 0);
     const QVariant alignment = index.data(Qt::TextAlignmentRole);
-    const Qt::Alignment align = alignment.isValid() ? Qt::Alignment(alignment.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
-    painter->drawText(text, int(align | Qt::AlignVCenter),
-                      option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+    const Qt::Alignment align =
+        alignment.isValid() ? Qt::Alignment(alignment.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
+    painter->drawText(
+        text, int(align | Qt::AlignVCenter),
+        option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, text.width()));
 }
 
 void TfrmMain::ToggleMark() {
-    if (!FClientQuery || !FClientQuery->isActive() || FClientQuery->isEmpty() || FClientQuery->currentRow() < 0) {
+    if (!FClientQuery || !FClientQuery->isActive() || FClientQuery->isEmpty() ||
+        FClientQuery->currentRow() < 0) {
         return;
     }
     db::Field& mark = FClientQuery->fieldByName(QStringLiteral("RCHECK"));
@@ -602,13 +632,17 @@ void TfrmMain::Terminate() {
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void TfrmMain::actExitExecute() { close(); }
+void TfrmMain::actExitExecute() {
+    close();
+}
 
 void TfrmMain::reject() {
     // Escape does not close the main window.
 }
 
-int TfrmMain::LanguageId() const { return FDataModule.FLanguageId; }
+int TfrmMain::LanguageId() const {
+    return FDataModule.FLanguageId;
+}
 
 bool TfrmMain::FormCloseQuery() {
     comunits::TUnsavedSettings saving;
@@ -663,7 +697,8 @@ void TfrmMain::acReloadTRNExecute() {
 }
 
 void TfrmMain::acExportClientListExecute() {
-    ShowExportClientList(FDataModule.sesMain(), FDataModule.FScheme, FDataModule.FLnrMode, FBonusMode, this);
+    ShowExportClientList(FDataModule.sesMain(), FDataModule.FScheme, FDataModule.FLnrMode,
+                         FBonusMode, this);
     if (FClientQuery && FClientQuery->isActive()) {
         const int recNo = FClientQuery->recNo();
         FClientQuery->refresh();
@@ -673,15 +708,15 @@ void TfrmMain::acExportClientListExecute() {
 
 void TfrmMain::actExchangeSettingsExecute() {
     // The exchange settings window is not part of this version.
-    comunits::ShowMessageDlg(QString(lang::vrstrExchangeSettings).remove(QLatin1Char('&')) + QStringLiteral(": ") +
-                                 lang::rstrNotFound,
+    comunits::ShowMessageDlg(QString(lang::vrstrExchangeSettings).remove(QLatin1Char('&')) +
+                                 QStringLiteral(": ") + lang::rstrNotFound,
                              TMsgDlgType::mtInformation, {ModalResult::OK});
 }
 
 void TfrmMain::acDRRequestExecute() {
     // The request window is not part of this version.
-    comunits::ShowMessageDlg(QString(lang::vrstrRequestsManagement).remove(QLatin1Char('&')) + QStringLiteral(": ") +
-                                 lang::rstrNotFound,
+    comunits::ShowMessageDlg(QString(lang::vrstrRequestsManagement).remove(QLatin1Char('&')) +
+                                 QStringLiteral(": ") + lang::rstrNotFound,
                              TMsgDlgType::mtInformation, {ModalResult::OK});
 }
 
@@ -697,8 +732,8 @@ void TfrmMain::actRegisterServicesExecute() {
     FDataModule.FRegisterMode = false;
     actMainUpdate();
     comunits::PlatformMessageBox(this, lang::vrstrCompRegistered + QLatin1Char(' ') + me,
-                                 QApplication::applicationDisplayName(), comunits::MsgKind::Information,
-                                 {ModalResult::OK});
+                                 QApplication::applicationDisplayName(),
+                                 comunits::MsgKind::Information, {ModalResult::OK});
 }
 
 void TfrmMain::actAboutExecute() {
@@ -715,13 +750,15 @@ void TfrmMain::actAboutExecute() {
         QLibrary& l;
         ~Unload() { l.unload(); }
     } unload{library};
-    const auto show = reinterpret_cast<ShowAboutBoxLangSupportFn>(library.resolve("ShowAboutBoxLangSupport"));
+    const auto show =
+        reinterpret_cast<ShowAboutBoxLangSupportFn>(library.resolve("ShowAboutBoxLangSupport"));
     if (!show) {
         throw comunits::TAppError(lang::rstrFunctionNotFound +
                                   QStringLiteral(" \"%1\".\"ShowAboutBoxLangSupport\"").arg(shown));
     }
     AboutRunner runner;
-    const auto setRunner = reinterpret_cast<SetAboutDialogRunnerFn>(library.resolve("SetAboutDialogRunner"));
+    const auto setRunner =
+        reinterpret_cast<SetAboutDialogRunnerFn>(library.resolve("SetAboutDialogRunner"));
     if (setRunner) {
         setRunner(&runner);
     }

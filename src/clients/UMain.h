@@ -123,7 +123,8 @@ private:
     void SetCheckedLanguage(int id);
     void FillStatusBar();
     db::Query* SelectClientQuery();
-    void PaintClientCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index);
+    void PaintClientCell(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index);
     void UpdateDescription();
     void Terminate();
     QAction* MakeAction(const char* name, void (TfrmMain::*handler)());

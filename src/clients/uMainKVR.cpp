@@ -22,19 +22,23 @@ bool eligibleType(db::FieldType type) {
 }  // namespace
 
 TfmMainKVR::TfmMainKVR(QWidget* parent) : TKvrBaseForm(parent) {
-    const auto makeAction = [this](const char* name, QKeySequence key, void (TfmMainKVR::*handler)()) {
+    const auto makeAction = [this](const char* name, QKeySequence key,
+                                   void (TfmMainKVR::*handler)()) {
         auto* action = new QAction(this);
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(key);
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, handler] { comunits::RunGuarded([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { comunits::RunGuarded([this, handler] { (this->*handler)(); }); });
         addAction(action);
         return action;
     };
     acFind = makeAction("acFind", QKeySequence(Qt::CTRL | Qt::Key_F), &TfmMainKVR::acFindExecute);
     acSort = makeAction("acSort", QKeySequence(Qt::CTRL | Qt::Key_S), &TfmMainKVR::acSortExecute);
-    acFilter = makeAction("acFilter", QKeySequence(Qt::CTRL | Qt::Key_A), &TfmMainKVR::acFilterExecute);
-    acReport = makeAction("acReport", QKeySequence(Qt::CTRL | Qt::Key_R), &TfmMainKVR::acReportExecute);
+    acFilter =
+        makeAction("acFilter", QKeySequence(Qt::CTRL | Qt::Key_A), &TfmMainKVR::acFilterExecute);
+    acReport =
+        makeAction("acReport", QKeySequence(Qt::CTRL | Qt::Key_R), &TfmMainKVR::acReportExecute);
     SetToolTexts();
 }
 
@@ -54,7 +58,9 @@ comunits::TDBGrid* TfmMainKVR::CurrentGrid() const {
     return qobject_cast<comunits::TDBGrid*>(focusWidget());
 }
 
-int TfmMainKVR::LanguageId() const { return app::dmMain().FLanguageId; }
+int TfmMainKVR::LanguageId() const {
+    return app::dmMain().FLanguageId;
+}
 
 void TfmMainKVR::PrepareFieldTags(db::Query& query) {
     for (int i = 0; i < query.fieldCount(); ++i) {
@@ -67,7 +73,8 @@ void TfmMainKVR::PrepareFieldTags(db::Query& query) {
             continue;
         }
         const bool mark = field.name().compare(QLatin1String("RCHECK"), Qt::CaseInsensitive) == 0;
-        field.setTag(!field.isCalculated() && !mark ? gridtools::kTagDataField : gridtools::kTagOtherField);
+        field.setTag(!field.isCalculated() && !mark ? gridtools::kTagDataField
+                                                    : gridtools::kTagOtherField);
     }
 }
 
@@ -80,8 +87,9 @@ QString TfmMainKVR::DefaultOrderOf(db::Query& query) {
     return it.value();
 }
 
-void TfmMainKVR::RunTool(bool needsRows,
-                         const std::function<void(comunits::TDBGrid&, db::Query&, comunits::TQueryDataSet&)>& tool) {
+void TfmMainKVR::RunTool(
+    bool needsRows,
+    const std::function<void(comunits::TDBGrid&, db::Query&, comunits::TQueryDataSet&)>& tool) {
     comunits::TDBGrid* grid = CurrentGrid();
     db::Query* query = grid ? grid->query() : nullptr;
     if (!query) {
@@ -99,14 +107,15 @@ void TfmMainKVR::RunTool(bool needsRows,
 }
 
 void TfmMainKVR::acFindExecute() {
-    RunTool(true, [this](comunits::TDBGrid& grid, db::Query& query, comunits::TQueryDataSet& dataSet) {
-        const int start = std::max(query.fieldIndex(FFindFields.value(&query)), 0);
-        const int searched =
-            comunits::TDudEravLib::Instance().FindByDBGrid(dataSet, grid.toolTip(), start, LanguageId());
-        if (searched >= 0 && searched < query.fieldCount()) {
-            FFindFields.insert(&query, query.field(searched).name());
-        }
-    });
+    RunTool(true,
+            [this](comunits::TDBGrid& grid, db::Query& query, comunits::TQueryDataSet& dataSet) {
+                const int start = std::max(query.fieldIndex(FFindFields.value(&query)), 0);
+                const int searched = comunits::TDudEravLib::Instance().FindByDBGrid(
+                    dataSet, grid.toolTip(), start, LanguageId());
+                if (searched >= 0 && searched < query.fieldCount()) {
+                    FFindFields.insert(&query, query.field(searched).name());
+                }
+            });
 }
 
 void TfmMainKVR::acSortExecute() {
@@ -123,7 +132,8 @@ void TfmMainKVR::acFilterExecute() {
 
 void TfmMainKVR::acReportExecute() {
     RunTool(true, [this](comunits::TDBGrid& grid, db::Query&, comunits::TQueryDataSet& dataSet) {
-        comunits::TDudEravLib::Instance().GridReport(dataSet, nullptr, grid.toolTip(), LanguageId());
+        comunits::TDudEravLib::Instance().GridReport(dataSet, nullptr, grid.toolTip(),
+                                                     LanguageId());
     });
 }
 

@@ -17,7 +17,7 @@ class Query;
 namespace comunits {
 class TDBGrid;
 class TQueryDataSet;
-}
+}  // namespace comunits
 
 namespace clients {
 
@@ -53,8 +53,9 @@ private:
     // Runs a tool on the focused grid's query with its fields tagged; without a grid, or
     // (when the tool needs rows) with an empty list, nothing happens. A lost connection is
     // reported before any dialog opens.
-    void RunTool(bool needsRows,
-                 const std::function<void(comunits::TDBGrid&, db::Query&, comunits::TQueryDataSet&)>& tool);
+    void RunTool(
+        bool needsRows,
+        const std::function<void(comunits::TDBGrid&, db::Query&, comunits::TQueryDataSet&)>& tool);
 
     // The field the find dialog searched last, per data set.
     QHash<const db::Query*, QString> FFindFields;

@@ -58,8 +58,8 @@ int exportFlag(const QVariant& value) {
 TfrmExportClientList::TfrmExportClientList(db::Session& session, bool bonusMode, QWidget* parent)
     : TfmMainKVR(parent), FBonusMode(bonusMode), FSession(session) {
     setObjectName(QStringLiteral("frmExportClientList"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     const auto makeQuery = [this](const char* name, ClientRowSet rows) {
         auto* query = new db::Query(this);
@@ -78,7 +78,8 @@ TfrmExportClientList::TfrmExportClientList(db::Session& session, bool bonusMode,
     ospSetExportToWeb->setSession(&FSession);
     ospSetExportToWeb->setStoredProcName(QString::fromLatin1(kSetExportToWeb));
     for (const char* param : {"P_CLIENT_ID", "P_WHO", "P_IS_LNR", "P_EXPORT_STATUS"}) {
-        ospSetExportToWeb->addParam(QString::fromLatin1(param), db::ParamDirection::In, db::FieldType::Float);
+        ospSetExportToWeb->addParam(QString::fromLatin1(param), db::ParamDirection::In,
+                                    db::FieldType::Float);
     }
 
     CreateControls();
@@ -93,7 +94,8 @@ TfrmExportClientList::~TfrmExportClientList() {
     }
 }
 
-QAction* TfrmExportClientList::MakeAction(const char* name, void (TfrmExportClientList::*handler)()) {
+QAction* TfrmExportClientList::MakeAction(const char* name,
+                                          void (TfrmExportClientList::*handler)()) {
     auto* action = new QAction(this);
     action->setObjectName(QString::fromLatin1(name));
     connect(action, &QAction::triggered, this,
@@ -109,10 +111,12 @@ void TfrmExportClientList::CreateControls() {
 
     DBNavigator1 = new comunits::TDBNavigator(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->setVisibleButtons({comunits::TDBNavigator::nbFirst, comunits::TDBNavigator::nbPrior,
+    DBNavigator1->setVisibleButtons({comunits::TDBNavigator::nbFirst,
+                                     comunits::TDBNavigator::nbPrior,
                                      comunits::TDBNavigator::nbNext, comunits::TDBNavigator::nbLast,
                                      comunits::TDBNavigator::nbRefresh});
-    connect(DBNavigator1, &comunits::TDBNavigator::refreshed, this, [this] { alMainActionsUpdate(); });
+    connect(DBNavigator1, &comunits::TDBNavigator::refreshed, this,
+            [this] { alMainActionsUpdate(); });
     const auto toolButton = [this](const char* name, QAction* action) {
         auto* button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(name));
@@ -145,16 +149,17 @@ void TfrmExportClientList::CreateControls() {
         dbgClientList->addAction(tool);
     }
     // Installed before the base creation, which then leaves the grid its own painter.
-    dbgClientList->setOwnCellPainter([this](QPainter* painter, const QStyleOptionViewItem& option,
-                                            const QModelIndex& index, db::Field* field) {
-        dbgDrawColumnCellCheck(painter, option, index, field);
-    });
+    dbgClientList->setOwnCellPainter(
+        [this](QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+               db::Field* field) { dbgDrawColumnCellCheck(painter, option, index, field); });
     dbgClientList->viewport()->installEventFilter(this);
-    connect(dbgClientList, &comunits::TDBGrid::cellClicked, this,
-            [this](db::Field* field) { comunits::RunGuarded([this, field] { dbgClientListCellClick(field); }); });
-    connect(dbgClientList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        comunits::RunGuarded([this, index] { dbgClientListDblClick(index); });
+    connect(dbgClientList, &comunits::TDBGrid::cellClicked, this, [this](db::Field* field) {
+        comunits::RunGuarded([this, field] { dbgClientListCellClick(field); });
     });
+    connect(dbgClientList, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) {
+                comunits::RunGuarded([this, index] { dbgClientListDblClick(index); });
+            });
     connect(dbgClientList, &comunits::TDBGrid::gridKeyPressed, this, [this](QKeyEvent* event) {
         comunits::RunGuarded([this, event] { dbgClientListKeyDown(event); });
     });
@@ -165,7 +170,8 @@ void TfrmExportClientList::CreateControls() {
     filters->setContentsMargins(0, 0, 0, 0);
     const auto group = [&](const char* name, int items, int initial) {
         auto* g = comunits::TRadioGroup::Create(filters, FFilterPanel, name, items, initial);
-        connect(g, &comunits::TRadioGroup::clicked, this, [this] { comunits::RunGuarded([this] { rgSrcClick(); }); });
+        connect(g, &comunits::TRadioGroup::clicked, this,
+                [this] { comunits::RunGuarded([this] { rgSrcClick(); }); });
         return g;
     };
     rgSrc = group("rgSrc", 4, srcBoth);
@@ -213,11 +219,14 @@ void TfrmExportClientList::SetTexts() {
             g->setItemText(i++, *item);
         }
     };
-    groupTexts(rgSrc, lang::rstrrgSrc, {&lang::rstrrgSrc0, &lang::rstrrgSrc1, &lang::rstrrgSrc2, &lang::rstrrgSrc3});
+    groupTexts(rgSrc, lang::rstrrgSrc,
+               {&lang::rstrrgSrc0, &lang::rstrrgSrc1, &lang::rstrrgSrc2, &lang::rstrrgSrc3});
     groupTexts(rgClientsType, lang::rstrrgClientsType,
                {&lang::rstrrgClientsType0, &lang::rstrrgClientsType1, &lang::rstrrgClientsType2});
-    groupTexts(rgChecks, lang::rstrrgChecks, {&lang::rstrrgChecks0, &lang::rstrrgChecks1, &lang::rstrrgChecks2});
-    groupTexts(rgState, lang::rstrrgState, {&lang::rstrrgState0, &lang::rstrrgState1, &lang::rstrrgState2});
+    groupTexts(rgChecks, lang::rstrrgChecks,
+               {&lang::rstrrgChecks0, &lang::rstrrgChecks1, &lang::rstrrgChecks2});
+    groupTexts(rgState, lang::rstrrgState,
+               {&lang::rstrrgState0, &lang::rstrrgState1, &lang::rstrrgState2});
     OkBtn->setText(lang::rstrExitShort);
     app::SetClientQueryTexts(*oqIsLNR, {ClientRowSet::IsLnr, true});
     app::SetClientQueryTexts(*oqNoLNR, {ClientRowSet::NoLnr, true});
@@ -234,8 +243,10 @@ void TfrmExportClientList::BindQuery(db::Query* query) {
     DBNavigator1->setQuery(query);
     if (FQuery) {
         // Enabling follows the rows as an idle update of the actions would.
-        FQueryConnections << connect(FQuery, &db::Query::resetDone, this, [this] { alMainActionsUpdate(); });
-        FQueryConnections << connect(FQuery, &db::Query::rowRemoved, this, [this] { alMainActionsUpdate(); });
+        FQueryConnections << connect(FQuery, &db::Query::resetDone, this,
+                                     [this] { alMainActionsUpdate(); });
+        FQueryConnections << connect(FQuery, &db::Query::rowRemoved, this,
+                                     [this] { alMainActionsUpdate(); });
     }
     alMainActionsUpdate();
     FitWidthToGrid();
@@ -248,10 +259,13 @@ void TfrmExportClientList::FitWidthToGrid() {
     for (int column = 0; column < dbgClientList->model()->columnCount(); ++column) {
         columns += dbgClientList->columnWidth(column);
     }
-    const int grid = columns + dbgClientList->verticalHeader()->sizeHint().width() + 2 * dbgClientList->frameWidth() +
-                     dbgClientList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dbgClientList) + 4;
+    const int grid =
+        columns + dbgClientList->verticalHeader()->sizeHint().width() +
+        2 * dbgClientList->frameWidth() +
+        dbgClientList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dbgClientList) + 4;
     const QMargins margins = layout()->contentsMargins();
-    const int wanted = margins.left() + grid + layout()->spacing() + FFilterPanel->sizeHint().width() + margins.right();
+    const int wanted = margins.left() + grid + layout()->spacing() +
+                       FFilterPanel->sizeHint().width() + margins.right();
     resize(std::max(width(), wanted), height());
 }
 
@@ -293,8 +307,8 @@ void TfrmExportClientList::rgSrcClick() {
         default:
             break;
     }
-    FQuery->setFilter(app::ClientListFilter(rgClientsType->itemIndex(), source, rgState->itemIndex(),
-                                            rgChecks->itemIndex()));
+    FQuery->setFilter(app::ClientListFilter(rgClientsType->itemIndex(), source,
+                                            rgState->itemIndex(), rgChecks->itemIndex()));
     FQuery->setFiltered(true);
 }
 
@@ -345,7 +359,9 @@ void TfrmExportClientList::alMainActionsUpdate() {
 }
 
 void TfrmExportClientList::SetExport(int status) {
-    const auto value = [this](const char* name) { return FQuery->fieldByName(QString::fromLatin1(name)).value(); };
+    const auto value = [this](const char* name) {
+        return FQuery->fieldByName(QString::fromLatin1(name)).value();
+    };
     ospSetExportToWeb->setParam(QStringLiteral("P_CLIENT_ID"), value("CLIENT_ID"));
     ospSetExportToWeb->setParam(QStringLiteral("P_WHO"), value("CLIENT_WHO"));
     ospSetExportToWeb->setParam(QStringLiteral("P_IS_LNR"), value("CLIENT_LNR"));
@@ -387,7 +403,8 @@ void TfrmExportClientList::SetAllExport(int mode) {
     alMainActionsUpdate();
 }
 
-void TfrmExportClientList::dbgDrawColumnCellCheck(QPainter* painter, const QStyleOptionViewItem& option,
+void TfrmExportClientList::dbgDrawColumnCellCheck(QPainter* painter,
+                                                  const QStyleOptionViewItem& option,
                                                   const QModelIndex& index, db::Field* field) {
     if (!isMarkField(field)) {
         return;
@@ -395,11 +412,13 @@ void TfrmExportClientList::dbgDrawColumnCellCheck(QPainter* painter, const QStyl
     const bool empty = !FQuery || FQuery->isEmpty();
     painter->fillRect(option.rect, dbgClientList->palette().color(QPalette::Button));
     painter->setPen(Qt::black);
-    comunits::DrawCheckBox(painter, option, exportFlag(index.data(Qt::EditRole)) == 1, !empty, dbgClientList);
+    comunits::DrawCheckBox(painter, option, exportFlag(index.data(Qt::EditRole)) == 1, !empty,
+                           dbgClientList);
 }
 
-std::unique_ptr<TfrmExportClientList> CreateExportClientList(db::Session& session, const QString& scheme,
-                                                             bool lnrMode, bool bonusMode, QWidget* owner) {
+std::unique_ptr<TfrmExportClientList> CreateExportClientList(db::Session& session,
+                                                             const QString& scheme, bool lnrMode,
+                                                             bool bonusMode, QWidget* owner) {
     auto form = std::make_unique<TfrmExportClientList>(session, bonusMode, owner);
     db::Query* query = bonusMode ? form->oqBonusClub : lnrMode ? form->oqIsLNR : form->oqNoLNR;
     query->setSession(&session);

@@ -93,8 +93,8 @@ private:
     QAction* MakeAction(const char* name, void (TfrmExportClientList::*handler)());
     // Sends the current row's client with the status to the server.
     void SetExport(int status);
-    void dbgDrawColumnCellCheck(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
-                                db::Field* field);
+    void dbgDrawColumnCellCheck(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index, db::Field* field);
 
     db::Session& FSession;
     db::Query* FQuery = nullptr;
@@ -107,8 +107,9 @@ private:
 // Steps 1 to 4 of ShowExportClientList short of showing: the window with the list of the
 // installation (bonus club, LNR mode, or OC only) chosen, bound to the session and the
 // scheme, opened and put into the grid.
-std::unique_ptr<TfrmExportClientList> CreateExportClientList(db::Session& session, const QString& scheme,
-                                                             bool lnrMode, bool bonusMode, QWidget* owner);
+std::unique_ptr<TfrmExportClientList> CreateExportClientList(db::Session& session,
+                                                             const QString& scheme, bool lnrMode,
+                                                             bool bonusMode, QWidget* owner);
 
 // acExportClientListExecute of the main window: shows the export list modally.
 void ShowExportClientList(db::Session& session, const QString& scheme, bool lnrMode, bool bonusMode,

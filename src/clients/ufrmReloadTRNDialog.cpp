@@ -29,12 +29,14 @@ const char* const kInvalidPeriod = "Неверный период";
 
 QDateTime clockNow() {
     const auto since = platform::clock().now().time_since_epoch();
-    return QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+    return QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
 QDateTime withMilliseconds(const QDateTime& value, int ms) {
     const QTime time = value.time();
-    return QDateTime(value.date(), QTime(time.hour(), time.minute(), time.second(), ms), value.timeSpec());
+    return QDateTime(value.date(), QTime(time.hour(), time.minute(), time.second(), ms),
+                     value.timeSpec());
 }
 
 QDateTimeEdit* makeDateTimeEdit(const char* name, QWidget* parent) {
@@ -43,7 +45,8 @@ QDateTimeEdit* makeDateTimeEdit(const char* name, QWidget* parent) {
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QString::fromLatin1(kDateTimeFormat));
     // The whole date and time beside the calendar button, whatever the font's digits.
-    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 48);
+    edit->setMinimumWidth(
+        edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 48);
     return edit;
 }
 
@@ -59,8 +62,8 @@ public:
             return FQuery.fieldByName(QString::fromLatin1(name)).asInteger();
         };
         FPack.callProcedure(QStringLiteral("reload_transactions"),
-                            {integer("CLIENT_ID"), integer("CLIENT_WHO"), integer("CLIENT_LNR"), FPeriod.begin,
-                             FPeriod.end},
+                            {integer("CLIENT_ID"), integer("CLIENT_WHO"), integer("CLIENT_LNR"),
+                             FPeriod.begin, FPeriod.end},
                             {QStringLiteral("trn_count")});
         return FPack.paramValue(QStringLiteral("trn_count")).toInt();
     }
@@ -134,7 +137,8 @@ ReloadPeriod PreviousMonth(const QDateTime& now) {
 TfrmReloadTRNDialog::TfrmReloadTRNDialog(QWidget* parent) : TKvrBaseForm(parent) {
     setObjectName(QStringLiteral("frmReloadTRNDialog"));
     // Fixed, no system menu, above the other windows.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowStaysOnTopHint);
 
     sdtReloadTRNPeriod = new QWidget(this);
     sdtReloadTRNPeriod->setObjectName(QStringLiteral("sdtReloadTRNPeriod"));
@@ -151,7 +155,8 @@ TfrmReloadTRNDialog::TfrmReloadTRNDialog(QWidget* parent) : TKvrBaseForm(parent)
     btnOk = new QPushButton(this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
-    connect(btnOk, &QPushButton::clicked, this, [this] { comunits::RunGuarded([this] { btnOkClick(); }); });
+    connect(btnOk, &QPushButton::clicked, this,
+            [this] { comunits::RunGuarded([this] { btnOkClick(); }); });
     btnCancel = new QPushButton(this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -197,7 +202,8 @@ QDateTime TfrmReloadTRNDialog::DateEnd() const {
 
 void TfrmReloadTRNDialog::btnOkClick() {
     if (withMilliseconds(sdtReloadTRNPeriodEnd->dateTime(), 0) < DateBegin()) {
-        comunits::ShowMessageDlg(QString::fromUtf8(kInvalidPeriod), TMsgDlgType::mtError, {ModalResult::OK});
+        comunits::ShowMessageDlg(QString::fromUtf8(kInvalidPeriod), TMsgDlgType::mtError,
+                                 {ModalResult::OK});
         return;
     }
     accept();
@@ -213,12 +219,14 @@ void ReloadTransactions(db::Query& clientQuery, db::Package& pack, QWidget* owne
         return;
     }
     Reloader reloader(clientQuery, pack, {dialog.DateBegin(), dialog.DateEnd()});
-    const int total = hasMarkedRow(clientQuery) ? reloader.ReloadMarked() : reloader.ReloadCurrent();
+    const int total =
+        hasMarkedRow(clientQuery) ? reloader.ReloadMarked() : reloader.ReloadCurrent();
     if (db::Session* session = pack.session()) {
         session->commit();
     }
-    comunits::ShowMessageDlg(lang::vrstrCountOfRefreshTRN + QStringLiteral(": ") + QString::number(total),
-                             TMsgDlgType::mtInformation, {ModalResult::OK});
+    comunits::ShowMessageDlg(
+        lang::vrstrCountOfRefreshTRN + QStringLiteral(": ") + QString::number(total),
+        TMsgDlgType::mtInformation, {ModalResult::OK});
 }
 
 }  // namespace clients

@@ -70,7 +70,9 @@ QMessageBox::StandardButton standardButtonOf(ModalResult result) {
     return QMessageBox::NoButton;
 }
 
-QWidget* ownerOr(QWidget* owner) { return owner ? owner : QApplication::activeWindow(); }
+QWidget* ownerOr(QWidget* owner) {
+    return owner ? owner : QApplication::activeWindow();
+}
 
 }  // namespace
 
@@ -85,8 +87,8 @@ ModalResult WidgetDialogHost::message(const MessageRequest& request) {
         // No caption: the platform's own button of that kind.
         const auto standard = standardButtonOf(result);
         QPushButton* button = caption.isEmpty() && standard != QMessageBox::NoButton
-                                      ? box.addButton(standard)
-                                      : box.addButton(caption, roleOf(result));
+                                  ? box.addButton(standard)
+                                  : box.addButton(caption, roleOf(result));
         made.append({button, result});
         if (result == request.defaultButton) {
             box.setDefaultButton(button);
@@ -128,6 +130,8 @@ std::optional<QString> WidgetDialogHost::chooseFolder(const FolderRequest& reque
     return folder;
 }
 
-int WidgetDialogHost::exec(QDialog& dialog) { return dialog.exec(); }
+int WidgetDialogHost::exec(QDialog& dialog) {
+    return dialog.exec();
+}
 
 }  // namespace comunits

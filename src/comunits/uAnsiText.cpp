@@ -5,14 +5,14 @@
 namespace comunits {
 
 QString FromAnsi(const QByteArray& bytes) {
-    return QString::fromStdString(
-        platform::cp1251ToUtf8(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
+    return QString::fromStdString(platform::cp1251ToUtf8(
+        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
 }
 
 std::optional<QByteArray> ToAnsi(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    const auto bytes =
-        platform::utf8ToCp1251(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+    const auto bytes = platform::utf8ToCp1251(
+        std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
     if (!bytes) {
         return std::nullopt;
     }

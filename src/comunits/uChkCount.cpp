@@ -18,8 +18,8 @@ constexpr const char* kMarkText = "+";
 constexpr const char* kUnmarkText = "-";
 
 bool storeSelect() {
-    return !ProcessObjects::exists() ||
-           ProcessObjects::instance().selectionSettingsIni().readBool("COM_SETTINGS", "StoreSelect", true);
+    return !ProcessObjects::exists() || ProcessObjects::instance().selectionSettingsIni().readBool(
+                                            "COM_SETTINGS", "StoreSelect", true);
 }
 
 }  // namespace
@@ -96,14 +96,17 @@ void Set_ORDER_LINES_REPORT(db::Query& query, bool marked) {
         db::Package package;
         package.setSession(query.session());
         const db::Macro* shema = query.findMacro(QStringLiteral("Shema"));
-        package.setQualifiedName((shema ? shema->value() : QString()) + QStringLiteral(".TEMP_SELECT_PACK"));
+        package.setQualifiedName((shema ? shema->value() : QString()) +
+                                 QStringLiteral(".TEMP_SELECT_PACK"));
         package.callProcedure(procedure, {guid->value(), query.name(), rowId->asString()});
     } catch (const std::exception& e) {
-        ComMessageBox(nullptr,
-                      QStringLiteral("uComFunctions.Set_ORDER_LINES_REPORT: Error execution TEMP_SELECT_PACK.") +
-                          procedure + QStringLiteral(":\n") + QString::fromUtf8(e.what()).trimmed() +
-                          QStringLiteral("\n\"Settings.ini\": [COM_SETTINGS] StoreSelect=1"),
-                      QStringLiteral("Error"), 2);
+        ComMessageBox(
+            nullptr,
+            QStringLiteral(
+                "uComFunctions.Set_ORDER_LINES_REPORT: Error execution TEMP_SELECT_PACK.") +
+                procedure + QStringLiteral(":\n") + QString::fromUtf8(e.what()).trimmed() +
+                QStringLiteral("\n\"Settings.ini\": [COM_SETTINGS] StoreSelect=1"),
+            QStringLiteral("Error"), 2);
     }
 }
 
@@ -117,8 +120,10 @@ TChkStateList::TChkStateList(GridLookup gridLookup, QObject* parent)
     : QObject(parent), FGridLookup(std::move(gridLookup)) {
     Assert(static_cast<bool>(FGridLookup), "pEvent=nil");
     const QString counted = common::text(common::kReadFromDbRecords);
-    FOneSetFormat = QLatin1Char(' ') + QString(counted).replace(QStringLiteral("%s"), QStringLiteral("%d"));
-    FTwoSetFormat = QLatin1Char(' ') + QString(counted).replace(QStringLiteral("%s"), QStringLiteral("%d (%d)"));
+    FOneSetFormat =
+        QLatin1Char(' ') + QString(counted).replace(QStringLiteral("%s"), QStringLiteral("%d"));
+    FTwoSetFormat = QLatin1Char(' ') +
+                    QString(counted).replace(QStringLiteral("%s"), QStringLiteral("%d (%d)"));
 }
 
 TChkStateList::~TChkStateList() {
@@ -146,7 +151,8 @@ void TChkStateList::Add(db::Query& dataSet) {
     };
     dataSet.setAfterOpen(hook(dataSet.afterOpen()));
     dataSet.setAfterClose(hook(dataSet.afterClose()));
-    state->refreshed = connect(&dataSet, &db::Query::resetDone, this, [this, state] { Changed(*state); });
+    state->refreshed =
+        connect(&dataSet, &db::Query::resetDone, this, [this, state] { Changed(*state); });
     FItems.push_back(std::move(item));
     if (!FActiveItem) {
         FActiveItem = state;
@@ -162,7 +168,9 @@ void TChkStateList::Activate(db::Query& dataSet) {
     }
 }
 
-db::Query* TChkStateList::ActiveDataSet() const { return FActiveItem ? FActiveItem->dataSet.data() : nullptr; }
+db::Query* TChkStateList::ActiveDataSet() const {
+    return FActiveItem ? FActiveItem->dataSet.data() : nullptr;
+}
 
 int TChkStateList::StateOf(const db::Query& dataSet) const {
     for (const auto& item : FItems) {

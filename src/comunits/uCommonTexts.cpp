@@ -72,6 +72,8 @@ QString CommonSourceText(int id) {
     return value ? QString::fromUtf8(value) : QString();
 }
 
-bool HasCommonSourceText(int id) { return find(id) != nullptr; }
+bool HasCommonSourceText(int id) {
+    return find(id) != nullptr;
+}
 
 }  // namespace comunits::common

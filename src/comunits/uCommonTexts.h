@@ -33,6 +33,8 @@ inline const char* const kRefreshData = "Обновить данные";
 QString CommonSourceText(int id);
 bool HasCommonSourceText(int id);
 
-inline QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+inline QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 }  // namespace comunits::common

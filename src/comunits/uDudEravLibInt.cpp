@@ -33,7 +33,8 @@ public:
         request.buttons.append({ModalResult::OK, QString()});
         dialogHost().message(request);
     }
-    std::optional<QString> chooseSaveFile(QWidget* owner, const QString& title, const QString& filter,
+    std::optional<QString> chooseSaveFile(QWidget* owner, const QString& title,
+                                          const QString& filter,
                                           const QString& defaultSuffix) override {
         FileRequest request;
         request.mode = FileRequest::Mode::Save;
@@ -70,35 +71,57 @@ gridtools::FieldType toolType(db::FieldType type) {
     return gridtools::FieldType::Other;
 }
 
-QByteArray utf8(const QString& s) { return s.toUtf8(); }
+QByteArray utf8(const QString& s) {
+    return s.toUtf8();
+}
 
 }  // namespace
 
 TQueryDataSet::TQueryDataSet(db::Query& query, QString defaultOrder)
     : FQuery(query), FDefaultOrder(std::move(defaultOrder)) {}
 
-QString TQueryDataSet::name() const { return FQuery.name(); }
+QString TQueryDataSet::name() const {
+    return FQuery.name();
+}
 
 gridtools::IToolHost& TQueryDataSet::host() {
     static HostOfTools host;
     return host;
 }
 
-int TQueryDataSet::fieldCount() const { return FQuery.fieldCount(); }
-QString TQueryDataSet::fieldName(int field) const { return FQuery.field(field).name(); }
-QString TQueryDataSet::displayLabel(int field) const { return FQuery.field(field).displayLabel(); }
-int TQueryDataSet::fieldTag(int field) const { return FQuery.field(field).tag(); }
-bool TQueryDataSet::fieldVisible(int field) const { return FQuery.field(field).isVisible(); }
+int TQueryDataSet::fieldCount() const {
+    return FQuery.fieldCount();
+}
+QString TQueryDataSet::fieldName(int field) const {
+    return FQuery.field(field).name();
+}
+QString TQueryDataSet::displayLabel(int field) const {
+    return FQuery.field(field).displayLabel();
+}
+int TQueryDataSet::fieldTag(int field) const {
+    return FQuery.field(field).tag();
+}
+bool TQueryDataSet::fieldVisible(int field) const {
+    return FQuery.field(field).isVisible();
+}
 gridtools::FieldType TQueryDataSet::fieldType(int field) const {
     return toolType(FQuery.field(field).dataType());
 }
-int TQueryDataSet::displayWidth(int field) const { return FQuery.field(field).displayWidth(); }
-int TQueryDataSet::rowCount() const { return FQuery.isActive() ? FQuery.recordCount() : 0; }
-QVariant TQueryDataSet::value(int row, int field) const { return FQuery.value(row, field); }
+int TQueryDataSet::displayWidth(int field) const {
+    return FQuery.field(field).displayWidth();
+}
+int TQueryDataSet::rowCount() const {
+    return FQuery.isActive() ? FQuery.recordCount() : 0;
+}
+QVariant TQueryDataSet::value(int row, int field) const {
+    return FQuery.value(row, field);
+}
 QString TQueryDataSet::displayText(int row, int field) const {
     return FQuery.field(field).displayText(FQuery.value(row, field));
 }
-int TQueryDataSet::currentRow() const { return FQuery.currentRow(); }
+int TQueryDataSet::currentRow() const {
+    return FQuery.currentRow();
+}
 void TQueryDataSet::setCurrentRow(int row) {
     if (row >= 0 && row < rowCount()) {
         FQuery.setCurrentRow(row);
@@ -166,7 +189,9 @@ QString TQueryDataSet::setOrder(const QString& newOrder) {
         });
 }
 
-QString TQueryDataSet::filter() const { return FQuery.filterSql(); }
+QString TQueryDataSet::filter() const {
+    return FQuery.filterSql();
+}
 
 void TQueryDataSet::CheckCondition(const db::Query& query, const QString& condition) {
     // Outside string literals only the grammar's own characters may stand: no brackets,
@@ -209,10 +234,13 @@ QString TQueryDataSet::setFilter(const QString& expression) {
         return QString::fromUtf8(e.what());
     }
     const QString before = FQuery.filterSql();
-    return Reopen(FQuery, [&] { FQuery.setFilterSql(condition); }, [&] { FQuery.setFilterSql(before); });
+    return Reopen(
+        FQuery, [&] { FQuery.setFilterSql(condition); }, [&] { FQuery.setFilterSql(before); });
 }
 
-bool TQueryDataSet::hasField(const QString& name) const { return FQuery.findField(name) != nullptr; }
+bool TQueryDataSet::hasField(const QString& name) const {
+    return FQuery.findField(name) != nullptr;
+}
 
 bool TQueryDataSet::marked(int row, const QString& markField) const {
     const db::Field* field = FQuery.findField(markField);
@@ -231,10 +259,16 @@ void TQueryDataSet::setMarked(int row, const QString& markField, bool isMarked) 
     SetCheckFldValue(field, isMarked);
 }
 
-void TQueryDataSet::disableControls() { FQuery.disableControls(); }
-void TQueryDataSet::enableControls() { FQuery.enableControls(); }
+void TQueryDataSet::disableControls() {
+    FQuery.disableControls();
+}
+void TQueryDataSet::enableControls() {
+    FQuery.enableControls();
+}
 
-QWidget* TQueryGrid::GetGrid() { return &FGrid; }
+QWidget* TQueryGrid::GetGrid() {
+    return &FGrid;
+}
 
 TDudEravLib& TDudEravLib::Instance() {
     static TDudEravLib library;
@@ -258,10 +292,11 @@ void TDudEravLib::LoadLib() {
     FLibrary.setFileName(QDir(folder).filePath(QLatin1String(kBaseName)));
     if (!FLibrary.load()) {
         // Tell a missing file from one that does not load.
-        const QStringList candidates = {QStringLiteral("lib%1.so").arg(QLatin1String(kBaseName)),
-                                        QStringLiteral("%1.dll").arg(QLatin1String(kBaseName)),
-                                        QStringLiteral("lib%1.dll").arg(QLatin1String(kBaseName)),
-                                        QStringLiteral("lib%1.dylib").arg(QLatin1String(kBaseName))};
+        const QStringList candidates = {
+            QStringLiteral("lib%1.so").arg(QLatin1String(kBaseName)),
+            QStringLiteral("%1.dll").arg(QLatin1String(kBaseName)),
+            QStringLiteral("lib%1.dll").arg(QLatin1String(kBaseName)),
+            QStringLiteral("lib%1.dylib").arg(QLatin1String(kBaseName))};
         bool exists = false;
         QString path = QDir(folder).filePath(candidates.front());
         for (const QString& name : candidates) {
@@ -283,7 +318,8 @@ QFunctionPointer TDudEravLib::Entry(const char* name) {
     const QFunctionPointer entry = FLibrary.resolve(name);
     if (!entry) {
         throw EAssertionFailed(
-            QStringLiteral("uDudEravLibInt: \"%1\" procedure not found in DudEravLibs.dll").arg(QLatin1String(name)));
+            QStringLiteral("uDudEravLibInt: \"%1\" procedure not found in DudEravLibs.dll")
+                .arg(QLatin1String(name)));
     }
     return entry;
 }
@@ -301,7 +337,8 @@ int TDudEravLib::FindByDBGrid(gridtools::IDataSet& dataSet, const QString& capti
     return index;
 }
 
-void TDudEravLib::FilterByDBGrid(gridtools::IDataSet& dataSet, const QString& caption, int language) {
+void TDudEravLib::FilterByDBGrid(gridtools::IDataSet& dataSet, const QString& caption,
+                                 int language) {
     const auto fn = reinterpret_cast<FilterByDBGridBIniFn>(Entry("_FilterByDBGridBIni"));
     fn(&dataSet, utf8(caption).constData(), 1, language);
 }

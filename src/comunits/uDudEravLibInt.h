@@ -84,10 +84,11 @@ public:
 
     void SortDBGrid(gridtools::IDataSet& dataSet, const QString& caption, int language);
     // Returns the field the operator searched in.
-    int FindByDBGrid(gridtools::IDataSet& dataSet, const QString& caption, int fieldIndex, int language);
+    int FindByDBGrid(gridtools::IDataSet& dataSet, const QString& caption, int fieldIndex,
+                     int language);
     void FilterByDBGrid(gridtools::IDataSet& dataSet, const QString& caption, int language);
-    void GridReport(gridtools::IDataSet& dataSet, gridtools::IDataSet* second, const QString& caption,
-                    int language);
+    void GridReport(gridtools::IDataSet& dataSet, gridtools::IDataSet* second,
+                    const QString& caption, int language);
     void RunSelectGrid(gridtools::IDBGrid& grid, int mode, const QString& markField);
 
 private:

@@ -49,9 +49,16 @@ void PrepareNavigator(TDBNavigator& navigator) {
             }
         }
     }
-    const QString hints[TDBNavigator::kButtonCount] = {
-        lang::rstrFirstRec, lang::rstrPriorRec, lang::rstrNextRec, lang::rstrLastRec, {}, {}, {}, {}, {},
-        lang::rstrRefreshData};
+    const QString hints[TDBNavigator::kButtonCount] = {lang::rstrFirstRec,
+                                                       lang::rstrPriorRec,
+                                                       lang::rstrNextRec,
+                                                       lang::rstrLastRec,
+                                                       {},
+                                                       {},
+                                                       {},
+                                                       {},
+                                                       {},
+                                                       lang::rstrRefreshData};
     for (int i = 0; i < TDBNavigator::kButtonCount; ++i) {
         navigator.setHint(static_cast<TDBNavigator::Button>(i), hints[i]);
     }

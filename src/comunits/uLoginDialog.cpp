@@ -74,11 +74,21 @@ void TLoginDialog::SetServers(const QStringList& aliases) {
     cbServer->setEditText(current);
 }
 
-void TLoginDialog::SetServer(const QString& server) { cbServer->setEditText(server); }
-void TLoginDialog::SetUser(const QString& user) { edUser->setText(user); }
-QString TLoginDialog::Server() const { return cbServer->currentText(); }
-QString TLoginDialog::User() const { return edUser->text(); }
-QString TLoginDialog::Error() const { return lblError->isHidden() ? QString() : lblError->text(); }
+void TLoginDialog::SetServer(const QString& server) {
+    cbServer->setEditText(server);
+}
+void TLoginDialog::SetUser(const QString& user) {
+    edUser->setText(user);
+}
+QString TLoginDialog::Server() const {
+    return cbServer->currentText();
+}
+QString TLoginDialog::User() const {
+    return edUser->text();
+}
+QString TLoginDialog::Error() const {
+    return lblError->isHidden() ? QString() : lblError->text();
+}
 
 QString TLoginDialog::TakePassword() {
     const QString password = edPassword->text();
@@ -86,7 +96,9 @@ QString TLoginDialog::TakePassword() {
     return password;
 }
 
-void TLoginDialog::ForgetPassword() { edPassword->setText(QString()); }
+void TLoginDialog::ForgetPassword() {
+    edPassword->setText(QString());
+}
 
 void TLoginDialog::SetError(const QString& message) {
     lblError->setText(message);

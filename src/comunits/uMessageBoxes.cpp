@@ -2,14 +2,13 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QWidget>
 #include <exception>
 
 #include "comunits/uCommonTexts.h"
 #include "db/Abort.h"
 #include "db/Error.h"
 #include "lang/StringTable.h"
-
-#include <QWidget>
 
 namespace comunits {
 namespace {

@@ -13,7 +13,13 @@ class QWidget;
 namespace comunits {
 
 // Kinds of the product's box, by their stored numbers.
-enum class TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
+enum class TMsgDlgType {
+    mtWarning = 0,
+    mtError = 1,
+    mtInformation = 2,
+    mtConfirmation = 3,
+    mtCustom = 4
+};
 
 // Buttons in the order they appear.
 using TMsgDlgButtons = std::initializer_list<ModalResult>;

@@ -1,12 +1,12 @@
 #include "comunits/uOraFunctions.h"
 
+#include "comunits/uAppError.h"
+#include "comunits/uMessageBoxes.h"
 #include "db/DataComponent.h"
 #include "db/Error.h"
 #include "db/Package.h"
 #include "db/Query.h"
 #include "db/StoredProc.h"
-#include "comunits/uAppError.h"
-#include "comunits/uMessageBoxes.h"
 
 namespace comunits {
 
@@ -14,7 +14,8 @@ QString fSetShemaName(const QString& name, const QString& schema) {
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     if (dot < 0) {
         throw TAppError(
-            QStringLiteral("uOraFunctions.fSetShemaName: Symbol \".\" is not found in \"%1\"").arg(name));
+            QStringLiteral("uOraFunctions.fSetShemaName: Symbol \".\" is not found in \"%1\"")
+                .arg(name));
     }
     return schema + name.mid(dot);
 }
@@ -32,7 +33,9 @@ void SetComponentShema(db::DataComponent& component, const QString& schema) {
     switch (component.componentKind()) {
         case db::DataComponent::Kind::Query:
             try {
-                static_cast<db::Query&>(component).macroByName(QStringLiteral("Shema")).setValue(schema);
+                static_cast<db::Query&>(component)
+                    .macroByName(QStringLiteral("Shema"))
+                    .setValue(schema);
             } catch (const std::exception& e) {
                 ComMessage(nullptr,
                            QStringLiteral("Component: %1:\n%2")
@@ -89,6 +92,8 @@ QString DoubleQuotes(const QString& text) {
     return out;
 }
 
-QString SqlQuoted(const QString& text) { return QLatin1Char('\'') + DoubleQuotes(text) + QLatin1Char('\''); }
+QString SqlQuoted(const QString& text) {
+    return QLatin1Char('\'') + DoubleQuotes(text) + QLatin1Char('\'');
+}
 
 }  // namespace comunits

@@ -53,8 +53,12 @@ ProcessObjects& ProcessObjects::instance() {
     return *current();
 }
 
-bool ProcessObjects::exists() { return current() != nullptr; }
+bool ProcessObjects::exists() {
+    return current() != nullptr;
+}
 
-bool ProcessObjects::debugSwitchOn() const { return DebugSwitchOn(FSettingsIni); }
+bool ProcessObjects::debugSwitchOn() const {
+    return DebugSwitchOn(FSettingsIni);
+}
 
 }  // namespace comunits

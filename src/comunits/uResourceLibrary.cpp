@@ -29,7 +29,9 @@ void TResourceLibrary::Unload() {
     FLoaded = false;
 }
 
-bool TResourceLibrary::HasBitmap(int id) const { return FLoaded && QFile::exists(ResourcePath(id)); }
+bool TResourceLibrary::HasBitmap(int id) const {
+    return FLoaded && QFile::exists(ResourcePath(id));
+}
 
 QPixmap TResourceLibrary::Bitmap(int id, QSize size) const {
     if (!HasBitmap(id)) {

@@ -21,7 +21,9 @@ namespace {
 
 constexpr int kExitGlyph = 53;
 
-std::filesystem::path toPath(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
+std::filesystem::path toPath(const QString& s) {
+    return std::filesystem::path(s.toStdU16String());
+}
 
 // The name prompt of a new scheme; empty optional when cancelled.
 std::optional<QString> AskSchemeName(QWidget* owner, const TSchemeDialogTexts& texts) {
@@ -165,8 +167,8 @@ void TfrmShemaForm::btnDelSchemeClick() {
     }
     const QString name = item->text(0);
     if (PlatformMessageBox(this, QStringLiteral("\"%1\"").arg(name), FTexts.Delete,
-                           MsgKind::Confirmation, {ModalResult::Yes, ModalResult::No}) !=
-        ModalResult::Yes) {
+                           MsgKind::Confirmation,
+                           {ModalResult::Yes, ModalResult::No}) != ModalResult::Yes) {
         return;
     }
     FSchemes.DeleteScheme(name);
@@ -184,7 +186,9 @@ void TfrmShemaForm::btnActivateSchemeClick() {
     accept();
 }
 
-void TfrmShemaForm::btnExitClick() { accept(); }
+void TfrmShemaForm::btnExitClick() {
+    accept();
+}
 
 bool TfrmShemaForm::eventFilter(QObject* watched, QEvent* event) {
     // The tree cannot be edited: a typed character only beeps.
@@ -207,8 +211,8 @@ QString ShowSchemeDialog(const QString& iniFileName, const TSchemeDialogTexts& t
 }
 
 TSchemeDialogTexts SchemeDialogTextsFromTable() {
-    return {lang::vrstrShemesDB,    lang::vrstrNewSheme,     lang::vrstrDelete,
-            lang::vrstr_to_Activate, lang::rstrExitShort,     lang::vrstrActiveSheme,
+    return {lang::vrstrShemesDB,     lang::vrstrNewSheme,    lang::vrstrDelete,
+            lang::vrstr_to_Activate, lang::rstrExitShort,    lang::vrstrActiveSheme,
             lang::vrstrEnableShemes, lang::rstrfmEditLabel1, lang::rstrApply,
             lang::vrstrCancel};
 }

@@ -48,10 +48,12 @@ void TSortOrderStore::Delete(const QString& name, const QString& key) {
     TUnsavedSettings::Check(FFile, FFile.deleteKey(section, entry), section, entry);
 }
 
-void TSortOrderStore::WriteDefaultOrder(const QString& name, const QString& key, const QString& value) {
+void TSortOrderStore::WriteDefaultOrder(const QString& name, const QString& key,
+                                        const QString& value) {
     Write(name, key + kDefaultSuffix, value);
 }
-std::optional<QString> TSortOrderStore::ReadDefaultOrder(const QString& name, const QString& key) const {
+std::optional<QString> TSortOrderStore::ReadDefaultOrder(const QString& name,
+                                                         const QString& key) const {
     return Read(name, key + kDefaultSuffix);
 }
 void TSortOrderStore::DeleteDefaultOrder(const QString& name, const QString& key) {
@@ -63,6 +65,8 @@ void TSortOrderStore::WriteOrder(const QString& name, const QString& key, const 
 std::optional<QString> TSortOrderStore::ReadOrder(const QString& name, const QString& key) const {
     return Read(name, key);
 }
-void TSortOrderStore::DeleteOrder(const QString& name, const QString& key) { Delete(name, key); }
+void TSortOrderStore::DeleteOrder(const QString& name, const QString& key) {
+    Delete(name, key);
+}
 
 }  // namespace comunits

@@ -13,7 +13,8 @@ class TSortOrderStore {
 public:
     // The executable's file name is part of every section, so a program run under another
     // name starts with no saved orders.
-    explicit TSortOrderStore(platform::IniFile& file, QString executableName = CurrentExecutableName());
+    explicit TSortOrderStore(platform::IniFile& file,
+                             QString executableName = CurrentExecutableName());
 
     bool IsOrderSaved(const QString& name) const;
     void WriteDefaultOrder(const QString& name, const QString& key, const QString& value);

@@ -15,9 +15,12 @@ constexpr int kDefaultOutputSize = 4000;
 
 QSql::ParamType bindType(ParamDirection direction) {
     switch (direction) {
-    case ParamDirection::In: return QSql::In;
-    case ParamDirection::Out: return QSql::Out;
-    case ParamDirection::InOut: return QSql::InOut;
+        case ParamDirection::In:
+            return QSql::In;
+        case ParamDirection::Out:
+            return QSql::Out;
+        case ParamDirection::InOut:
+            return QSql::InOut;
     }
     return QSql::In;
 }
@@ -94,7 +97,8 @@ void CallRunner::run(Session& session, const CallSpec& call, ParamList& params) 
                 }
                 if (p && p->isOutput()) {
                     p->setValue(query->value(c));
-                    resultSet = resultSet || p->name().compare(QLatin1String("RESULT"), Qt::CaseInsensitive) == 0;
+                    resultSet = resultSet || p->name().compare(QLatin1String("RESULT"),
+                                                               Qt::CaseInsensitive) == 0;
                 }
             }
             // A function's value comes as its only column, whatever the server named it.

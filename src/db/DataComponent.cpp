@@ -59,7 +59,8 @@ void DataComponent::requireConnection() const {
 Session& DataComponent::connectedSession() {
     Session* s = session();
     if (!s) {
-        throw Error(ora::kNotConnected, QStringLiteral("%1 has no database session").arg(describe()));
+        throw Error(ora::kNotConnected,
+                    QStringLiteral("%1 has no database session").arg(describe()));
     }
     // A component running on the default session closes with it as well.
     s->attach(this);
@@ -68,9 +69,10 @@ Session& DataComponent::connectedSession() {
 }
 
 QString DataComponent::describe() const {
-    return objectName().isEmpty() ? QString::fromLatin1(metaObject()->className())
-                                  : QStringLiteral("%1 \"%2\"").arg(
-                                        QString::fromLatin1(metaObject()->className()), objectName());
+    return objectName().isEmpty()
+               ? QString::fromLatin1(metaObject()->className())
+               : QStringLiteral("%1 \"%2\"")
+                     .arg(QString::fromLatin1(metaObject()->className()), objectName());
 }
 
 }  // namespace db

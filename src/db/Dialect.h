@@ -49,7 +49,7 @@ struct CallSpec {
     QString package;  // empty for a procedure outside a package
     QString member;
     std::vector<CallArgument> arguments;  // in declaration order
-    bool function = false;  // the result is bound to the parameter "RESULT"
+    bool function = false;                // the result is bound to the parameter "RESULT"
     // Arguments travel by position; output arguments (Oracle) by name.
     bool positional = false;
 };

@@ -6,7 +6,9 @@
 namespace db {
 
 Error::Error(int code, QString message, QString nativeCode)
-    : code_(code), message_(std::move(message)), nativeCode_(std::move(nativeCode)),
+    : code_(code),
+      message_(std::move(message)),
+      nativeCode_(std::move(nativeCode)),
       what_(message_.toUtf8()) {}
 
 void Error::setMessage(QString message) {

@@ -82,32 +82,32 @@ QString Field::displayText(const QVariant& v) const {
         return QString();
     }
     switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(displayFormat_.isEmpty() ? QStringLiteral("dd.MM.yyyy")
-                                                            : displayFormat_);
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(displayFormat_.isEmpty()
-                                           ? QStringLiteral("dd.MM.yyyy HH:mm:ss")
-                                           : displayFormat_);
-    case QMetaType::QTime:
-        return v.toTime().toString(displayFormat_.isEmpty() ? QStringLiteral("HH:mm:ss")
-                                                            : displayFormat_);
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = v.toDouble();
-        const qsizetype dot = displayFormat_.indexOf(u'.');
-        if (!displayFormat_.isEmpty()) {
-            const int decimals = dot < 0 ? 0 : static_cast<int>(displayFormat_.size() - dot - 1);
-            return QString::number(d, 'f', decimals);
+        case QMetaType::QDate:
+            return v.toDate().toString(displayFormat_.isEmpty() ? QStringLiteral("dd.MM.yyyy")
+                                                                : displayFormat_);
+        case QMetaType::QDateTime:
+            return v.toDateTime().toString(
+                displayFormat_.isEmpty() ? QStringLiteral("dd.MM.yyyy HH:mm:ss") : displayFormat_);
+        case QMetaType::QTime:
+            return v.toTime().toString(displayFormat_.isEmpty() ? QStringLiteral("HH:mm:ss")
+                                                                : displayFormat_);
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            const qsizetype dot = displayFormat_.indexOf(u'.');
+            if (!displayFormat_.isEmpty()) {
+                const int decimals =
+                    dot < 0 ? 0 : static_cast<int>(displayFormat_.size() - dot - 1);
+                return QString::number(d, 'f', decimals);
+            }
+            return QString::number(d, 'g', 15);
         }
-        return QString::number(d, 'g', 15);
-    }
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QByteArray:
-        return QStringLiteral("(BLOB)");
-    default:
-        return v.toString();
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case QMetaType::QByteArray:
+            return QStringLiteral("(BLOB)");
+        default:
+            return v.toString();
     }
 }
 

@@ -16,7 +16,7 @@ enum class FieldType {
     Date,
     Time,
     DateTime,
-    Blob,      // bytes
+    Blob,  // bytes
 };
 
 // The type a driver value of that meta type is read as.

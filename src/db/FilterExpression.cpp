@@ -14,7 +14,21 @@ namespace db {
 
 namespace {
 
-enum class TokenKind { End, Name, Number, String, Op, LParen, RParen, And, Or, Not, Is, Null, Minus };
+enum class TokenKind {
+    End,
+    Name,
+    Number,
+    String,
+    Op,
+    LParen,
+    RParen,
+    And,
+    Or,
+    Not,
+    Is,
+    Null,
+    Minus
+};
 
 struct Token {
     TokenKind kind = TokenKind::End;
@@ -30,45 +44,45 @@ bool isNameChar(QChar c) {
 // Number of a value held in a cell, when it is one.
 bool numberOf(const QVariant& v, double& out) {
     switch (v.typeId()) {
-    case QMetaType::Int:
-        out = *static_cast<const int*>(v.constData());
-        return true;
-    case QMetaType::Double:
-        out = *static_cast<const double*>(v.constData());
-        return true;
-    case QMetaType::LongLong:
-        out = static_cast<double>(*static_cast<const qlonglong*>(v.constData()));
-        return true;
-    case QMetaType::Bool:
-        out = *static_cast<const bool*>(v.constData()) ? 1 : 0;
-        return true;
-    case QMetaType::QString: {
-        bool ok = false;
-        out = static_cast<const QString*>(v.constData())->trimmed().toDouble(&ok);
-        return ok;
-    }
-    default: {
-        bool ok = false;
-        out = v.toDouble(&ok);
-        return ok;
-    }
+        case QMetaType::Int:
+            out = *static_cast<const int*>(v.constData());
+            return true;
+        case QMetaType::Double:
+            out = *static_cast<const double*>(v.constData());
+            return true;
+        case QMetaType::LongLong:
+            out = static_cast<double>(*static_cast<const qlonglong*>(v.constData()));
+            return true;
+        case QMetaType::Bool:
+            out = *static_cast<const bool*>(v.constData()) ? 1 : 0;
+            return true;
+        case QMetaType::QString: {
+            bool ok = false;
+            out = static_cast<const QString*>(v.constData())->trimmed().toDouble(&ok);
+            return ok;
+        }
+        default: {
+            bool ok = false;
+            out = v.toDouble(&ok);
+            return ok;
+        }
     }
 }
 
 bool isNumberType(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Bool:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -104,7 +118,9 @@ public:
     int parseAll() {
         const int root = parseOr();
         if (token_.kind != TokenKind::End) {
-            fail(QStringLiteral("unexpected \"%1\" at position %2").arg(token_.text).arg(token_.position));
+            fail(QStringLiteral("unexpected \"%1\" at position %2")
+                     .arg(token_.text)
+                     .arg(token_.position));
         }
         return root;
     }
@@ -213,41 +229,47 @@ private:
             negative = true;
             advance();
             if (token_.kind != TokenKind::Number) {
-                fail(QStringLiteral("a number expected after \"-\" at position %1").arg(token_.position));
+                fail(QStringLiteral("a number expected after \"-\" at position %1")
+                         .arg(token_.position));
             }
         }
         switch (token_.kind) {
-        case TokenKind::Name:
-            o.isField = true;
-            o.name = token_.text;
-            break;
-        case TokenKind::Number:
-            o.number = negative ? -token_.number : token_.number;
-            o.literal = o.number;
-            break;
-        case TokenKind::String:
-            o.literal = token_.text;
-            break;
-        case TokenKind::Null:
-            o.literal = QVariant();
-            break;
-        case TokenKind::End:
-            fail(QStringLiteral("a field name or value is missing at the end"));
-        default:
-            fail(QStringLiteral("a field name or value expected at position %1, found \"%2\"")
-                     .arg(token_.position)
-                     .arg(token_.text));
+            case TokenKind::Name:
+                o.isField = true;
+                o.name = token_.text;
+                break;
+            case TokenKind::Number:
+                o.number = negative ? -token_.number : token_.number;
+                o.literal = o.number;
+                break;
+            case TokenKind::String:
+                o.literal = token_.text;
+                break;
+            case TokenKind::Null:
+                o.literal = QVariant();
+                break;
+            case TokenKind::End:
+                fail(QStringLiteral("a field name or value is missing at the end"));
+            default:
+                fail(QStringLiteral("a field name or value expected at position %1, found \"%2\"")
+                         .arg(token_.position)
+                         .arg(token_.text));
         }
         advance();
         return o;
     }
 
     static Op opOf(const QString& text) {
-        if (text == QLatin1String("=")) return Op::Eq;
-        if (text == QLatin1String("<>") || text == QLatin1String("!=")) return Op::Ne;
-        if (text == QLatin1String("<")) return Op::Lt;
-        if (text == QLatin1String(">")) return Op::Gt;
-        if (text == QLatin1String("<=")) return Op::Le;
+        if (text == QLatin1String("="))
+            return Op::Eq;
+        if (text == QLatin1String("<>") || text == QLatin1String("!="))
+            return Op::Ne;
+        if (text == QLatin1String("<"))
+            return Op::Lt;
+        if (text == QLatin1String(">"))
+            return Op::Gt;
+        if (text == QLatin1String("<="))
+            return Op::Le;
         return Op::Ge;
     }
 
@@ -419,11 +441,20 @@ void FilterExpression::bind(const std::function<int(const QString&)>& indexOf,
         if (!n.a.isField && n.b.isField) {
             std::swap(n.a, n.b);
             switch (n.op) {
-            case Op::Lt: n.op = Op::Gt; break;
-            case Op::Gt: n.op = Op::Lt; break;
-            case Op::Le: n.op = Op::Ge; break;
-            case Op::Ge: n.op = Op::Le; break;
-            default: break;
+                case Op::Lt:
+                    n.op = Op::Gt;
+                    break;
+                case Op::Gt:
+                    n.op = Op::Lt;
+                    break;
+                case Op::Le:
+                    n.op = Op::Ge;
+                    break;
+                case Op::Ge:
+                    n.op = Op::Le;
+                    break;
+                default:
+                    break;
             }
         }
         n.mode = Mode::Generic;
@@ -521,64 +552,65 @@ void FilterExpression::render(int index, QString& out) const {
         return nodes_[static_cast<size_t>(child)].kind == kind;
     };
     switch (n.kind) {
-    case Node::Kind::And:
-    case Node::Kind::Or:
-        for (size_t i = 0; i < n.operands.size(); ++i) {
-            if (i > 0) {
-                out += n.kind == Node::Kind::And ? QLatin1String(" AND ") : QLatin1String(" OR ");
+        case Node::Kind::And:
+        case Node::Kind::Or:
+            for (size_t i = 0; i < n.operands.size(); ++i) {
+                if (i > 0) {
+                    out +=
+                        n.kind == Node::Kind::And ? QLatin1String(" AND ") : QLatin1String(" OR ");
+                }
+                const int child = n.operands[i];
+                nested(child, n.kind == Node::Kind::And && isChain(child, Node::Kind::Or));
             }
-            const int child = n.operands[i];
-            nested(child, n.kind == Node::Kind::And && isChain(child, Node::Kind::Or));
+            break;
+        case Node::Kind::Not: {
+            const int child = n.operands.front();
+            out += QLatin1String("NOT ");
+            nested(child, isChain(child, Node::Kind::And) || isChain(child, Node::Kind::Or));
+            break;
         }
-        break;
-    case Node::Kind::Not: {
-        const int child = n.operands.front();
-        out += QLatin1String("NOT ");
-        nested(child, isChain(child, Node::Kind::And) || isChain(child, Node::Kind::Or));
-        break;
-    }
-    case Node::Kind::IsNull:
-        out += operandText(n.a.isField, n.a.name, n.a.literal);
-        out += n.negated ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL");
-        break;
-    case Node::Kind::Compare:
-        out += operandText(n.a.isField, n.a.name, n.a.literal) + u' ' +
-               QLatin1String(symbols[static_cast<int>(n.op)]) + u' ' +
-               operandText(n.b.isField, n.b.name, n.b.literal);
-        break;
+        case Node::Kind::IsNull:
+            out += operandText(n.a.isField, n.a.name, n.a.literal);
+            out += n.negated ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL");
+            break;
+        case Node::Kind::Compare:
+            out += operandText(n.a.isField, n.a.name, n.a.literal) + u' ' +
+                   QLatin1String(symbols[static_cast<int>(n.op)]) + u' ' +
+                   operandText(n.b.isField, n.b.name, n.b.literal);
+            break;
     }
 }
 
 FilterExpression::Tri FilterExpression::eval(int index, const RowCells& row) const {
     const Node& n = nodes_[static_cast<size_t>(index)];
     switch (n.kind) {
-    case Node::Kind::And:
-    case Node::Kind::Or: {
-        // Kleene logic: one decisive operand decides, else any unknown leaves it unknown.
-        const Tri decisive = n.kind == Node::Kind::And ? Tri::False : Tri::True;
-        Tri result = n.kind == Node::Kind::And ? Tri::True : Tri::False;
-        for (const int operand : n.operands) {
-            const Tri v = eval(operand, row);
-            if (v == decisive) {
-                return v;
+        case Node::Kind::And:
+        case Node::Kind::Or: {
+            // Kleene logic: one decisive operand decides, else any unknown leaves it unknown.
+            const Tri decisive = n.kind == Node::Kind::And ? Tri::False : Tri::True;
+            Tri result = n.kind == Node::Kind::And ? Tri::True : Tri::False;
+            for (const int operand : n.operands) {
+                const Tri v = eval(operand, row);
+                if (v == decisive) {
+                    return v;
+                }
+                if (v == Tri::Unknown) {
+                    result = Tri::Unknown;
+                }
             }
-            if (v == Tri::Unknown) {
-                result = Tri::Unknown;
-            }
+            return result;
         }
-        return result;
-    }
-    case Node::Kind::Not: {
-        const Tri v = eval(n.operands.front(), row);
-        return v == Tri::Unknown ? Tri::Unknown : (v == Tri::True ? Tri::False : Tri::True);
-    }
-    case Node::Kind::IsNull: {
-        const QVariant& v = n.a.isField ? row[n.a.index] : n.a.literal;
-        const bool null = !v.isValid() || v.isNull();
-        return null != n.negated ? Tri::True : Tri::False;
-    }
-    case Node::Kind::Compare:
-        return compare(n, row);
+        case Node::Kind::Not: {
+            const Tri v = eval(n.operands.front(), row);
+            return v == Tri::Unknown ? Tri::Unknown : (v == Tri::True ? Tri::False : Tri::True);
+        }
+        case Node::Kind::IsNull: {
+            const QVariant& v = n.a.isField ? row[n.a.index] : n.a.literal;
+            const bool null = !v.isValid() || v.isNull();
+            return null != n.negated ? Tri::True : Tri::False;
+        }
+        case Node::Kind::Compare:
+            return compare(n, row);
     }
     return Tri::Unknown;
 }
@@ -606,22 +638,32 @@ bool applyText(int op, const QString& x, const QString& y) {
     }
     const int c = compareText(x, y);
     switch (op) {
-    case 2: return c < 0;
-    case 3: return c > 0;
-    case 4: return c <= 0;
-    default: return c >= 0;
+        case 2:
+            return c < 0;
+        case 3:
+            return c > 0;
+        case 4:
+            return c <= 0;
+        default:
+            return c >= 0;
     }
 }
 
 template <typename T>
 bool apply(int op, const T& x, const T& y) {
     switch (op) {
-    case 0: return x == y;
-    case 1: return !(x == y);
-    case 2: return x < y;
-    case 3: return y < x;
-    case 4: return !(y < x);
-    default: return !(x < y);
+        case 0:
+            return x == y;
+        case 1:
+            return !(x == y);
+        case 2:
+            return x < y;
+        case 3:
+            return y < x;
+        case 4:
+            return !(y < x);
+        default:
+            return !(x < y);
     }
 }
 
@@ -645,37 +687,38 @@ FilterExpression::Tri FilterExpression::compare(const Node& n, const RowCells& r
         return Tri::Unknown;
     }
     switch (n.mode) {
-    case Mode::Number: {
-        double value = 0;
-        if (!numberOf(x, value) || std::isnan(value)) {
-            return Tri::Unknown;
+        case Mode::Number: {
+            double value = 0;
+            if (!numberOf(x, value) || std::isnan(value)) {
+                return Tri::Unknown;
+            }
+            return apply(op, value, n.b.number) ? Tri::True : Tri::False;
         }
-        return apply(op, value, n.b.number) ? Tri::True : Tri::False;
-    }
-    case Mode::String: {
-        if (x.typeId() == QMetaType::QString) {
-            const QString& s = *static_cast<const QString*>(x.constData());
-            const QString& t = *static_cast<const QString*>(n.b.literal.constData());
-            return applyText(op, s, t) ? Tri::True : Tri::False;
+        case Mode::String: {
+            if (x.typeId() == QMetaType::QString) {
+                const QString& s = *static_cast<const QString*>(x.constData());
+                const QString& t = *static_cast<const QString*>(n.b.literal.constData());
+                return applyText(op, s, t) ? Tri::True : Tri::False;
+            }
+            return compareGeneric(x, n.b.literal, n.op);
         }
-        return compareGeneric(x, n.b.literal, n.op);
-    }
-    case Mode::DateTime: {
-        const QDateTime when = dateTimeOf(x);
-        if (!when.isValid()) {
-            return Tri::Unknown;
+        case Mode::DateTime: {
+            const QDateTime when = dateTimeOf(x);
+            if (!when.isValid()) {
+                return Tri::Unknown;
+            }
+            return apply(op, when, n.b.when) ? Tri::True : Tri::False;
         }
-        return apply(op, when, n.b.when) ? Tri::True : Tri::False;
-    }
-    case Mode::Generic:
-    case Mode::Never:
-    case Mode::Constant:
-        break;
+        case Mode::Generic:
+        case Mode::Never:
+        case Mode::Constant:
+            break;
     }
     return Tri::Unknown;
 }
 
-FilterExpression::Tri FilterExpression::compareGeneric(const QVariant& x, const QVariant& y, Op op) {
+FilterExpression::Tri FilterExpression::compareGeneric(const QVariant& x, const QVariant& y,
+                                                       Op op) {
     if (!x.isValid() || x.isNull() || !y.isValid() || y.isNull()) {
         return Tri::Unknown;
     }

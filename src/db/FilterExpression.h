@@ -51,7 +51,7 @@ private:
 
     struct Operand {
         bool isField = false;
-        QString name;   // field name as written
+        QString name;  // field name as written
         int index = -1;
         QVariant literal;  // number (double), string, or null
         double number = 0;

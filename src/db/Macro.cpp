@@ -6,7 +6,9 @@
 namespace db {
 
 Macro::Macro(QString name, QString value, bool active)
-    : name_(std::move(name)), value_(std::move(value)), active_(active),
+    : name_(std::move(name)),
+      value_(std::move(value)),
+      active_(active),
       kind_(defaultKind(name_)) {}
 
 MacroKind Macro::defaultKind(const QString& name) {

@@ -36,8 +36,8 @@ QString message(const QSqlError& error) {
 bool startsWithWord(QStringView text, QStringView word) {
     return text.size() >= word.size() &&
            text.left(word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
-           (text.size() == word.size() || !(text[word.size()].isLetterOrNumber() ||
-                                            text[word.size()] == u'_'));
+           (text.size() == word.size() ||
+            !(text[word.size()].isLetterOrNumber() || text[word.size()] == u'_'));
 }
 
 bool isBlockStart(QStringView statement) {
@@ -46,7 +46,8 @@ bool isBlockStart(QStringView statement) {
         return true;
     }
     static const QRegularExpression unit(
-        QStringLiteral("^CREATE\\s+(OR\\s+REPLACE\\s+)?(PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE)\\b"),
+        QStringLiteral(
+            "^CREATE\\s+(OR\\s+REPLACE\\s+)?(PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return unit.match(text).hasMatch();
 }
@@ -73,27 +74,27 @@ Error OracleDialect::translate(const QSqlError& error, ErrorContext) const {
 
 bool OracleDialect::connectionLost(const QSqlError& error, const QSqlDatabase&) const {
     switch (nativeNumber(error)) {
-    case 28:     // session killed
-    case 1012:   // not logged on
-    case 3113:   // end-of-file on communication channel
-    case 3114:   // not connected
-    case 3135:   // connection lost contact
-    case 12570:  // packet reader failure
-        return true;
-    default:
-        return false;
+        case 28:     // session killed
+        case 1012:   // not logged on
+        case 3113:   // end-of-file on communication channel
+        case 3114:   // not connected
+        case 3135:   // connection lost contact
+        case 12570:  // packet reader failure
+            return true;
+        default:
+            return false;
     }
 }
 
 bool OracleDialect::isPrivilegeError(const Error& error) const {
     // The server hides what the user may not use: a missing object may be a missing right.
     switch (error.code()) {
-    case ora::kTableOrViewDoesNotExist:
-    case ora::kInsufficientPrivileges:
-    case ora::kObjectDoesNotExist:
-        return true;
-    default:
-        return false;
+        case ora::kTableOrViewDoesNotExist:
+        case ora::kInsufficientPrivileges:
+        case ora::kObjectDoesNotExist:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -102,8 +103,7 @@ bool OracleDialect::isPlainIdentifier(QStringView name) const {
         return false;
     }
     return std::all_of(name.begin(), name.end(), [](QChar c) {
-        return isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$' ||
-               c == u'#';
+        return isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$' || c == u'#';
     });
 }
 
@@ -272,7 +272,8 @@ QStringList OracleDialect::serverAliases() const {
 }
 
 QList<ClientHome> OracleDialect::clientHomes() const {
-    const QString home = QProcessEnvironment::systemEnvironment().value(QStringLiteral("ORACLE_HOME"));
+    const QString home =
+        QProcessEnvironment::systemEnvironment().value(QStringLiteral("ORACLE_HOME"));
     if (home.isEmpty() || !QDir(home).exists()) {
         return {};
     }

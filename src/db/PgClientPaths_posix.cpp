@@ -7,11 +7,17 @@
 
 namespace db::pgclient {
 
-QString installRoot() { return QStringLiteral("/usr/lib/postgresql"); }
+QString installRoot() {
+    return QStringLiteral("/usr/lib/postgresql");
+}
 
-QString psqlProgram() { return QStringLiteral("psql"); }
+QString psqlProgram() {
+    return QStringLiteral("psql");
+}
 
-QString userServiceFile() { return QDir::homePath() + QStringLiteral("/.pg_service.conf"); }
+QString userServiceFile() {
+    return QDir::homePath() + QStringLiteral("/.pg_service.conf");
+}
 
 QString systemConfigFolder() {
     // Debian's libpq is built with this folder; other systems use /etc.

@@ -7,16 +7,23 @@
 
 namespace db::pgclient {
 
-QString installRoot() { return QStringLiteral("C:/Program Files/PostgreSQL"); }
+QString installRoot() {
+    return QStringLiteral("C:/Program Files/PostgreSQL");
+}
 
-QString psqlProgram() { return QStringLiteral("psql.exe"); }
+QString psqlProgram() {
+    return QStringLiteral("psql.exe");
+}
 
 QString userServiceFile() {
-    const QString appData = QProcessEnvironment::systemEnvironment().value(QStringLiteral("APPDATA"));
+    const QString appData =
+        QProcessEnvironment::systemEnvironment().value(QStringLiteral("APPDATA"));
     return appData.isEmpty() ? QString() : appData + QStringLiteral("/postgresql/.pg_service.conf");
 }
 
-QString systemConfigFolder() { return QString(); }
+QString systemConfigFolder() {
+    return QString();
+}
 
 bool waitSocket(int fd, bool forReading, int timeoutMs) {
     WSAPOLLFD p{};

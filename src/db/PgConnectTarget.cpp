@@ -88,7 +88,9 @@ QString PgConnectTarget::effectiveHost() const {
             }
         }
     }
-    return QProcessEnvironment::systemEnvironment().value(QStringLiteral("PGHOST")).section(u',', 0, 0);
+    return QProcessEnvironment::systemEnvironment()
+        .value(QStringLiteral("PGHOST"))
+        .section(u',', 0, 0);
 }
 
 int PgConnectTarget::effectivePort() const {

@@ -51,12 +51,17 @@ int codeFromReachability(const PgConnectTarget& target) {
         reach = probeTcp(host, port, kConnectTimeoutSeconds * 1000);
     }
     switch (reach) {
-    case Reachability::UnknownHost: return ora::kCouldNotResolveService;
-    case Reachability::Refused: return ora::kConnectFailed;
-    case Reachability::TimedOut: return ora::kConnectTimeout;
-    case Reachability::NoSocket: return ora::kProtocolAdapterError;
-    case Reachability::Unknown:
-    case Reachability::Reachable: break;
+        case Reachability::UnknownHost:
+            return ora::kCouldNotResolveService;
+        case Reachability::Refused:
+            return ora::kConnectFailed;
+        case Reachability::TimedOut:
+            return ora::kConnectTimeout;
+        case Reachability::NoSocket:
+            return ora::kProtocolAdapterError;
+        case Reachability::Unknown:
+        case Reachability::Reachable:
+            break;
     }
     return ora::kNone;
 }
@@ -119,20 +124,20 @@ Error PostgreSqlDialect::connectError(const QSqlError& error, const ConnectParam
     const PgConnectTarget target = PgConnectTarget::fromServerName(params.server);
     const PgProbeResult probe = probePgConnect(target.keywords(params.userName, params.password));
     switch (probe.outcome) {
-    case PgProbeResult::Outcome::ServerError: {
-        const int code = oracleCode(probe.sqlState, ErrorContext::Connect);
-        return Error(code, message, probe.sqlState);
-    }
-    case PgProbeResult::Outcome::NeedsPassword:
-        return Error(ora::kNullPassword, message);
-    case PgProbeResult::Outcome::ClientFailure: {
-        const int code = codeFromReachability(target);
-        return Error(code != ora::kNone ? code : codeFromConnectText(error.databaseText()),
-                     message);
-    }
-    case PgProbeResult::Outcome::Unavailable:
-    case PgProbeResult::Outcome::Connected:
-        break;
+        case PgProbeResult::Outcome::ServerError: {
+            const int code = oracleCode(probe.sqlState, ErrorContext::Connect);
+            return Error(code, message, probe.sqlState);
+        }
+        case PgProbeResult::Outcome::NeedsPassword:
+            return Error(ora::kNullPassword, message);
+        case PgProbeResult::Outcome::ClientFailure: {
+            const int code = codeFromReachability(target);
+            return Error(code != ora::kNone ? code : codeFromConnectText(error.databaseText()),
+                         message);
+        }
+        case PgProbeResult::Outcome::Unavailable:
+        case PgProbeResult::Outcome::Connected:
+            break;
     }
     return Error(codeFromConnectText(error.databaseText()), message);
 }
@@ -198,10 +203,13 @@ int PostgreSqlDialect::oracleCode(const QString& sqlState, ErrorContext context)
         // Oracle hides objects the user may not use: a view reads as missing (942), a
         // package member as not existing (4043).
         switch (context) {
-        case ErrorContext::Query: return ora::kTableOrViewDoesNotExist;
-        case ErrorContext::Call: return ora::kObjectDoesNotExist;
-        case ErrorContext::Connect:
-        case ErrorContext::Script: return ora::kInsufficientPrivileges;
+            case ErrorContext::Query:
+                return ora::kTableOrViewDoesNotExist;
+            case ErrorContext::Call:
+                return ora::kObjectDoesNotExist;
+            case ErrorContext::Connect:
+            case ErrorContext::Script:
+                return ora::kInsufficientPrivileges;
         }
     }
     for (const Entry& e : table) {
@@ -286,7 +294,8 @@ QString PostgreSqlDialect::callText(const CallSpec& call) const {
         inputs.append(u':' + name.toLower());
     }
     return QStringLiteral("SELECT * FROM %1(%2)")
-        .arg(functionName(call.owner, call.package, call.member), inputs.join(QStringLiteral(", ")));
+        .arg(functionName(call.owner, call.package, call.member),
+             inputs.join(QStringLiteral(", ")));
 }
 
 QString PostgreSqlDialect::variableText(const QString& owner, const QString& package,

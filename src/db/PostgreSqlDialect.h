@@ -45,8 +45,7 @@ public:
 
 private:
     // The function name of a member: package$member, qualified with the owner.
-    QString functionName(const QString& owner, const QString& package,
-                         const QString& member) const;
+    QString functionName(const QString& owner, const QString& package, const QString& member) const;
 };
 
 }  // namespace db

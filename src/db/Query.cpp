@@ -128,7 +128,8 @@ void Query::setParam(const QString& name, const QVariant& value) {
 QString Query::expandedSql() {
     Session* s = session();
     if (!s) {
-        throw Error(ora::kNotConnected, QStringLiteral("%1 has no database session").arg(describe()));
+        throw Error(ora::kNotConnected,
+                    QStringLiteral("%1 has no database session").arg(describe()));
     }
     return expandedSql(*s);
 }
@@ -139,18 +140,19 @@ QString Query::expandedSql(const Session& session) {
         if (!m.isActive()) {
             continue;
         }
-        const QString what = QStringLiteral("value of macro \"%1\" of %2").arg(m.name(), describe());
+        const QString what =
+            QStringLiteral("value of macro \"%1\" of %2").arg(m.name(), describe());
         switch (m.kind()) {
-        case MacroKind::Identifier:
-            dialect.checkIdentifier(m.value().trimmed(), what);
-            break;
-        case MacroKind::OrderList:
-            if (!m.value().trimmed().isEmpty()) {
-                dialect.checkOrderList(m.value(), what);
-            }
-            break;
-        case MacroKind::Text:
-            break;
+            case MacroKind::Identifier:
+                dialect.checkIdentifier(m.value().trimmed(), what);
+                break;
+            case MacroKind::OrderList:
+                if (!m.value().trimmed().isEmpty()) {
+                    dialect.checkOrderList(m.value(), what);
+                }
+                break;
+            case MacroKind::Text:
+                break;
         }
     }
     QString text = dialect.scanner().expandMacros(sql_, [this](const QString& name) {
@@ -158,7 +160,8 @@ QString Query::expandedSql(const Session& session) {
         return m ? m->expansion().trimmed() : QString();
     });
     if (!filterSql_.trimmed().isEmpty()) {
-        text = QStringLiteral("SELECT * FROM (\n%1\n) kvr_filtered WHERE (%2)").arg(text, filterSql_);
+        text =
+            QStringLiteral("SELECT * FROM (\n%1\n) kvr_filtered WHERE (%2)").arg(text, filterSql_);
     }
     return text;
 }
@@ -231,9 +234,9 @@ void Query::load(bool keepPosition) {
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField column = record.field(i);
         const FieldType type = fieldTypeOf(column.metaType());
-        columns.push_back(Column{names[i], type,
-                                 type == FieldType::String && column.length() > 0 ? column.length() : 0,
-                                 column.name()});
+        columns.push_back(Column{
+            names[i], type, type == FieldType::String && column.length() > 0 ? column.length() : 0,
+            column.name()});
     }
     const int keep = keepPosition ? rows_.current() : -1;
     LocalRows fetched;
@@ -274,7 +277,8 @@ void Query::install(const std::vector<Column>& columns, LocalRows&& rows, int ke
     clearRows();
     try {
         setupFields(columns);
-        FilterExpression bound = rows_.filtered() ? boundFilter(rows_.filterText()) : FilterExpression();
+        FilterExpression bound =
+            rows_.filtered() ? boundFilter(rows_.filterText()) : FilterExpression();
         rows.addColumns(fieldCount() - rows.columnCount());
         rows.setFilter(rows_.filterText(), FilterExpression());
         rows.setFiltered(rows_.filtered(), std::move(bound));
@@ -316,7 +320,8 @@ void Query::setupFields(const std::vector<Column>& columns) {
     }
     QStringList missing;
     for (const auto& f : fields_) {
-        if (f->declared_ && f->kind_ == FieldKind::Data && !names.contains(f->name_, Qt::CaseInsensitive)) {
+        if (f->declared_ && f->kind_ == FieldKind::Data &&
+            !names.contains(f->name_, Qt::CaseInsensitive)) {
             missing.append(f->name_);
         }
     }
@@ -329,7 +334,8 @@ void Query::setupFields(const std::vector<Column>& columns) {
     fields_.clear();
     auto take = [&old](const QString& name, FieldKind kind) -> std::unique_ptr<Field> {
         for (auto& f : old) {
-            if (f && f->declared_ && f->kind_ == kind && f->name_.compare(name, Qt::CaseInsensitive) == 0) {
+            if (f && f->declared_ && f->kind_ == kind &&
+                f->name_.compare(name, Qt::CaseInsensitive) == 0) {
                 return std::move(f);
             }
         }
@@ -545,16 +551,17 @@ Record Query::record(int row) const {
 
 void Query::requireActive(const char* operation) const {
     if (!active_) {
-        throw Error(ora::kNone,
-                    QStringLiteral("%1.%2: the query is not open").arg(describe(), QLatin1String(operation)));
+        throw Error(ora::kNone, QStringLiteral("%1.%2: the query is not open")
+                                    .arg(describe(), QLatin1String(operation)));
     }
 }
 
 void Query::requireCurrent(const char* operation) const {
     requireActive(operation);
     if (rows_.current() < 0) {
-        throw Error(ora::kNone,
-                    QStringLiteral("%1.%2: no current row").arg(describe(), QLatin1String(operation)));
+        throw Error(
+            ora::kNone,
+            QStringLiteral("%1.%2: no current row").arg(describe(), QLatin1String(operation)));
     }
 }
 
@@ -745,16 +752,22 @@ void Query::post() {
 }
 
 const QVariant& Query::storedValue(int storageRow, int fieldIndex) const {
-    if (storageRow < 0 || storageRow >= totalRecordCount() || fieldIndex < 0 || fieldIndex >= fieldCount()) {
-        throw Error(ora::kNone, QStringLiteral("%1: no stored row %2, field %3").arg(describe()).arg(storageRow).arg(fieldIndex));
+    if (storageRow < 0 || storageRow >= totalRecordCount() || fieldIndex < 0 ||
+        fieldIndex >= fieldCount()) {
+        throw Error(ora::kNone, QStringLiteral("%1: no stored row %2, field %3")
+                                    .arg(describe())
+                                    .arg(storageRow)
+                                    .arg(fieldIndex));
     }
     return rows_.cell(storageRow, fieldIndex);
 }
 
-void Query::changeShownRows(int fieldIndex, const std::function<QVariant(const QVariant&)>& change) {
+void Query::changeShownRows(int fieldIndex,
+                            const std::function<QVariant(const QVariant&)>& change) {
     requireActive("changeShownRows");
     if (fieldIndex < 0 || fieldIndex >= fieldCount() || field(fieldIndex).isCalculated()) {
-        throw Error(ora::kNone, QStringLiteral("%1: no data field %2").arg(describe()).arg(fieldIndex));
+        throw Error(ora::kNone,
+                    QStringLiteral("%1: no data field %2").arg(describe()).arg(fieldIndex));
     }
     post();
     ResetGuard guard(*this);
@@ -810,12 +823,14 @@ void Query::refreshRecord() {
     const QString base = expandedSql(s);
     QString text;
     if (!refreshSql_.trimmed().isEmpty()) {
-        const QString own = dialect.scanner().expandMacros(refreshSql_, [this](const QString& name) {
-            const Macro* m = macros_.find(name);
-            return m ? m->expansion().trimmed() : QString();
-        });
-        text = startsWithWhere(own) ? QStringLiteral("SELECT * FROM (\n%1\n) kvr_row\n%2").arg(base, own)
-                                    : own;
+        const QString own =
+            dialect.scanner().expandMacros(refreshSql_, [this](const QString& name) {
+                const Macro* m = macros_.find(name);
+                return m ? m->expansion().trimmed() : QString();
+            });
+        text = startsWithWhere(own)
+                   ? QStringLiteral("SELECT * FROM (\n%1\n) kvr_row\n%2").arg(base, own)
+                   : own;
     } else {
         const QStringList keys = splitFieldList(keyFields_);
         if (keys.isEmpty()) {
@@ -827,9 +842,11 @@ void Query::refreshRecord() {
             const Field& f = fieldByName(key);
             dialect.checkIdentifier(f.name(), QStringLiteral("key field"));
             // An empty key equals nothing in SQL; the row it names is the one whose key is null.
-            conditions.append(currentValue(f.index()).isNull()
-                                  ? QStringLiteral("%1 IS NULL").arg(dialect.columnReference(f.columnName()))
-                                  : QStringLiteral("%1 = :%2").arg(dialect.columnReference(f.columnName()), f.name()));
+            conditions.append(
+                currentValue(f.index()).isNull()
+                    ? QStringLiteral("%1 IS NULL").arg(dialect.columnReference(f.columnName()))
+                    : QStringLiteral("%1 = :%2")
+                          .arg(dialect.columnReference(f.columnName()), f.name()));
         }
         text = QStringLiteral("SELECT * FROM (\n%1\n) kvr_row WHERE %2")
                    .arg(base, conditions.join(QStringLiteral(" AND ")));
@@ -883,7 +900,8 @@ void Query::setFilter(const QString& expression) {
     // Syntax errors show at once, unknown fields once the filter applies.
     FilterExpression parsed = FilterExpression::parse(expression);
     if (active_ && filtered()) {
-        refilter(boundFilter(expression), [&](FilterExpression bound) { rows_.setFilter(expression, std::move(bound)); });
+        refilter(boundFilter(expression),
+                 [&](FilterExpression bound) { rows_.setFilter(expression, std::move(bound)); });
         return;
     }
     rows_.setFilter(expression, std::move(parsed));

@@ -131,7 +131,7 @@ public:
 
     // --- the current row ----------------------------------------------------------------
     int currentRow() const { return rows_.current(); }  // -1: none
-    int recNo() const { return rows_.current() + 1; }  // 1-based; 0: none
+    int recNo() const { return rows_.current() + 1; }   // 1-based; 0: none
     void setRecNo(int recNo);
     void setCurrentRow(int row);
     void first();

@@ -25,9 +25,8 @@ void QueryModel::setQuery(Query* query) {
                 emit dataChanged(index(row, 0), index(row, static_cast<int>(columns_.size()) - 1));
             }
         });
-        connections_ << connect(query_, &Query::aboutToRemoveRow, this, [this](int row) {
-            beginRemoveRows(QModelIndex(), row, row);
-        });
+        connections_ << connect(query_, &Query::aboutToRemoveRow, this,
+                                [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
         connections_ << connect(query_, &Query::rowRemoved, this, [this](int) {
             rows_ = query_ ? query_->recordCount() : 0;
             endRemoveRows();
@@ -96,17 +95,17 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const {
         return QVariant();
     }
     switch (role) {
-    case Qt::DisplayRole:
-        return f->displayText(query_->value(index.row(), f->index()));
-    case Qt::EditRole:
-        return query_->value(index.row(), f->index());
-    case Qt::TextAlignmentRole:
-        return isNumeric(f->dataType()) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                        : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    case FieldNameRole:
-        return f->name();
-    default:
-        return QVariant();
+        case Qt::DisplayRole:
+            return f->displayText(query_->value(index.row(), f->index()));
+        case Qt::EditRole:
+            return query_->value(index.row(), f->index());
+        case Qt::TextAlignmentRole:
+            return isNumeric(f->dataType()) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                            : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        case FieldNameRole:
+            return f->name();
+        default:
+            return QVariant();
     }
 }
 
@@ -119,14 +118,14 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
         return QVariant();
     }
     switch (role) {
-    case Qt::DisplayRole:
-        return f->displayLabel();
-    case DisplayWidthRole:
-        return f->displayWidth();
-    case FieldNameRole:
-        return f->name();
-    default:
-        return QVariant();
+        case Qt::DisplayRole:
+            return f->displayLabel();
+        case DisplayWidthRole:
+            return f->displayWidth();
+        case FieldNameRole:
+            return f->name();
+        default:
+            return QVariant();
     }
 }
 

@@ -9,7 +9,8 @@ namespace db {
 const QVariant& Record::value(const QString& fieldName) const {
     const int index = query_.fieldIndex(fieldName);
     if (index < 0) {
-        throw Error(ora::kInvalidIdentifier, QStringLiteral("Field \"%1\" not found").arg(fieldName));
+        throw Error(ora::kInvalidIdentifier,
+                    QStringLiteral("Field \"%1\" not found").arg(fieldName));
     }
     return cells_[index];
 }

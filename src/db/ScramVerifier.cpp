@@ -30,14 +30,24 @@ bool inRanges(char32_t c, std::initializer_list<Range> ranges) {
 
 // RFC 3454 table C.1.2: non-ASCII spaces, mapped to a blank.
 bool isNonAsciiSpace(char32_t c) {
-    return inRanges(c, {{0x00A0, 0x00A0}, {0x1680, 0x1680}, {0x2000, 0x200B}, {0x202F, 0x202F},
-                        {0x205F, 0x205F}, {0x3000, 0x3000}});
+    return inRanges(c, {{0x00A0, 0x00A0},
+                        {0x1680, 0x1680},
+                        {0x2000, 0x200B},
+                        {0x202F, 0x202F},
+                        {0x205F, 0x205F},
+                        {0x3000, 0x3000}});
 }
 
 // Table B.1: characters mapped to nothing.
 bool isMappedToNothing(char32_t c) {
-    return inRanges(c, {{0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x1806, 0x1806}, {0x180B, 0x180D},
-                        {0x200B, 0x200D}, {0x2060, 0x2060}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}});
+    return inRanges(c, {{0x00AD, 0x00AD},
+                        {0x034F, 0x034F},
+                        {0x1806, 0x1806},
+                        {0x180B, 0x180D},
+                        {0x200B, 0x200D},
+                        {0x2060, 0x2060},
+                        {0xFE00, 0xFE0F},
+                        {0xFEFF, 0xFEFF}});
 }
 
 // Tables C.1.2 to C.9: what may not remain after mapping and normalisation.
@@ -48,15 +58,14 @@ bool isProhibited(char32_t c) {
     if ((c & 0xFFFE) == 0xFFFE) {  // non-characters at the end of every plane
         return true;
     }
-    return inRanges(c, {
-                           {0x0080, 0x009F}, {0x06DD, 0x06DD}, {0x070F, 0x070F},
-                           {0x180E, 0x180E}, {0x200C, 0x200F}, {0x2028, 0x202E},
-                           {0x2060, 0x2063}, {0x206A, 0x206F}, {0x2FF0, 0x2FFB},
-                           {0xD800, 0xDFFF}, {0xE000, 0xF8FF}, {0xFDD0, 0xFDEF},
-                           {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFD}, {0x0340, 0x0341},
-                           {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
-                           {0xF0000, 0xFFFFD}, {0x100000, 0x10FFFD},
-                       });
+    return inRanges(
+        c, {
+               {0x0080, 0x009F},   {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x180E, 0x180E},
+               {0x200C, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2063},   {0x206A, 0x206F},
+               {0x2FF0, 0x2FFB},   {0xD800, 0xDFFF},   {0xE000, 0xF8FF},   {0xFDD0, 0xFDEF},
+               {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFD},   {0x0340, 0x0341},   {0x1D173, 0x1D17A},
+               {0xE0001, 0xE0001}, {0xE0020, 0xE007F}, {0xF0000, 0xFFFFD}, {0x100000, 0x10FFFD},
+           });
 }
 
 QByteArray hmac(const QByteArray& key, const QByteArray& data) {
@@ -70,8 +79,8 @@ QByteArray hmac(const QByteArray& key, const QByteArray& data) {
 
 QByteArray sha256(const QByteArray& data) {
     unsigned char out[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()),
-           out);
+    SHA256(reinterpret_cast<const unsigned char*>(data.constData()),
+           static_cast<size_t>(data.size()), out);
     return QByteArray(reinterpret_cast<const char*>(out), SHA256_DIGEST_LENGTH);
 }
 

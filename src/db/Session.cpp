@@ -39,7 +39,8 @@ Session::~Session() {
 
 void Session::setDialect(Dialect::Kind kind) {
     if (connected_) {
-        raise(Error(ora::kNone, QStringLiteral("The dialect of a connected session cannot change")));
+        raise(
+            Error(ora::kNone, QStringLiteral("The dialect of a connected session cannot change")));
     }
     if (dialect_->kind() != kind) {
         dialect_ = &Dialect::get(kind);

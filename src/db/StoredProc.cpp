@@ -27,7 +27,8 @@ void StoredProc::setQualifiedName(const QString& name) {
     setStoredProcName(name.mid(dot + 1));
 }
 
-Param& StoredProc::addParam(const QString& name, ParamDirection direction, FieldType type, int size) {
+Param& StoredProc::addParam(const QString& name, ParamDirection direction, FieldType type,
+                            int size) {
     Param& p = params_.add(name, direction, type, size);
     p.setDirection(direction);
     p.setDataType(type);

@@ -16,7 +16,8 @@ QString Format(const QString& pattern, const QStringList& arguments) {
         if (kind == QLatin1Char('%')) {
             out += c;
             ++i;
-        } else if ((kind == QLatin1Char('s') || kind == QLatin1Char('d')) && next < arguments.size()) {
+        } else if ((kind == QLatin1Char('s') || kind == QLatin1Char('d')) &&
+                   next < arguments.size()) {
             out += arguments.at(next++);
             ++i;
         } else {

@@ -11,9 +11,9 @@ namespace lang {
 
 bool WriteLanguageTemplate(const QString& fileName, const QString& langName, int langId) {
     // Composed in one piece: one write instead of one per entry.
-    std::string text = "[TITLE]\r\nrstrLangName=" +
-                       platform::IniFile::encodeValue(langName.toStdString()) +
-                       "\r\nrstrLangId=" + std::to_string(langId) + "\r\n\r\n[WORDS]\r\n";
+    std::string text =
+        "[TITLE]\r\nrstrLangName=" + platform::IniFile::encodeValue(langName.toStdString()) +
+        "\r\nrstrLangId=" + std::to_string(langId) + "\r\n\r\n[WORDS]\r\n";
     for (const StringEntry& entry : stringTable()) {
         text += entry.id;
         text += '=';

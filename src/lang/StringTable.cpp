@@ -16,7 +16,9 @@ const std::array kEntries = {
 };
 }  // namespace
 
-std::span<const StringEntry> stringTable() { return kEntries; }
+std::span<const StringEntry> stringTable() {
+    return kEntries;
+}
 
 const StringEntry* findStringEntry(std::string_view id) {
     for (const StringEntry& entry : kEntries) {

@@ -39,7 +39,8 @@ void TTranslator::LoadLanguageList(const QString& prefix) {
         if (!file.sectionExists(kTitle)) {
             continue;
         }
-        FLanguages.append({name, QString::fromStdString(file.readString(kTitle, "rstrLangName", "")),
+        FLanguages.append({name,
+                           QString::fromStdString(file.readString(kTitle, "rstrLangName", "")),
                            file.readInteger(kTitle, "rstrLangId", 0)});
     }
 }
@@ -51,7 +52,8 @@ void TTranslator::SelectLanguage(int id) {
             candidate = info.FileName;
         }
     }
-    const std::filesystem::path path = platform::programFolder() / std::filesystem::path(candidate.toStdU16String());
+    const std::filesystem::path path =
+        platform::programFolder() / std::filesystem::path(candidate.toStdU16String());
     std::error_code ec;
     if (!candidate.isEmpty() && std::filesystem::is_regular_file(path, ec)) {
         FNoFile = false;

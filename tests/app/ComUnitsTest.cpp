@@ -60,7 +60,8 @@ TEST(LocalizedText, ChoosesByTheLocale) {
     };
     for (const Case& c : cases) {
         WithLocale locale(c.locale);
-        EXPECT_EQ(comunits::LocaleLangId(), c.locale == 34 || c.locale == 35 ? 25 : (c.locale == 25 ? 25 : 9));
+        EXPECT_EQ(comunits::LocaleLangId(),
+                  c.locale == 34 || c.locale == 35 ? 25 : (c.locale == 25 ? 25 : 9));
         EXPECT_EQ(comunits::LocalizedText(QString::fromUtf8("Схема не определена!"),
                                           QString::fromUtf8(c.english)),
                   QString::fromUtf8(c.expected))
@@ -110,7 +111,8 @@ TEST(SharedColours, SecondColourIsLightenedOnlyBelowLuminance214) {
 
 TEST(CommonTexts, SourceTableHasItsIds) {
     EXPECT_EQ(comunits::common::CommonSourceText(98), "16711680");
-    EXPECT_EQ(comunits::common::CommonSourceText(101), QString::fromUtf8("Ошибка с сообщением: \"%s\""));
+    EXPECT_EQ(comunits::common::CommonSourceText(101),
+              QString::fromUtf8("Ошибка с сообщением: \"%s\""));
     EXPECT_EQ(comunits::common::CommonSourceText(145), QString::fromUtf8("Квартал"));
     EXPECT_FALSE(comunits::common::HasCommonSourceText(120));
     EXPECT_TRUE(comunits::common::CommonSourceText(120).isEmpty());
@@ -126,7 +128,7 @@ TEST_F(ProgramFolderCase, DebugSwitchFollowsSettingsIni) {
     comunits::ProcessObjects objects(folder.qpath());
     EXPECT_FALSE(objects.debugSwitchOn());  // no Settings.ini at all
     folder.write("Settings.ini", "[DBG_SETTINGS]\r\nCAN=1\r\n");
-    EXPECT_TRUE(objects.debugSwitchOn());   // read on each use
+    EXPECT_TRUE(objects.debugSwitchOn());  // read on each use
     folder.write("Settings.ini", "[DBG_SETTINGS]\r\nCAN=0\r\n");
     EXPECT_FALSE(objects.debugSwitchOn());
 }
@@ -136,7 +138,8 @@ TEST_F(ProgramFolderCase, PhraseCaptureNamesTheLibraryWhenPresent) {
     folder.write("DBG.dll", "");
     const auto message = comunits::PhraseCaptureMessage(folder.qpath());
     ASSERT_TRUE(message.has_value());
-    EXPECT_EQ(*message, QString::fromUtf8("Библиотека \"%1/DBG.dll\" загружена").arg(folder.qpath()));
+    EXPECT_EQ(*message,
+              QString::fromUtf8("Библиотека \"%1/DBG.dll\" загружена").arg(folder.qpath()));
 }
 
 TEST_F(ProgramFolderCase, ResourceLibraryLoadsWhenPresentAndStaysQuietWhenMissing) {
@@ -149,8 +152,8 @@ TEST_F(ProgramFolderCase, ResourceLibraryLoadsWhenPresentAndStaysQuietWhenMissin
         comunits::ProcessObjects objects(QString::fromStdU16String(kvrtest::binDir().u16string()));
         auto& library = objects.resourceLibrary();
         ASSERT_TRUE(library.IsLoaded());
-        for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 51, 52, 53, 101, 102, 103, 104, 105,
-                       106, 107, 108, 109, 110}) {
+        for (int id : {1,  2,  3,   4,   5,   6,   7,   8,   9,   10,  11,  12, 51,
+                       52, 53, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110}) {
             const QImage image = library.Bitmap(id).toImage();
             ASSERT_FALSE(image.isNull()) << "bitmap " << id;
             bool drawn = false;

@@ -35,7 +35,8 @@ TEST(CommandLine, OnlyTheFirstArgumentCountsAndSwitchesAreSubstrings) {
 }
 
 TEST(CommandLine, OwnOptions) {
-    auto line = app::ParseCommandLine({"--write-language-template", "out.ini", "--config-dir", "d"});
+    auto line =
+        app::ParseCommandLine({"--write-language-template", "out.ini", "--config-dir", "d"});
     EXPECT_EQ(line.languageTemplate.value_or(""), "out.ini");
     EXPECT_EQ(line.configDir.value_or(""), "d");
     EXPECT_TRUE(line.firstArgument.isEmpty());

@@ -104,7 +104,8 @@ TEST_F(DataModuleSettings, SchemeRunLeavesOnlyTheSchemeShownActive) {
 
 TEST(QueryOrder, KeyFollowsTheSqlText) {
     EXPECT_EQ(app::QueryTextHash({"a"}), "0060");
-    EXPECT_EQ(app::QueryTextHash({"select * from &shema.v_kvr_clients", "order by &FIELD"}), "0095");
+    EXPECT_EQ(app::QueryTextHash({"select * from &shema.v_kvr_clients", "order by &FIELD"}),
+              "0095");
     EXPECT_EQ(app::QueryTextHash({"select 'Фирма'"}), "00FD");  // Windows-1251 codes
     EXPECT_EQ(app::QueryOrderKey("dmMain", "oqNoLNR", {"a"}), "dmMain.oqNoLNR.0060");
     EXPECT_NE(app::QueryTextHash({"select 1"}), app::QueryTextHash({"select 2"}));

@@ -154,8 +154,9 @@ TEST_F(DataModule, SchemeNameThatIsNoIdentifierIsRefusedBeforeLogin) {
 }
 
 TEST_F(DataModule, LoginErrorsAreShownTranslatedInTheDialog) {
-    dbtest::superExec("do $$ begin if not exists (select from pg_roles where rolname = 'kvr_locked') "
-                      "then create role kvr_locked nologin password 'locked1'; end if; end $$");
+    dbtest::superExec(
+        "do $$ begin if not exists (select from pg_roles where rolname = 'kvr_locked') "
+        "then create role kvr_locked nologin password 'locked1'; end if; end $$");
     struct Case {
         QString server;
         QString user;
@@ -184,7 +185,8 @@ TEST_F(DataModule, LoginErrorsAreShownTranslatedInTheDialog) {
             login.findChild<QLineEdit*>("edPassword")->setText(c.password);
             return int(QDialog::Accepted);
         });
-        cancelLogin([&](TLoginDialog& d) { EXPECT_EQ(d.Error(), c.shown) << c.server.toStdString(); });
+        cancelLogin(
+            [&](TLoginDialog& d) { EXPECT_EQ(d.Error(), c.shown) << c.server.toStdString(); });
         EXPECT_FALSE(dm->ConnectToActiveScheme());
     }
     // The operator corrects the password and gets in on the second try.
@@ -388,7 +390,8 @@ TEST_F(DataModule, ParametersReadTheSameThroughEveryMember) {
 TEST_F(DataModule, DataSourceSwitchNeedsTheSourceSwitch) {
     login();
     const auto stored = [] {
-        return dbtest::superExec("select source_data || '/' || client_type_export from vardomex5.kvr_settings")
+        return dbtest::superExec(
+                   "select source_data || '/' || client_type_export from vardomex5.kvr_settings")
             .toString();
     };
     const QString before = stored();
@@ -447,8 +450,9 @@ TEST_F(DataModule, SchemesAreSwitchedByTheActiveScheme) {
     login();
     dm->SetParam("TEST_SCHEME_MARK", "five");
     dm->SetActiveScheme(cluster().schemes[1]);
-    typeLogin(cluster().operatorUser, cluster().operatorPassword,
-              [](TLoginDialog& d) { EXPECT_EQ(d.windowTitle(), "Соединение по схеме \"VARDOMEX6\""); });
+    typeLogin(cluster().operatorUser, cluster().operatorPassword, [](TLoginDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Соединение по схеме \"VARDOMEX6\"");
+    });
     ASSERT_TRUE(dm->ConnectToActiveScheme());
     EXPECT_NE(dm->GetParam("TEST_SCHEME_MARK"), "five");
     dm->SetParam("TEST_SCHEME_MARK", "six");
@@ -505,7 +509,9 @@ TEST_F(DataModule, SortOrderIsRestoredAndSaved) {
     store.WriteOrder("kvr", key, "client_name");
     dialogs->answerMessage([](const comunits::MessageRequest& box) {
         EXPECT_EQ(box.title, "Ошибка");
-        EXPECT_EQ(box.text, "TBaseForm.NotFindFieldForOrder: Некорректное поле \"oqTest.client_name\" для сортировки");
+        EXPECT_EQ(box.text,
+                  "TBaseForm.NotFindFieldForOrder: Некорректное поле \"oqTest.client_name\" для "
+                  "сортировки");
         return ModalResult::OK;
     });
     dm->RestoreQueryOrder(*query);

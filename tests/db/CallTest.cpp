@@ -118,9 +118,10 @@ TEST_F(CallTest, PackageFunctionsVariablesAndOwners) {
         package_.setOwner(scheme);
         package_.callProcedure("GET_KVR_PARAM", {"KVR_T_OWNER"}, {"P_VALUE"});
         EXPECT_EQ(package_.paramValue("P_VALUE").toString(), scheme);
-        const bool lnr = dbtest::superExec(QStringLiteral("select exists (select from %1.lnr_clients)")
-                                               .arg(scheme))
-                             .toBool();
+        const bool lnr =
+            dbtest::superExec(
+                QStringLiteral("select exists (select from %1.lnr_clients)").arg(scheme))
+                .toBool();
         EXPECT_EQ(package_.callFunction("CHECK_LNR").toInt(), lnr ? 1 : 0) << scheme.toStdString();
         EXPECT_EQ(package_.paramValue("RESULT").toInt(), lnr ? 1 : 0);
     }
@@ -152,17 +153,19 @@ TEST_F(CallTest, PositionalCallsBindNumbersAndDates) {
     for (q.first(); !q.eof() && q.recNo() <= 5; q.next()) {
         const int id = q.value("ID").toInt();
         // who as the list holds it (1 firm, 2 person): the server checks the pair.
-        const int who = dbtest::superExec(QStringLiteral("select case when who = 0 then 2 else 1 end "
-                                                         "from %1.oc_clients where id = %2")
-                                              .arg(dbtest::scheme())
-                                              .arg(id))
-                            .toInt();
+        const int who =
+            dbtest::superExec(QStringLiteral("select case when who = 0 then 2 else 1 end "
+                                             "from %1.oc_clients where id = %2")
+                                  .arg(dbtest::scheme())
+                                  .arg(id))
+                .toInt();
         package_.callProcedure("reload_transactions", {id, who, 0, begin, end}, {"trn_count"});
-        const int expected = dbtest::superExec(QStringLiteral("select count(*) from %1.transactions where "
-                                                              "client_lnr = 0 and client_id = %2")
-                                                   .arg(dbtest::scheme())
-                                                   .arg(id))
-                                 .toInt();
+        const int expected =
+            dbtest::superExec(QStringLiteral("select count(*) from %1.transactions where "
+                                             "client_lnr = 0 and client_id = %2")
+                                  .arg(dbtest::scheme())
+                                  .arg(id))
+                .toInt();
         EXPECT_EQ(package_.paramValue("trn_count").toInt(), expected) << "client " << id;
         total += expected;
     }
@@ -170,15 +173,17 @@ TEST_F(CallTest, PositionalCallsBindNumbersAndDates) {
 
     // Dates and a floating price: an accepted request stays as it is, an unknown one is the
     // server's error (reached only when every value arrived typed right).
-    const int accepted = dbtest::superExec(QStringLiteral("select min(dr_request_id) from %1.dr_requests "
-                                                          "where request_state_id = 1")
-                                               .arg(dbtest::scheme()))
-                             .toInt();
+    const int accepted =
+        dbtest::superExec(QStringLiteral("select min(dr_request_id) from %1.dr_requests "
+                                         "where request_state_id = 1")
+                              .arg(dbtest::scheme()))
+            .toInt();
     ASSERT_GT(accepted, 0);
-    package_.callProcedure("dr_request_confirm",
-                           {accepted, QDate::currentDate(), QDate::currentDate().addDays(30), 150.5});
+    package_.callProcedure("dr_request_confirm", {accepted, QDate::currentDate(),
+                                                  QDate::currentDate().addDays(30), 150.5});
     try {
-        package_.callProcedure("oil_request_confirm", {999999, QDate::currentDate(), QDate::currentDate()});
+        package_.callProcedure("oil_request_confirm",
+                               {999999, QDate::currentDate(), QDate::currentDate()});
         FAIL();
     } catch (const db::Error& e) {
         EXPECT_EQ(e.code(), db::ora::kNoDataFound) << e.message().toStdString();
@@ -258,9 +263,10 @@ TEST_F(CallTest, PasswordChangeWorksAndNeverSendsThePassword) {
     const QString password = QString::fromUtf8("Нов'ый \uFB01 пароль 1");
     script.changePassword("kvr_t_exchange", password);
     EXPECT_TRUE(script.sql().isEmpty());
-    EXPECT_TRUE(dbtest::superExec("select rolpassword from pg_authid where rolname = 'kvr_t_exchange'")
-                    .toString()
-                    .startsWith("SCRAM-SHA-256$4096:"));
+    EXPECT_TRUE(
+        dbtest::superExec("select rolpassword from pg_authid where rolname = 'kvr_t_exchange'")
+            .toString()
+            .startsWith("SCRAM-SHA-256$4096:"));
 
     auto login = dbtest::connect("kvr_t_exchange", password);
     EXPECT_TRUE(login->connected());
@@ -293,11 +299,12 @@ TEST_F(CallTest, PasswordChangeWorksAndNeverSendsThePassword) {
 TEST_F(CallTest, ScriptsRunStatementsInOrderAndStopAtTheFirstError) {
     db::Script script;
     script.setSession(session_.get());
-    script.setSql("create temporary table kvr_t_script (a text);\n"
-                  "insert into kvr_t_script values ('a;b');\n"
-                  "do $$ begin insert into kvr_t_script values ('c'); end $$;\n"
-                  "insert into kvr_t_script values (1/0);\n"
-                  "insert into kvr_t_script values ('never');");
+    script.setSql(
+        "create temporary table kvr_t_script (a text);\n"
+        "insert into kvr_t_script values ('a;b');\n"
+        "do $$ begin insert into kvr_t_script values ('c'); end $$;\n"
+        "insert into kvr_t_script values (1/0);\n"
+        "insert into kvr_t_script values ('never');");
     try {
         script.execute();
         FAIL();

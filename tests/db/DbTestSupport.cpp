@@ -2,12 +2,11 @@
 #include "DbTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <QSqlQuery>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QSqlQuery>
 #include <QUuid>
 
 #include "db/Query.h"
@@ -85,7 +84,8 @@ std::unique_ptr<db::Session> backslashEscapingSession(const QString& role) {
     const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
     superExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
     superExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
-                  .arg(role, db::ScramVerifier::compute(password), kvrtest::TestCluster::get().operatorUser));
+                  .arg(role, db::ScramVerifier::compute(password),
+                       kvrtest::TestCluster::get().operatorUser));
     superExec(QStringLiteral("ALTER ROLE %1 SET standard_conforming_strings = off").arg(role));
     return connect(role, password);
 }

@@ -49,8 +49,10 @@ TEST(DialectCalls, RenderPackageMembers) {
     checkLnr.package = "KVR_EXPORT_OUT_PACK";
     checkLnr.member = "CHECK_LNR";
     checkLnr.function = true;
-    EXPECT_EQ(oracle().callText(checkLnr), "begin :RESULT := VARDOMEX5.KVR_EXPORT_OUT_PACK.CHECK_LNR; end;");
-    EXPECT_EQ(postgres().callText(checkLnr), "SELECT * FROM vardomex5.kvr_export_out_pack$check_lnr()");
+    EXPECT_EQ(oracle().callText(checkLnr),
+              "begin :RESULT := VARDOMEX5.KVR_EXPORT_OUT_PACK.CHECK_LNR; end;");
+    EXPECT_EQ(postgres().callText(checkLnr),
+              "SELECT * FROM vardomex5.kvr_export_out_pack$check_lnr()");
 
     // Positional calls: inputs by position, outputs by name wherever they stand.
     CallSpec reload;
@@ -58,10 +60,12 @@ TEST(DialectCalls, RenderPackageMembers) {
     reload.package = "KVR_EXPORT_OUT_PACK";
     reload.member = "reload_transactions";
     reload.positional = true;
-    reload.arguments = {CallArgument{"A1", ParamDirection::In}, CallArgument{"A2", ParamDirection::In},
+    reload.arguments = {CallArgument{"A1", ParamDirection::In},
+                        CallArgument{"A2", ParamDirection::In},
                         CallArgument{"trn_count", ParamDirection::Out}};
-    EXPECT_EQ(oracle().callText(reload),
-              "begin S.KVR_EXPORT_OUT_PACK.reload_transactions(:A1, :A2, trn_count => :trn_count); end;");
+    EXPECT_EQ(
+        oracle().callText(reload),
+        "begin S.KVR_EXPORT_OUT_PACK.reload_transactions(:A1, :A2, trn_count => :trn_count); end;");
     EXPECT_EQ(postgres().callText(reload),
               "SELECT * FROM s.kvr_export_out_pack$reload_transactions(:a1, :a2)");
 
@@ -107,25 +111,21 @@ TEST_P(PlainIdentifierTest, FollowsTheServersRules) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlainIdentifierTest,
     ::testing::Values(IdentifierCase{"kvrocexportlogin", true, true},
-                      IdentifierCase{"VARDOMEX5", true, true},
-                      IdentifierCase{"A$B#C", true, false},
-                      IdentifierCase{"pack$member", true, true},
-                      IdentifierCase{"_x", false, true},
-                      IdentifierCase{"5abc", false, false},
-                      IdentifierCase{"", false, false},
-                      IdentifierCase{"a b", false, false},
-                      IdentifierCase{"a-b", false, false},
-                      IdentifierCase{"a\"b", false, false},
-                      IdentifierCase{"x;drop", false, false},
+                      IdentifierCase{"VARDOMEX5", true, true}, IdentifierCase{"A$B#C", true, false},
+                      IdentifierCase{"pack$member", true, true}, IdentifierCase{"_x", false, true},
+                      IdentifierCase{"5abc", false, false}, IdentifierCase{"", false, false},
+                      IdentifierCase{"a b", false, false}, IdentifierCase{"a-b", false, false},
+                      IdentifierCase{"a\"b", false, false}, IdentifierCase{"x;drop", false, false},
                       IdentifierCase{"пользователь", false, false}),
     [](const auto& p) { return "case" + std::to_string(p.index); });
 
 TEST(DialectIdentifiers, OrderListsAreChecked) {
-    for (const char* ok : {"client_id", "CLIENT_NAME DESC", "a, b desc,c ASC", "t.client_id", "2"}) {
+    for (const char* ok :
+         {"client_id", "CLIENT_NAME DESC", "a, b desc,c ASC", "t.client_id", "2"}) {
         EXPECT_NO_THROW(postgres().checkOrderList(QString::fromUtf8(ok), "order")) << ok;
     }
-    for (const char* bad : {"client_id; drop table x", "a,,b", "a desc desc", "a--", "(select 1)",
-                            "a nulls", ""}) {
+    for (const char* bad :
+         {"client_id; drop table x", "a,,b", "a desc desc", "a--", "(select 1)", "a nulls", ""}) {
         EXPECT_THROW(postgres().checkOrderList(QString::fromUtf8(bad), "order"), db::Error) << bad;
     }
     EXPECT_EQ(postgres().quoteIdentifier(u"a\"b"), "\"a\"\"b\"");
@@ -171,15 +171,17 @@ TEST(ScramVerifier, MatchesTheKnownAnswer) {
     // The verifier of "pencil" with the salt and iterations of RFC 7677's example exchange:
     // its StoredKey and ServerKey follow from the RFC's proof values.
     const QByteArray salt = QByteArray::fromBase64("W22ZaJ0SNY7soEsUEjb6gQ==");
-    EXPECT_EQ(db::ScramVerifier::compute("pencil", salt, 4096),
-              "SCRAM-SHA-256$4096:W22ZaJ0SNY7soEsUEjb6gQ==$WG5d8oPm3OtcPnkdi4Uo7BkeZkBFzpcXkuLmtbsT4qY=:"
-              "wfPLwcE6nTWhTAmQ7tl2KeoiWGPlZqQxSrmfPwDl2dU=");
+    EXPECT_EQ(
+        db::ScramVerifier::compute("pencil", salt, 4096),
+        "SCRAM-SHA-256$4096:W22ZaJ0SNY7soEsUEjb6gQ==$WG5d8oPm3OtcPnkdi4Uo7BkeZkBFzpcXkuLmtbsT4qY=:"
+        "wfPLwcE6nTWhTAmQ7tl2KeoiWGPlZqQxSrmfPwDl2dU=");
 }
 
 TEST(ScramVerifier, PreparesPasswordsAsSaslPrepDoes) {
     EXPECT_EQ(db::ScramVerifier::prepare("plain ascii\t"), QByteArray("plain ascii\t"));
     // Non-ASCII spaces become blanks, soft hyphens vanish, compatibility forms fold.
-    EXPECT_EQ(db::ScramVerifier::prepare(QString::fromUtf8("a\u00A0b\u00ADc\uFB01")), QByteArray("a bcfi"));
+    EXPECT_EQ(db::ScramVerifier::prepare(QString::fromUtf8("a\u00A0b\u00ADc\uFB01")),
+              QByteArray("a bcfi"));
     EXPECT_EQ(db::ScramVerifier::prepare("пароль"), QString("пароль").toUtf8());
     // A prohibited character leaves the password as it is.
     const QString privateUse = QString::fromUtf8("x\uE000y");
@@ -196,43 +198,45 @@ class PostgresErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(PostgresErrorTest, MapsSqlStateToOracleNumbers) {
     const ErrorCase& c = GetParam();
-    const QSqlError error("QPSQL: Unable to create query",
-                          QString("ERROR:  something\nLINE 1: select\n               ^\n(%1)").arg(c.nativeCode),
-                          QSqlError::StatementError, c.nativeCode);
+    const QSqlError error(
+        "QPSQL: Unable to create query",
+        QString("ERROR:  something\nLINE 1: select\n               ^\n(%1)").arg(c.nativeCode),
+        QSqlError::StatementError, c.nativeCode);
     const db::Error mapped = postgres().translate(error, c.context);
     EXPECT_EQ(mapped.code(), c.oracle) << c.nativeCode;
     EXPECT_EQ(mapped.nativeCode(), c.nativeCode);
     EXPECT_EQ(mapped.message(), "something");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PostgresErrorTest,
-    ::testing::Values(ErrorCase{"42P01", ErrorContext::Query, 942},
-                      ErrorCase{"42883", ErrorContext::Call, 4043},
-                      ErrorCase{"3F000", ErrorContext::Call, 4043},
-                      ErrorCase{"42501", ErrorContext::Query, 942},
-                      ErrorCase{"42501", ErrorContext::Call, 4043},
-                      ErrorCase{"42501", ErrorContext::Script, 1031},
-                      ErrorCase{"28P01", ErrorContext::Connect, 1017},
-                      ErrorCase{"28000", ErrorContext::Connect, 28000},
-                      ErrorCase{"57P01", ErrorContext::Query, 3113},
-                      ErrorCase{"08006", ErrorContext::Query, 3113},
-                      ErrorCase{"23505", ErrorContext::Call, 1},
-                      ErrorCase{"22001", ErrorContext::Call, 12899},
-                      ErrorCase{"P0001", ErrorContext::Call, 20000},
-                      ErrorCase{"XX000", ErrorContext::Query, 0}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, PostgresErrorTest,
+                         ::testing::Values(ErrorCase{"42P01", ErrorContext::Query, 942},
+                                           ErrorCase{"42883", ErrorContext::Call, 4043},
+                                           ErrorCase{"3F000", ErrorContext::Call, 4043},
+                                           ErrorCase{"42501", ErrorContext::Query, 942},
+                                           ErrorCase{"42501", ErrorContext::Call, 4043},
+                                           ErrorCase{"42501", ErrorContext::Script, 1031},
+                                           ErrorCase{"28P01", ErrorContext::Connect, 1017},
+                                           ErrorCase{"28000", ErrorContext::Connect, 28000},
+                                           ErrorCase{"57P01", ErrorContext::Query, 3113},
+                                           ErrorCase{"08006", ErrorContext::Query, 3113},
+                                           ErrorCase{"23505", ErrorContext::Call, 1},
+                                           ErrorCase{"22001", ErrorContext::Call, 12899},
+                                           ErrorCase{"P0001", ErrorContext::Call, 20000},
+                                           ErrorCase{"XX000", ErrorContext::Query, 0}),
+                         [](const auto& p) { return "case" + std::to_string(p.index); });
 
 TEST(OracleErrors, KeepTheServersNumbers) {
     const QSqlError missing("QOCI: Unable to execute", "ORA-00942: table or view does not exist",
                             QSqlError::StatementError, "942");
     EXPECT_EQ(oracle().translate(missing, ErrorContext::Query).code(), 942);
-    EXPECT_EQ(oracle().connectError(QSqlError("", "ORA-12545: Connect failed", QSqlError::ConnectionError,
-                                              "12545"),
-                                    {})
-                  .code(),
-              12545);
-    EXPECT_TRUE(oracle().connectionLost(QSqlError("", "", QSqlError::StatementError, "3113"), QSqlDatabase()));
+    EXPECT_EQ(
+        oracle()
+            .connectError(
+                QSqlError("", "ORA-12545: Connect failed", QSqlError::ConnectionError, "12545"), {})
+            .code(),
+        12545);
+    EXPECT_TRUE(oracle().connectionLost(QSqlError("", "", QSqlError::StatementError, "3113"),
+                                        QSqlDatabase()));
     EXPECT_FALSE(oracle().connectionLost(missing, QSqlDatabase()));
 }
 
@@ -283,17 +287,20 @@ TEST(OracleAliases, AreReadFromTnsNames) {
         "VARDOMEX =\n  (DESCRIPTION =\n    (ADDRESS = (PROTOCOL = TCP)(HOST = db)(PORT = 1521))\n"
         "    (CONNECT_DATA = (SERVICE_NAME = orcl)))\n"
         "OTHER, SECOND.world = (DESCRIPTION = (ADDRESS = (HOST = x)))\n";
-    EXPECT_EQ(db::OracleDialect::tnsAliases(tns), QStringList({"VARDOMEX", "OTHER", "SECOND.world"}));
+    EXPECT_EQ(db::OracleDialect::tnsAliases(tns),
+              QStringList({"VARDOMEX", "OTHER", "SECOND.world"}));
 }
 
 TEST(ServerMessages, LoseTheDriversDecorations) {
-    EXPECT_EQ(db::cleanServerMessage("ERROR:  relation \"s.v\" does not exist\nLINE 1: select * from s.v\n"
-                                     "                      ^\n(42P01)"),
+    EXPECT_EQ(db::cleanServerMessage(
+                  "ERROR:  relation \"s.v\" does not exist\nLINE 1: select * from s.v\n"
+                  "                      ^\n(42P01)"),
               "relation \"s.v\" does not exist");
-    EXPECT_EQ(db::cleanServerMessage("connection to server at \"127.0.0.1\", port 5 failed: FATAL:  "
-                                     "password authentication failed for user \"x\"\n"),
-              "connection to server at \"127.0.0.1\", port 5 failed: password authentication failed for "
-              "user \"x\"");
+    EXPECT_EQ(
+        db::cleanServerMessage("connection to server at \"127.0.0.1\", port 5 failed: FATAL:  "
+                               "password authentication failed for user \"x\"\n"),
+        "connection to server at \"127.0.0.1\", port 5 failed: password authentication failed for "
+        "user \"x\"");
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ namespace {
 
 // A row layout like the client and request lists.
 const QStringList kFields = {"CLIENT_WHO", "CLIENT_LNR", "UDALENA", "RCHECK", "TYPE_CHANGE",
-                             "NAME", "CODE", "DATE_OF", "MARK"};
-const std::vector<FieldType> kTypes = {FieldType::Float,  FieldType::Float,   FieldType::Integer,
-                                       FieldType::Float,  FieldType::Integer, FieldType::String,
+                             "NAME",       "CODE",       "DATE_OF", "MARK"};
+const std::vector<FieldType> kTypes = {FieldType::Float,  FieldType::Float,    FieldType::Integer,
+                                       FieldType::Float,  FieldType::Integer,  FieldType::String,
                                        FieldType::String, FieldType::DateTime, FieldType::String};
 
 FilterExpression compile(const QString& text) {
@@ -33,14 +33,23 @@ FilterExpression compile(const QString& text) {
 
 struct Row {
     QVariant who, lnr, udalena, rcheck, type, name, code, date, mark;
-    std::vector<QVariant> cells() const { return {who, lnr, udalena, rcheck, type, name, code, date, mark}; }
+    std::vector<QVariant> cells() const {
+        return {who, lnr, udalena, rcheck, type, name, code, date, mark};
+    }
 };
 
 const QVariant kNull = QVariant();
 
 Row row(QVariant who, QVariant lnr, QVariant rcheck = 0.0) {
-    return Row{who, lnr, 0, rcheck, 0, QStringLiteral("x"), QStringLiteral("5"),
-               QDateTime(QDate(2024, 5, 10), QTime(14, 30)), QStringLiteral("-")};
+    return Row{who,
+               lnr,
+               0,
+               rcheck,
+               0,
+               QStringLiteral("x"),
+               QStringLiteral("5"),
+               QDateTime(QDate(2024, 5, 10), QTime(14, 30)),
+               QStringLiteral("-")};
 }
 
 struct MatchCase {
@@ -88,12 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"CLIENT_WHO = 1 AND CLIENT_LNR = 0", row(1.0, 1.0), false},
         MatchCase{"CLIENT_WHO = 1 AND CLIENT_LNR = 0", row(2.0, 0.0), false},
         MatchCase{"RCHECK = '+'", withMark("+"), false},  // RCHECK here is a number
-        MatchCase{"MARK = '+'", withMark("+"), true},
-        MatchCase{"MARK = '-'", withMark("+"), false},
+        MatchCase{"MARK = '+'", withMark("+"), true}, MatchCase{"MARK = '-'", withMark("+"), false},
         MatchCase{"(TYPE_CHANGE = 0 OR TYPE_CHANGE = 1)", withType(1), true},
         MatchCase{"(TYPE_CHANGE = 0 OR TYPE_CHANGE = 1)", withType(2), false},
-        MatchCase{"1=0", row(1.0, 0.0), false},
-        MatchCase{"1 = 1", row(1.0, 0.0), true},
+        MatchCase{"1=0", row(1.0, 0.0), false}, MatchCase{"1 = 1", row(1.0, 0.0), true},
         MatchCase{"udalena = 0", row(1.0, 0.0), true},  // names ignore case
         MatchCase{"(CLIENT_WHO = 1) AND (RCHECK=1)", row(1.0, 0.0, 1.0), true},
         MatchCase{"(CLIENT_WHO = 1) AND (RCHECK=1)", row(1.0, 0.0, 0.0), false},
@@ -123,8 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"NAME = 'фирма'", withName("Фирма"), false},
         MatchCase{"NAME < 'b'", withName("a"), true},
         // A text field against a number compares the number it holds; dates take literals.
-        MatchCase{"CODE = 5", row(1.0, 0.0), true},
-        MatchCase{"NAME = 5", row(1.0, 0.0), false},
+        MatchCase{"CODE = 5", row(1.0, 0.0), true}, MatchCase{"NAME = 5", row(1.0, 0.0), false},
         MatchCase{"DATE_OF > '2024-05-10'", row(1.0, 0.0), true},
         MatchCase{"DATE_OF <= '10.05.2024 14:30:00'", row(1.0, 0.0), true},
         MatchCase{"DATE_OF < '10.05.2024'", row(1.0, 0.0), false},
@@ -219,30 +225,27 @@ TEST_P(FilterRefusedTest, IsAnErrorWithAClearMessage) {
         compile(QString::fromUtf8(c.filter));
         FAIL() << "accepted: " << c.filter;
     } catch (const db::Error& e) {
-        EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mentions))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mentions)))
+            << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.filter))) << e.message().toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FilterRefusedTest,
-    ::testing::Values(BadCase{"CLIENT_WHO =", "missing at the end"},
-                      BadCase{"= 1", "position 1"},
-                      BadCase{"(CLIENT_WHO = 1", "not closed"},
-                      BadCase{"NAME = 'x", "not closed"},
-                      BadCase{"CLIENT_WHO 1", "comparison expected at position 12"},
-                      BadCase{"CLIENT_WHO = 1 AND", "missing at the end"},
-                      BadCase{"CLIENT_WHO == 1", "position 13"},
-                      BadCase{"CLIENT_WHO = 1 OR OR CLIENT_LNR = 0", "position 19"},
-                      BadCase{"CLIENT_WHO IS 5", "NULL expected"},
-                      BadCase{"[CLIENT_WHO = 1", "not closed"},
-                      BadCase{"CLIENT_WHO = 1)", "unexpected \")\""},
-                      BadCase{"CLIENT_WHO ! 1", "unexpected \"!\""},
-                      BadCase{"CLIENT_WHO = 1abc", "no number"},
-                      BadCase{"CLIENT_WHO = - 'x'", "a number expected"},
-                      BadCase{"CLIENT_WHO", "missing at the end"},
-                      BadCase{"NOPE = 1", "unknown field \"NOPE\""},
-                      BadCase{"CLIENT_WHO = 1 AND nope IS NULL", "unknown field \"nope\""}),
+    ::testing::Values(
+        BadCase{"CLIENT_WHO =", "missing at the end"}, BadCase{"= 1", "position 1"},
+        BadCase{"(CLIENT_WHO = 1", "not closed"}, BadCase{"NAME = 'x", "not closed"},
+        BadCase{"CLIENT_WHO 1", "comparison expected at position 12"},
+        BadCase{"CLIENT_WHO = 1 AND", "missing at the end"},
+        BadCase{"CLIENT_WHO == 1", "position 13"},
+        BadCase{"CLIENT_WHO = 1 OR OR CLIENT_LNR = 0", "position 19"},
+        BadCase{"CLIENT_WHO IS 5", "NULL expected"}, BadCase{"[CLIENT_WHO = 1", "not closed"},
+        BadCase{"CLIENT_WHO = 1)", "unexpected \")\""},
+        BadCase{"CLIENT_WHO ! 1", "unexpected \"!\""}, BadCase{"CLIENT_WHO = 1abc", "no number"},
+        BadCase{"CLIENT_WHO = - 'x'", "a number expected"},
+        BadCase{"CLIENT_WHO", "missing at the end"}, BadCase{"NOPE = 1", "unknown field \"NOPE\""},
+        BadCase{"CLIENT_WHO = 1 AND nope IS NULL", "unknown field \"nope\""}),
     [](const auto& p) { return "case" + std::to_string(p.index); });
 
 }  // namespace

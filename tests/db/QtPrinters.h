@@ -20,5 +20,6 @@ inline void PrintTo(const QVariant& v, std::ostream* os) {
 }
 
 inline void PrintTo(const QDateTime& d, std::ostream* os) {
-    *os << d.toString(Qt::ISODateWithMs).toStdString() << ' ' << d.timeZoneAbbreviation().toStdString();
+    *os << d.toString(Qt::ISODateWithMs).toStdString() << ' '
+        << d.timeZoneAbbreviation().toStdString();
 }

@@ -26,13 +26,16 @@ const char* kClientSql =
     "       client_name, e_mail,\n"
     "       case kvr_state when 0 then &NoWeb when 1 then &GoToWeb else '' end as kvr_state,\n"
     "       kvr_state as kvr_state_id, dogovor, descr, udalena, export_to_kvr\n"
-    "  from (select 0 as rcheck, id as client_id, case when who = 0 then 2 else 1 end as client_who,\n"
-    "               0 as client_lnr, name as client_name, e_mail, kvr_state, dogovor, note as descr,\n"
+    "  from (select 0 as rcheck, id as client_id, case when who = 0 then 2 else 1 end as "
+    "client_who,\n"
+    "               0 as client_lnr, name as client_name, e_mail, kvr_state, dogovor, note as "
+    "descr,\n"
     "               case when in_work = 1 then 0 else 1 end as udalena,\n"
     "               coalesce(export_to_kvr, 0) as export_to_kvr\n"
     "          from &shema.v_kvr_clients\n"
     "        union all\n"
-    "        select 0, client_id, round(client_who) - 1, 1, client_name, e_mail, kvr_state, dogovor,\n"
+    "        select 0, client_id, round(client_who) - 1, 1, client_name, e_mail, kvr_state, "
+    "dogovor,\n"
     "               descr, udalena, coalesce(export_to_kvr, 0)\n"
     "          from &shema.v_kvr_lnr_clients) c\n"
     "&ORDER &FIELD";
@@ -86,8 +89,9 @@ protected:
 TEST_F(QueryTest, FetchesEveryRowWithMacrosExpanded) {
     auto q = clients();
     q->open();
-    const int expected = serverCount("select (select count(*) from &shema.v_kvr_clients) + "
-                                     "(select count(*) from &shema.v_kvr_lnr_clients)");
+    const int expected = serverCount(
+        "select (select count(*) from &shema.v_kvr_clients) + "
+        "(select count(*) from &shema.v_kvr_lnr_clients)");
     ASSERT_GT(expected, 0);
     EXPECT_EQ(q->recordCount(), expected);
     // Field names read as an Oracle server reports them.
@@ -133,8 +137,9 @@ TEST_F(QueryTest, RefusesIdentifierMacrosThatAreNoIdentifiers) {
         const char* macro;
         const char* value;
     };
-    for (const Case& c : {Case{"FIELD", "client_id; drop table x"}, Case{"FIELD", "client_id desc --"},
-                          Case{"shema", "vardomex5.v_kvr_clients; --"}, Case{"shema", ""}}) {
+    for (const Case& c :
+         {Case{"FIELD", "client_id; drop table x"}, Case{"FIELD", "client_id desc --"},
+          Case{"shema", "vardomex5.v_kvr_clients; --"}, Case{"shema", ""}}) {
         q->setMacro("shema", dbtest::scheme());
         q->setMacro("FIELD", "client_id");
         q->setMacro(c.macro, c.value);
@@ -154,10 +159,11 @@ TEST_F(QueryTest, RefusesIdentifierMacrosThatAreNoIdentifiers) {
 TEST_F(QueryTest, BindsParametersByNameAndNeverSplicesThem) {
     Query q;
     q.setSession(session_.get());
-    q.setSql("select dr_request_id, date_of, '10:30' as t, 2::int as two\n"
-             "  from &shema.V_KVR_OC_DR_REQUEST -- :notAParameter\n"
-             " where date_of > :pBeginDate and date_of <= :pEndDate\n"
-             "   and client_name is distinct from :pName");
+    q.setSql(
+        "select dr_request_id, date_of, '10:30' as t, 2::int as two\n"
+        "  from &shema.V_KVR_OC_DR_REQUEST -- :notAParameter\n"
+        " where date_of > :pBeginDate and date_of <= :pEndDate\n"
+        "   and client_name is distinct from :pName");
     EXPECT_EQ(q.params().count(), 3);
     q.setMacro("shema", dbtest::scheme());
     const QDateTime end = QDate::currentDate().addDays(1).startOfDay().addSecs(-1);
@@ -323,7 +329,8 @@ TEST_F(QueryTest, DeclaredAndCalculatedFields) {
     q->declareField("CLIENT_ID").setDisplayLabel("№");
     q->declareField("RCHECK").setVisible(false);
     q->addCalculatedField("FULL_ID", db::FieldType::String, [](const db::Record& r) {
-        return QVariant(r.value("CLIENT_LNR_STR").toString() + "-" + r.value("CLIENT_ID").toString());
+        return QVariant(r.value("CLIENT_LNR_STR").toString() + "-" +
+                        r.value("CLIENT_ID").toString());
     });
     q->open();
     EXPECT_EQ(q->fieldByName("CLIENT_ID").displayLabel(), "№");
@@ -387,7 +394,8 @@ TEST_F(QueryTest, ModelShowsVisibleFieldsOfFilteredRows) {
     EXPECT_EQ(model.columnOf("RCHECK"), -1);
     const int nameColumn = model.columnOf("CLIENT_NAME");
     EXPECT_EQ(model.headerData(nameColumn, Qt::Horizontal).toString(), "Название");
-    EXPECT_EQ(model.data(model.index(0, nameColumn)).toString(), q->value(0, q->fieldIndex("CLIENT_NAME")).toString());
+    EXPECT_EQ(model.data(model.index(0, nameColumn)).toString(),
+              q->value(0, q->fieldIndex("CLIENT_NAME")).toString());
     EXPECT_EQ(model.data(model.index(0, model.columnOf("CLIENT_ID")), Qt::EditRole).toInt(), 1);
 
     q->setFilter("CLIENT_LNR = 1");

@@ -1,10 +1,9 @@
 // Server names: libpq service files in libpq's order, and host[:port][/dbname].
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-
 #include <QDir>
 
+#include "QtPrinters.h"
 #include "db/ClientCatalog.h"
 #include "db/PgConnectTarget.h"
 #include "db/PgServiceFile.h"
@@ -18,11 +17,13 @@ protected:
     void SetUp() override {
         saved_[0] = qgetenv("PGSERVICEFILE");
         saved_[1] = qgetenv("PGSYSCONFDIR");
-        folder_.write("user.conf",
-                      "# the user's services\n[vardomex]\nhost=db.example\nport=5433\ndbname=kvr\n\n"
-                      "[Shared]\nhost=/var/run/postgresql\n");
+        folder_.write(
+            "user.conf",
+            "# the user's services\n[vardomex]\nhost=db.example\nport=5433\ndbname=kvr\n\n"
+            "[Shared]\nhost=/var/run/postgresql\n");
         QDir().mkpath(folder_.qpath() + "/sys");
-        folder_.write("sys/pg_service.conf", "[shared]\nhost=other\n[vardomex]\nhost=ignored\n[system]\n");
+        folder_.write("sys/pg_service.conf",
+                      "[shared]\nhost=other\n[vardomex]\nhost=ignored\n[system]\n");
         qputenv("PGSERVICEFILE", (folder_.qpath() + "/user.conf").toUtf8());
         qputenv("PGSYSCONFDIR", (folder_.qpath() + "/sys").toUtf8());
     }
@@ -39,7 +40,7 @@ TEST_F(ServiceFiles, ListsServicesInLibpqsOrder) {
     EXPECT_EQ(db::ServerAliases(), QStringList({"vardomex", "Shared", "shared", "system"}));
     const auto vardomex = db::PgServiceFile::find("vardomex");
     ASSERT_TRUE(vardomex);
-    EXPECT_EQ(vardomex->value("host"), "db.example");  // the user's file wins
+    EXPECT_EQ(vardomex->value("host"), "db.example");   // the user's file wins
     EXPECT_FALSE(db::PgServiceFile::find("VARDOMEX"));  // names are case-sensitive
 }
 

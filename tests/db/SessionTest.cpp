@@ -55,11 +55,13 @@ struct LoginCase {
 std::vector<LoginCase> loginCases() {
     const QString server = dbtest::serverName();
     return {
-        {"wrong password", server, cluster().operatorUser, "wrong", db::ora::kInvalidLogon, "28P01"},
+        {"wrong password", server, cluster().operatorUser, "wrong", db::ora::kInvalidLogon,
+         "28P01"},
         {"unknown user", server, "kvr_t_nobody", "x", db::ora::kInvalidLogon, "28P01"},
         {"role without a password", server, "kvr_t_nopass", "x", db::ora::kInvalidLogon, "28P01"},
         {"no password typed", server, cluster().operatorUser, "", db::ora::kNullPassword, ""},
-        {"role may not log in", server, "kvr_t_nologin", "nologin-pw", db::ora::kAccountLocked, "28000"},
+        {"role may not log in", server, "kvr_t_nologin", "nologin-pw", db::ora::kAccountLocked,
+         "28000"},
         {"unknown host", "no-such-host.invalid:5432/kvr", cluster().operatorUser, "x",
          db::ora::kCouldNotResolveService, ""},
         {"unknown service", "no_such_service_kvr", cluster().operatorUser, "x",
@@ -68,7 +70,8 @@ std::vector<LoginCase> loginCases() {
          cluster().operatorUser, "x", db::ora::kConnectFailed, ""},
         {"no local socket", "/tmp/kvr-no-such-socket-folder:5432/kvr", cluster().operatorUser, "x",
          db::ora::kProtocolAdapterError, ""},
-        {"unknown database", QStringLiteral("%1:%2/no_such_db").arg(cluster().host).arg(cluster().port),
+        {"unknown database",
+         QStringLiteral("%1:%2/no_such_db").arg(cluster().host).arg(cluster().port),
          cluster().operatorUser, cluster().operatorPassword, db::ora::kUnknownService, "3D000"},
     };
 }
@@ -182,24 +185,34 @@ TEST(SessionErrors, MissingObjectsMapToTheOracleNumbers) {
     q.setSession(session.get());
     q.setSql("select * from &shema.no_such_view");
     q.setMacro("shema", dbtest::scheme());
-    expectCode(942, [&] { q.open(); }, "missing view");
-    expectCode(942, [&] { q.prepare(); }, "missing view, prepared only");
+    expectCode(
+        942, [&] { q.open(); }, "missing view");
+    expectCode(
+        942, [&] { q.prepare(); }, "missing view, prepared only");
     // The operator has no grant on the tables behind the views: Oracle reads that as missing.
     q.setSql("select * from &shema.kvr_params");
     q.setMacro("shema", dbtest::scheme());
-    expectCode(942, [&] { q.open(); }, "table without grant");
+    expectCode(
+        942, [&] { q.open(); }, "table without grant");
 
     db::StoredProc proc;
     proc.setSession(session.get());
     proc.setQualifiedName(dbtest::scheme() + ".KVR_EXPORT_OUT_PACK.NO_SUCH_MEMBER");
-    expectCode(4043, [&] { proc.execute(); }, "missing function");
+    expectCode(
+        4043, [&] { proc.execute(); }, "missing function");
     proc.setQualifiedName("NO_SUCH_SCHEME.KVR_EXPORT_OUT_PACK.GET_KVR_PARAM");
     proc.addParam("P_PARAM").setValue("x");
-    expectCode(4043, [&] { proc.execute(); }, "missing scheme");
+    expectCode(
+        4043, [&] { proc.execute(); }, "missing scheme");
     db::Package pack;
     pack.setSession(session.get());
     pack.setQualifiedName(dbtest::scheme() + ".KVR");  // kvr$check_client: internal, no grant
-    expectCode(4043, [&] { pack.callProcedure("check_client", {1, 1, 0}); }, "function without grant");
+    expectCode(
+        4043,
+        [&] {
+            pack.callProcedure("check_client", {1, 1, 0});
+        },
+        "function without grant");
     EXPECT_TRUE(session->connected()) << "server errors keep the session";
 }
 
@@ -240,7 +253,9 @@ TEST(SessionLoss, ServerEndingTheConnectionIsAClearErrorAndReconnectWorks) {
     int reset = 0;
     QObject::connect(&model, &QAbstractItemModel::modelAboutToBeReset, [&] { ++aboutToReset; });
     QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++reset; });
-    EXPECT_EQ(dbtest::superExec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid)).toBool(), true);
+    EXPECT_EQ(
+        dbtest::superExec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid)).toBool(),
+        true);
 
     try {
         q.refresh();
@@ -276,10 +291,12 @@ TEST(SessionSetup, QuotedTextsMeanTheSameWhateverTheServerDefault) {
     auto session = dbtest::backslashEscapingSession("kvr_t_escapes_db");
     db::Query q;
     q.setSession(session.get());
-    q.setSql("select setting, reset_val, 'a\\' || 'b' as text, 'it''s' as quoted "
-             "from pg_settings where name = 'standard_conforming_strings'");
+    q.setSql(
+        "select setting, reset_val, 'a\\' || 'b' as text, 'it''s' as quoted "
+        "from pg_settings where name = 'standard_conforming_strings'");
     q.open();
-    EXPECT_EQ(q.value("RESET_VAL").toString(), "off") << "the role's default must be off for this test";
+    EXPECT_EQ(q.value("RESET_VAL").toString(), "off")
+        << "the role's default must be off for this test";
     EXPECT_EQ(q.value("SETTING").toString(), "on");
     EXPECT_EQ(q.value("TEXT").toString(), "a\\b");
     EXPECT_EQ(q.value("QUOTED").toString(), "it's");
@@ -337,7 +354,8 @@ TEST(SessionTime, LocalDateTimesTravelAsWallClockTimes) {
     auto session = dbtest::operatorSession();
     db::Query q;
     q.setSession(session.get());
-    q.setSql("select cast(:t as timestamp) as t, cast('2024-05-10 00:00:00' as timestamp) as fixed");
+    q.setSql(
+        "select cast(:t as timestamp) as t, cast('2024-05-10 00:00:00' as timestamp) as fixed");
     const QDateTime midnight(QDate(2024, 5, 10), QTime(0, 0));
     q.setParam("t", midnight);
     q.open();

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "QtPrinters.h"
-
 #include "db/SqlScanner.h"
 
 using db::SqlScanner;
@@ -16,19 +15,22 @@ TEST(SqlScanner, FindsAndExpandsMacros) {
         "from &shema.v_kvr_clients where a && b /* &Nor */ &ORDER &FIELD";
     EXPECT_EQ(scan.macroNames(sql), QStringList({"Firm", "Men", "shema", "ORDER", "FIELD"}));
     const QString expanded = scan.expandMacros(sql, [](const QString& name) {
-        return name == "shema" ? QString("VARDOMEX5") : name == "FIELD" ? QString("client_id")
-                                                                           : "<" + name + ">";
+        return name == "shema"   ? QString("VARDOMEX5")
+               : name == "FIELD" ? QString("client_id")
+                                 : "<" + name + ">";
     });
-    EXPECT_EQ(expanded,
-              "select case who when 1 then <Firm> else <Men> end as s, '&NotAMacro' as t -- &NoMacro\n"
-              "from VARDOMEX5.v_kvr_clients where a && b /* &Nor */ <ORDER> client_id");
+    EXPECT_EQ(
+        expanded,
+        "select case who when 1 then <Firm> else <Men> end as s, '&NotAMacro' as t -- &NoMacro\n"
+        "from VARDOMEX5.v_kvr_clients where a && b /* &Nor */ <ORDER> client_id");
 }
 
 TEST(SqlScanner, TurnsNamedParametersIntoPlaceholders) {
     const SqlScanner scan(true);
-    const SqlScanner::Bound bound = scan.bindParameters(QString(
-        "select x::int, '10:30' as t, \":odd\" from v -- :no\n"
-        "where d > :pBeginDate and d <= :pEndDate and k = :pBeginDate /* :no 'x */ and $$:no$$ = ''"));
+    const SqlScanner::Bound bound =
+        scan.bindParameters(QString("select x::int, '10:30' as t, \":odd\" from v -- :no\n"
+                                    "where d > :pBeginDate and d <= :pEndDate and k = :pBeginDate "
+                                    "/* :no 'x */ and $$:no$$ = ''"));
     EXPECT_EQ(bound.names, QStringList({"pBeginDate", "pEndDate", "pBeginDate"}));
     EXPECT_EQ(bound.text,
               "select x::int, '10:30' as t, \":odd\" from v  \n"
@@ -42,10 +44,11 @@ TEST(SqlScanner, TurnsNamedParametersIntoPlaceholders) {
 
 TEST(SqlScanner, SplitsStatementsOutsideLiterals) {
     const SqlScanner scan(true);
-    EXPECT_EQ(scan.splitStatements(QString("create table t(a text);\ninsert into t values ('a;b');\n"
-                                   "do $f$ begin perform 1; end $f$;\n-- only a comment;\n;")),
-              QStringList({"create table t(a text)", "insert into t values ('a;b')",
-                           "do $f$ begin perform 1; end $f$"}));
+    EXPECT_EQ(
+        scan.splitStatements(QString("create table t(a text);\ninsert into t values ('a;b');\n"
+                                     "do $f$ begin perform 1; end $f$;\n-- only a comment;\n;")),
+        QStringList({"create table t(a text)", "insert into t values ('a;b')",
+                     "do $f$ begin perform 1; end $f$"}));
 }
 
 }  // namespace

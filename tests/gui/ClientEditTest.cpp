@@ -24,7 +24,8 @@ using clients::TfrmClientEdit;
 using clienttest::LnrClient;
 using clienttest::OcClient;
 
-const auto* const kScheme = ::testing::AddGlobalTestEnvironment(new clienttest::SchemeEnvironment("KVRT_EDIT"));
+const auto* const kScheme =
+    ::testing::AddGlobalTestEnvironment(new clienttest::SchemeEnvironment("KVRT_EDIT"));
 
 class ClientEdit : public clienttest::LoggedIn {
 protected:
@@ -71,7 +72,8 @@ TEST_F(ClientEdit, CardShowsTheCurrentClientReadOnly) {
     };
     const Case cases[] = {
         // Lines of a description become one line; blanks around it go.
-        {1, 0, 1, "ООО Ромашка", "info@romashka.ru", "Д-17/2024", 4, "Первая строка вторая строка   третья"},
+        {1, 0, 1, "ООО Ромашка", "info@romashka.ru", "Д-17/2024", 4,
+         "Первая строка вторая строка   третья"},
         // A state code without a name selects nothing; a description of blanks stays empty.
         {2, 0, 1, "ООО Лютик", "lutik@example.org", "Д-2", -1, ""},
         // Line feeds alone break lines too.
@@ -114,8 +116,8 @@ TEST_F(ClientEdit, CardShowsTheCurrentClientReadOnly) {
             for (int i = 0; i < card.cbState->count(); ++i) {
                 items << card.cbState->itemText(i);
             }
-            EXPECT_EQ(items, QStringList({"нет в Web", "отправлен в Web", "Выслано пришлашение", "нет подписки",
-                                          "с подпиской", "заблокирован"}));
+            EXPECT_EQ(items, QStringList({"нет в Web", "отправлен в Web", "Выслано пришлашение",
+                                          "нет подписки", "с подпиской", "заблокирован"}));
             EXPECT_EQ(card.cbState->currentIndex(), c.stateIndex);
             card.btnCancel->click();
             return card.result();
@@ -153,7 +155,8 @@ TEST_F(ClientEdit, OkChangesTheLocalRowOnlyAndNeedsNoServer) {
 TEST_F(ClientEdit, ControlsComeBackWhenShowingFails) {
     db::Query& list = openList();
     goTo(list, 1, 0);
-    dialogs->answerExec([](QDialog&) -> int { throw std::runtime_error("the card could not be shown"); });
+    dialogs->answerExec(
+        [](QDialog&) -> int { throw std::runtime_error("the card could not be shown"); });
     EXPECT_THROW(clients::EditClient(list, nullptr), std::runtime_error);
     EXPECT_FALSE(list.controlsDisabled());
     EXPECT_EQ(state(list, 1, 0), "с подпиской");

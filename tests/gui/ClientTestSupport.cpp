@@ -47,12 +47,14 @@ void runScript(const char* script, const QString& scheme) {
         (kvrtest::sourceDir() / "server" / "postgresql" / script).u16string());
     QProcess psql;
     psql.setProcessEnvironment(env);
-    psql.start(QStringLiteral("psql"), {QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                                        QStringLiteral("-v"), QStringLiteral("scheme=") + scheme,
-                                        QStringLiteral("-f"), file});
+    psql.start(
+        QStringLiteral("psql"),
+        {QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+         QStringLiteral("-v"), QStringLiteral("scheme=") + scheme, QStringLiteral("-f"), file});
     const bool finished = psql.waitForFinished(120000);
     EXPECT_TRUE(finished && psql.exitStatus() == QProcess::NormalExit && psql.exitCode() == 0)
-        << script << " " << scheme.toStdString() << ": " << psql.readAllStandardError().toStdString();
+        << script << " " << scheme.toStdString() << ": "
+        << psql.readAllStandardError().toStdString();
 }
 
 }  // namespace
@@ -61,12 +63,20 @@ SchemeEnvironment::SchemeEnvironment(QString scheme) : FScheme(std::move(scheme)
     registeredScheme() = FScheme;
 }
 
-void SchemeEnvironment::SetUp() { runScript("install.sql", FScheme); }
+void SchemeEnvironment::SetUp() {
+    runScript("install.sql", FScheme);
+}
 
-void SchemeEnvironment::TearDown() { runScript("uninstall.sql", FScheme); }
+void SchemeEnvironment::TearDown() {
+    runScript("uninstall.sql", FScheme);
+}
 
-QString schemeName() { return registeredScheme(); }
-QString schema() { return registeredScheme().toLower(); }
+QString schemeName() {
+    return registeredScheme();
+}
+QString schema() {
+    return registeredScheme().toLower();
+}
 
 QVariant exec(const QString& sql) {
     return dbtest::superExec(QString(sql).replace(QStringLiteral("&s"), schema()));
@@ -78,8 +88,9 @@ void clearClients() {
 }
 
 void addClient(const OcClient& c) {
-    exec(QStringLiteral("insert into &s.oc_clients (id, who, name, e_mail, kvr_state, dogovor, note, in_work, "
-                        "export_to_kvr) values (%1, %2, %3, %4, %5, %6, %7, %8, %9)")
+    exec(QStringLiteral(
+             "insert into &s.oc_clients (id, who, name, e_mail, kvr_state, dogovor, note, in_work, "
+             "export_to_kvr) values (%1, %2, %3, %4, %5, %6, %7, %8, %9)")
              .arg(c.id)
              .arg(c.who)
              .arg(literal(c.name), literalOrNull(c.email))
@@ -90,28 +101,33 @@ void addClient(const OcClient& c) {
 }
 
 void addClient(const LnrClient& c) {
-    exec(QStringLiteral("insert into &s.lnr_clients (client_id, client_who, client_name, e_mail, kvr_state, dogovor, "
-                        "descr, udalena, export_to_kvr) values (%1, %2, %3, %4, %5, %6, %7, %8, %9)")
-             .arg(c.id)
-             .arg(c.who)
-             .arg(literal(c.name), literalOrNull(c.email))
-             .arg(c.state)
-             .arg(literalOrNull(c.dogovor), literalOrNull(c.descr))
-             .arg(c.udalena)
-             .arg(numberOrNull(c.exportToKvr)));
+    exec(
+        QStringLiteral("insert into &s.lnr_clients (client_id, client_who, client_name, e_mail, "
+                       "kvr_state, dogovor, "
+                       "descr, udalena, export_to_kvr) values (%1, %2, %3, %4, %5, %6, %7, %8, %9)")
+            .arg(c.id)
+            .arg(c.who)
+            .arg(literal(c.name), literalOrNull(c.email))
+            .arg(c.state)
+            .arg(literalOrNull(c.dogovor), literalOrNull(c.descr))
+            .arg(c.udalena)
+            .arg(numberOrNull(c.exportToKvr)));
 }
 
 int exportFlag(int clientId, int lnr) {
     const QVariant flag =
-        lnr == 0 ? exec(QStringLiteral("select export_to_kvr from &s.v_kvr_clients where id = %1").arg(clientId))
-                 : exec(QStringLiteral("select export_to_kvr from &s.v_kvr_lnr_clients where client_id = %1")
+        lnr == 0 ? exec(QStringLiteral("select export_to_kvr from &s.v_kvr_clients where id = %1")
+                            .arg(clientId))
+                 : exec(QStringLiteral(
+                            "select export_to_kvr from &s.v_kvr_lnr_clients where client_id = %1")
                             .arg(clientId));
     return flag.isNull() ? -1 : flag.toInt();
 }
 
 void addTransaction(int clientId, int lnr, const QString& at) {
     static int card = 1000;
-    exec(QStringLiteral("insert into &s.transactions (client_id, client_lnr, card_number, service_id, trn_date) "
+    exec(QStringLiteral("insert into &s.transactions (client_id, client_lnr, card_number, "
+                        "service_id, trn_date) "
                         "values (%1, %2, %3, 1, %4)")
              .arg(clientId)
              .arg(lnr)
@@ -120,10 +136,12 @@ void addTransaction(int clientId, int lnr, const QString& at) {
 }
 
 QString queuedTransactions() {
-    return exec(QStringLiteral("select coalesce(string_agg(k, ',' order by client_lnr, client_id), '') from ("
-                               "select t.client_id, t.client_lnr, t.client_id || '/' || t.client_lnr || ':' || "
-                               "count(*) as k from &s.trn_queue q join &s.transactions t using (trn_id) "
-                               "group by t.client_id, t.client_lnr) x"))
+    return exec(
+               QStringLiteral(
+                   "select coalesce(string_agg(k, ',' order by client_lnr, client_id), '') from ("
+                   "select t.client_id, t.client_lnr, t.client_id || '/' || t.client_lnr || ':' || "
+                   "count(*) as k from &s.trn_queue q join &s.transactions t using (trn_id) "
+                   "group by t.client_id, t.client_lnr) x"))
         .toString();
 }
 
@@ -139,7 +157,8 @@ void LoggedIn::SetUp() {
     dialogs->answerExec([&cluster](QDialog& dialog) {
         auto& login = dynamic_cast<comunits::TLoginDialog&>(dialog);
         login.SetUser(cluster.operatorUser);
-        login.findChild<QLineEdit*>(QStringLiteral("edPassword"))->setText(cluster.operatorPassword);
+        login.findChild<QLineEdit*>(QStringLiteral("edPassword"))
+            ->setText(cluster.operatorPassword);
         return int(QDialog::Accepted);
     });
     ASSERT_TRUE(dm->ConnectToActiveScheme());

@@ -31,7 +31,8 @@ using clienttest::LnrClient;
 using clienttest::OcClient;
 using comunits::ModalResult;
 
-const auto* const kScheme = ::testing::AddGlobalTestEnvironment(new clienttest::SchemeEnvironment("KVRT_EXPORT"));
+const auto* const kScheme =
+    ::testing::AddGlobalTestEnvironment(new clienttest::SchemeEnvironment("KVRT_EXPORT"));
 
 // OC clients 1 to 3 are in state 1 and in work, so listed: 1 with an empty export flag,
 // 2 on the list, 3 off it. OC 4 is not in work, OC 5 in another state. LNR 1 shares the
@@ -49,7 +50,8 @@ protected:
     }
 
     // Opens the list as the main window does and runs the body while it is shown.
-    void withList(bool lnrMode, bool bonusMode, const std::function<void(TfrmExportClientList&)>& body) {
+    void withList(bool lnrMode, bool bonusMode,
+                  const std::function<void(TfrmExportClientList&)>& body) {
         dialogs->answerExec([&](QDialog& dialog) {
             auto& form = dynamic_cast<TfrmExportClientList&>(dialog);
             form.show();
@@ -65,24 +67,32 @@ protected:
         const db::Query& q = *form.BoundQuery();
         QStringList shown;
         for (int row = 0; row < q.recordCount(); ++row) {
-            const auto value = [&](const char* name) { return q.value(row, q.fieldIndex(name)).toInt(); };
-            shown << QString("%1/%2=%3").arg(value("CLIENT_ID")).arg(value("CLIENT_LNR")).arg(value("RCHECK"));
+            const auto value = [&](const char* name) {
+                return q.value(row, q.fieldIndex(name)).toInt();
+            };
+            shown << QString("%1/%2=%3")
+                         .arg(value("CLIENT_ID"))
+                         .arg(value("CLIENT_LNR"))
+                         .arg(value("RCHECK"));
         }
         return shown.join(' ');
     }
 
     static void goTo(TfrmExportClientList& form, int id, int lnr = 0) {
-        ASSERT_TRUE(form.BoundQuery()->locate(QStringList{"CLIENT_ID", "CLIENT_LNR"}, QVariantList{id, lnr}));
+        ASSERT_TRUE(form.BoundQuery()->locate(QStringList{"CLIENT_ID", "CLIENT_LNR"},
+                                              QVariantList{id, lnr}));
     }
 
     static QPoint cellCentre(TfrmExportClientList& form, const char* field) {
         comunits::TDBGrid& grid = *form.dbgClientList;
-        const QModelIndex index = grid.model()->index(form.BoundQuery()->currentRow(), grid.columnOf(field));
+        const QModelIndex index =
+            grid.model()->index(form.BoundQuery()->currentRow(), grid.columnOf(field));
         return grid.visualRect(index).center();
     }
     static void mouse(QWidget* target, QEvent::Type type, QPoint at) {
         QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(target, &event);
     }
     // What the operator's mouse sends for a click, and for a double click on the current row.
@@ -119,7 +129,8 @@ TEST_F(ExportList, ListsTheClientsSentToTheWebThatAreInWork) {
         for (int column = 0; column < model.columnCount(); ++column) {
             titles << model.headerData(column, Qt::Horizontal).toString();
         }
-        EXPECT_EQ(titles, QStringList({"Выбор", "№", "Тип", "Название", "Эл. почта", "Состояние", "ОЦ/ЛНР"}));
+        EXPECT_EQ(titles, QStringList({"Выбор", "№", "Тип", "Название", "Эл. почта", "Состояние",
+                                       "ОЦ/ЛНР"}));
         goTo(form, 1, 1);
         EXPECT_EQ(form.BoundQuery()->value("CLIENT_LNR_STR").toString(), "ЛНР");
         EXPECT_EQ(form.BoundQuery()->value("KVR_STATE").toString(), "отправлен в Web");
@@ -280,8 +291,9 @@ TEST_F(ExportList, SetAllSendsOnlyTheClientsThatChange) {
     // it was not sent: a refusal would show an error nobody scripted.
     const auto refuse = [](int id, bool on) {
         const int listed = id == 3 ? 0 : 5;  // the type the list read
-        clienttest::exec(
-            QString("update &s.oc_clients set who = %1 where id = %2").arg(on ? 5 - listed : listed).arg(id));
+        clienttest::exec(QString("update &s.oc_clients set who = %1 where id = %2")
+                             .arg(on ? 5 - listed : listed)
+                             .arg(id));
     };
     withList(false, false, [&](TfrmExportClientList& form) {
         refuse(2, true);  // on the list already

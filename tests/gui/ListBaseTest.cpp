@@ -61,8 +61,9 @@ protected:
         auto q = std::make_unique<db::Query>();
         q->setName(name);
         q->setSession(session.get());
-        q->setSql("select 0 as rcheck, id as client_id, name as client_name, note as descr, "
-                  "kvr_state from vardomex5.v_kvr_clients order by id limit 20");
+        q->setSql(
+            "select 0 as rcheck, id as client_id, name as client_name, note as descr, "
+            "kvr_state from vardomex5.v_kvr_clients order by id limit 20");
         q->declareField("DESCR").setVisible(false);
         q->declareField("KVR_STATE").setVisible(false);
         q->open();
@@ -133,8 +134,8 @@ TEST_F(ListBase, WheelMovesOneRecord) {
     ListWindow window({q.get()});
     comunits::TDBGrid* grid = window.grids[0];
     const auto turn = [&](int delta) {
-        QWheelEvent wheel(QPointF(5, 5), grid->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(5, 5), grid->mapToGlobal(QPoint(5, 5)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(grid->viewport(), &wheel);
     };
     q->first();
@@ -151,7 +152,8 @@ TEST_F(ListBase, SortAndFilterReachTheQueryThroughTheirChecks) {
     auto q = std::make_unique<db::Query>();
     q->setName("oqSorted");
     q->setSession(session.get());
-    q->setSql("select id as client_id, name as client_name from vardomex5.v_kvr_clients &ORDER &FIELD");
+    q->setSql(
+        "select id as client_id, name as client_name from vardomex5.v_kvr_clients &ORDER &FIELD");
     q->setMacro("ORDER", "ORDER BY");
     q->setMacro("FIELD", "client_id");
     q->open();
@@ -165,8 +167,8 @@ TEST_F(ListBase, SortAndFilterReachTheQueryThroughTheirChecks) {
 
     EXPECT_EQ(data.setFilter("CLIENT_ID <= 3 AND CLIENT_NAME IS NOT NULL"), "");
     EXPECT_EQ(q->recordCount(), 3);
-    for (const char* bad : {"CLIENT_ID = 1; drop table x", "CLIENT_ID = 1 -- x", "NO_SUCH_FIELD = 1",
-                            "CLIENT_ID = (select 1)", "[CLIENT_ID] = 1"}) {
+    for (const char* bad : {"CLIENT_ID = 1; drop table x", "CLIENT_ID = 1 -- x",
+                            "NO_SUCH_FIELD = 1", "CLIENT_ID = (select 1)", "[CLIENT_ID] = 1"}) {
         EXPECT_FALSE(data.setFilter(bad).isEmpty()) << bad;
         EXPECT_EQ(q->recordCount(), 3) << bad;
     }
@@ -216,7 +218,9 @@ TEST(GridToolsLibrary, MissingFileOrEntryPointIsReported) {
         library.SortDBGrid(data, "x", 25);
         ADD_FAILURE() << "no error";
     } catch (const comunits::TAppError& e) {
-        EXPECT_EQ(e.message(), QString("uDudEravLibInt.LoadLib: \"%1/libDudEravLibs.so\" library is not found").arg(folder.qpath()));
+        EXPECT_EQ(e.message(),
+                  QString("uDudEravLibInt.LoadLib: \"%1/libDudEravLibs.so\" library is not found")
+                      .arg(folder.qpath()));
     }
     folder.copyFromBin("libDKLRes.so");
     std::filesystem::rename(folder.file("libDKLRes.so"), folder.file("libDudEravLibs.so"));
@@ -225,7 +229,8 @@ TEST(GridToolsLibrary, MissingFileOrEntryPointIsReported) {
         library.SortDBGrid(data, "x", 25);
         ADD_FAILURE() << "no error";
     } catch (const comunits::EAssertionFailed& e) {
-        EXPECT_EQ(e.message(), "uDudEravLibInt: \"_SortDBGridBIni\" procedure not found in DudEravLibs.dll");
+        EXPECT_EQ(e.message(),
+                  "uDudEravLibInt: \"_SortDBGridBIni\" procedure not found in DudEravLibs.dll");
     }
     library.SetFolder({});
 }

@@ -51,9 +51,9 @@ public:
     std::string computerName() const override { return name; }
     int localeLanguageId() const override { return 25; }
     std::string imagePath(const std::string& service) const override {
-        const bool installed = service == app::kImportService ? importInstalled
+        const bool installed = service == app::kImportService   ? importInstalled
                                : service == app::kExportService ? exportInstalled
-                                                                 : false;
+                                                                : false;
         return installed ? "/opt/kvr/" + service : std::string();
     }
 };
@@ -80,14 +80,16 @@ protected:
         platform::platformRegistry() = previous;
         lang::restoreBuiltInTexts();
     }
-    static void setParam(const QString& name, const QString& value, const QString& scheme = "vardomex5") {
-        dbtest::superExec(QString("select %1.kvr_export_out_pack$set_kvr_param_raw('%2', convert_to('%3', 'WIN1251'))")
+    static void setParam(const QString& name, const QString& value,
+                         const QString& scheme = "vardomex5") {
+        dbtest::superExec(QString("select %1.kvr_export_out_pack$set_kvr_param_raw('%2', "
+                                  "convert_to('%3', 'WIN1251'))")
                               .arg(scheme, name, value));
     }
     static QString param(const QString& name) {
-        return dbtest::superExec(
-                   QString("select convert_from(p_value, 'WIN1251') from vardomex5.kvr_export_out_pack$get_kvr_param_raw('%1')")
-                       .arg(name))
+        return dbtest::superExec(QString("select convert_from(p_value, 'WIN1251') from "
+                                         "vardomex5.kvr_export_out_pack$get_kvr_param_raw('%1')")
+                                     .arg(name))
             .toString();
     }
     void answerLogin(bool accept = true) {
@@ -97,7 +99,8 @@ protected:
             }
             auto& login = dynamic_cast<comunits::TLoginDialog&>(dialog);
             login.SetUser(kvrtest::TestCluster::get().operatorUser);
-            login.findChild<QLineEdit*>("edPassword")->setText(kvrtest::TestCluster::get().operatorPassword);
+            login.findChild<QLineEdit*>("edPassword")
+                ->setText(kvrtest::TestCluster::get().operatorPassword);
             return int(QDialog::Accepted);
         });
     }
@@ -109,10 +112,13 @@ protected:
     }
     db::Query& list() { return *window->FClientQuery; }
     int serverCount(const QString& where) {
-        return dbtest::superExec("select count(*) from (select id, 0 lnr, case when who = 0 then 2 else 1 end who, "
-                                 "case when in_work = 1 then 0 else 1 end udalena from vardomex5.v_kvr_clients "
-                                 "union all select client_id, 1, round(client_who) - 1, udalena "
-                                 "from vardomex5.v_kvr_lnr_clients) t where " + where)
+        return dbtest::superExec(
+                   "select count(*) from (select id, 0 lnr, case when who = 0 then 2 else 1 end "
+                   "who, "
+                   "case when in_work = 1 then 0 else 1 end udalena from vardomex5.v_kvr_clients "
+                   "union all select client_id, 1, round(client_who) - 1, udalena "
+                   "from vardomex5.v_kvr_lnr_clients) t where " +
+                   where)
             .toInt();
     }
 
@@ -156,7 +162,8 @@ TEST_F(MainWindow, RadioGroupsBuildTheFilter) {
     const Case cases[] = {
         {0, 1, 2, "CLIENT_WHO = 1 AND CLIENT_LNR = 1", "who = 1 and lnr = 1"},
         {2, 2, 1, "udalena = 1", "udalena = 1"},
-        {1, 0, 0, "CLIENT_WHO = 2 AND CLIENT_LNR = 0 AND udalena = 0", "who = 2 and lnr = 0 and udalena = 0"},
+        {1, 0, 0, "CLIENT_WHO = 2 AND CLIENT_LNR = 0 AND udalena = 0",
+         "who = 2 and lnr = 0 and udalena = 0"},
         {2, 2, 2, "", "true"},
     };
     for (const Case& c : cases) {
@@ -549,7 +556,8 @@ TEST_F(MainWindow, AboutBox) {
         w.actAboutExecute();
         ADD_FAILURE() << "no error without the entry point";
     } catch (const comunits::TAppError& e) {
-        EXPECT_EQ(e.message(), "Не нашел функции \"DklConsoleAbout.dll\".\"ShowAboutBoxLangSupport\"");
+        EXPECT_EQ(e.message(),
+                  "Не нашел функции \"DklConsoleAbout.dll\".\"ShowAboutBoxLangSupport\"");
     }
 }
 
@@ -609,9 +617,11 @@ TEST_F(MainWindow, ClosingSavesTheSortOrders) {
     EXPECT_FALSE(w.isVisible());
     const QString key = dm->QueryOrderKeyOf(dm->oqIsLNR());
     const platform::IniFile store(folder.file("DudEravGFG.INI"));
-    EXPECT_EQ(store.readString("KVR/" + comunits::TSortOrderStore::CurrentExecutableName().toStdString() + "/OrderBy",
-                               key.toStdString(), ""),
-              "CLIENT_NAME DESC");
+    EXPECT_EQ(
+        store.readString(
+            "KVR/" + comunits::TSortOrderStore::CurrentExecutableName().toStdString() + "/OrderBy",
+            key.toStdString(), ""),
+        "CLIENT_NAME DESC");
 }
 
 TEST_F(MainWindow, ClosingIntoAReadOnlyFolderTellsOnceWhichOrdersWereNotSaved) {

@@ -33,10 +33,11 @@ protected:
         auto q = std::make_unique<db::Query>();
         q->setName("oqMarks");
         q->setSession(session.get());
-        q->setSql(withServerRecord
-                      ? "select '-'::text as rcheck, 'row-1'::text as rowid_query &shema &GUID_SERVICE"
-                      : "select '-'::text as t, 0::float8 as f, 1::integer as i, true as b, "
-                        "current_date as d");
+        q->setSql(
+            withServerRecord
+                ? "select '-'::text as rcheck, 'row-1'::text as rowid_query &shema &GUID_SERVICE"
+                : "select '-'::text as t, 0::float8 as f, 1::integer as i, true as b, "
+                  "current_date as d");
         if (withServerRecord) {
             // Only their values matter here; inactive, they add nothing to the text.
             q->setMacro("shema", "vardomex5");
@@ -48,8 +49,9 @@ protected:
         return q;
     }
     static int recorded() {
-        return dbtest::superExec("select count(*) from vardomex5.order_lines_report "
-                                 "where guid_service = 'test-guid' and query_name = 'oqMarks'")
+        return dbtest::superExec(
+                   "select count(*) from vardomex5.order_lines_report "
+                   "where guid_service = 'test-guid' and query_name = 'oqMarks'")
             .toInt();
     }
 
@@ -121,8 +123,9 @@ TEST_F(Marks, AServerFailureIsShownAndTheMarkStays) {
     q->open();
     dialogs->answerMessage([](const comunits::MessageRequest& box) {
         EXPECT_EQ(box.title, "Error");
-        EXPECT_TRUE(box.text.startsWith(
-            "uComFunctions.Set_ORDER_LINES_REPORT: Error execution TEMP_SELECT_PACK.INS_ORDER_LINES_REPORT:\n"));
+        EXPECT_TRUE(
+            box.text.startsWith("uComFunctions.Set_ORDER_LINES_REPORT: Error execution "
+                                "TEMP_SELECT_PACK.INS_ORDER_LINES_REPORT:\n"));
         EXPECT_TRUE(box.text.endsWith("\n\"Settings.ini\": [COM_SETTINGS] StoreSelect=1"));
         return ModalResult::OK;
     });
@@ -145,7 +148,7 @@ TEST_F(Marks, CountersFollowTheActiveDataSet) {
     list.SetUpdateEvent([&](db::Query& q, int) { updates << &q; });
     first->close();
     first->open();
-    second->close();  // not the active one
+    second->close();              // not the active one
     EXPECT_EQ(previousOpens, 1);  // the data set's own handler still runs
     ASSERT_FALSE(updates.isEmpty());
     EXPECT_EQ(updates.count(first.get()), updates.size()) << "an inactive data set updated";
@@ -158,8 +161,10 @@ TEST_F(Marks, CountersOfListsGoneInAnyOrderLeaveTheDataSetWorking) {
     auto q = marksQuery(false);
     int opens = 0;
     q->setAfterOpen([&](db::Query&) { ++opens; });
-    auto first = std::make_unique<comunits::TChkStateList>([](db::Query&) -> QWidget* { return nullptr; });
-    auto second = std::make_unique<comunits::TChkStateList>([](db::Query&) -> QWidget* { return nullptr; });
+    auto first =
+        std::make_unique<comunits::TChkStateList>([](db::Query&) -> QWidget* { return nullptr; });
+    auto second =
+        std::make_unique<comunits::TChkStateList>([](db::Query&) -> QWidget* { return nullptr; });
     first->Add(*q);
     second->Add(*q);
     int secondUpdates = 0;
@@ -227,7 +232,8 @@ TEST_F(Schema, FailuresOfTheSubstitution) {
         ADD_FAILURE() << "no error";
     } catch (const comunits::TAppError& e) {
         EXPECT_EQ(e.message(),
-                  "opBare: uOraFunctions.fSetShemaName: Symbol \".\" is not found in \"KVR_EXPORT_OUT_PACK\"");
+                  "opBare: uOraFunctions.fSetShemaName: Symbol \".\" is not found in "
+                  "\"KVR_EXPORT_OUT_PACK\"");
     }
     EXPECT_EQ(after->macroByName("shema").value(), "");  // the rest is not processed
 

@@ -26,8 +26,10 @@ TEST(ShowMessageDlg, TitleAndButtonsComeFromTheStringTable) {
               ModalResult::OK);
 
     const std::pair<TMsgDlgType, const char*> titles[] = {
-        {TMsgDlgType::mtWarning, "Предупреждение"}, {TMsgDlgType::mtError, "Ошибка"},
-        {TMsgDlgType::mtInformation, "Сообщение"},  {TMsgDlgType::mtCustom, "Сообщение"}};
+        {TMsgDlgType::mtWarning, "Предупреждение"},
+        {TMsgDlgType::mtError, "Ошибка"},
+        {TMsgDlgType::mtInformation, "Сообщение"},
+        {TMsgDlgType::mtCustom, "Сообщение"}};
     for (const auto& [kind, title] : titles) {
         dialogs->answerMessage(ModalResult::OK);
         comunits::ShowMessageDlg("x", kind, {ModalResult::OK});
@@ -35,10 +37,10 @@ TEST(ShowMessageDlg, TitleAndButtonsComeFromTheStringTable) {
     }
 
     dialogs->answerMessage(ModalResult::YesToAll);
-    comunits::ShowMessageDlg("x", TMsgDlgType::mtWarning,
-                             {ModalResult::Yes, ModalResult::No, ModalResult::Abort,
-                              ModalResult::Retry, ModalResult::Ignore, ModalResult::All,
-                              ModalResult::NoToAll, ModalResult::YesToAll});
+    comunits::ShowMessageDlg(
+        "x", TMsgDlgType::mtWarning,
+        {ModalResult::Yes, ModalResult::No, ModalResult::Abort, ModalResult::Retry,
+         ModalResult::Ignore, ModalResult::All, ModalResult::NoToAll, ModalResult::YesToAll});
     QStringList captions;
     for (const auto& button : dialogs->messages().last().buttons) {
         captions << button.second;
@@ -103,14 +105,16 @@ TEST(RunGuarded, ShowsTheErrorAndReportsFailure) {
 namespace {
 
 TEST(OraFunctions, SchemaGoesBeforeTheFirstDot) {
-    EXPECT_EQ(comunits::fSetShemaName("OLD.KVR_EXPORT_OUT_PACK", "VARDOMEX6"), "VARDOMEX6.KVR_EXPORT_OUT_PACK");
+    EXPECT_EQ(comunits::fSetShemaName("OLD.KVR_EXPORT_OUT_PACK", "VARDOMEX6"),
+              "VARDOMEX6.KVR_EXPORT_OUT_PACK");
     EXPECT_EQ(comunits::fSetShemaName(".PACK.PROC", "S"), "S.PACK.PROC");
     try {
         comunits::fSetShemaName("KVR_EXPORT_OUT_PACK", "S");
         ADD_FAILURE() << "no error";
     } catch (const comunits::TAppError& e) {
-        EXPECT_EQ(e.message(),
-                  "uOraFunctions.fSetShemaName: Symbol \".\" is not found in \"KVR_EXPORT_OUT_PACK\"");
+        EXPECT_EQ(
+            e.message(),
+            "uOraFunctions.fSetShemaName: Symbol \".\" is not found in \"KVR_EXPORT_OUT_PACK\"");
     }
 }
 

@@ -23,10 +23,12 @@ using clients::TfrmReloadTRNDialog;
 using clienttest::OcClient;
 using comunits::ModalResult;
 
-const auto* const kScheme = ::testing::AddGlobalTestEnvironment(new clienttest::SchemeEnvironment("KVRT_RELOAD"));
+const auto* const kScheme =
+    ::testing::AddGlobalTestEnvironment(new clienttest::SchemeEnvironment("KVRT_RELOAD"));
 
 QDateTime local(const char* text) {
-    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return QDateTime::fromString(QString::fromLatin1(text),
+                                 QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
 // Stands the process clock still at a local time for the life of the guard.
@@ -34,7 +36,8 @@ class ClockAt {
 public:
     explicit ClockAt(const char* text) {
         const auto ms = std::chrono::milliseconds(local(text).toMSecsSinceEpoch());
-        platform::setClock(std::make_shared<platform::FixedClock>(std::chrono::system_clock::time_point(ms)));
+        platform::setClock(
+            std::make_shared<platform::FixedClock>(std::chrono::system_clock::time_point(ms)));
     }
     ~ClockAt() { platform::setClock(nullptr); }
     ClockAt(const ClockAt&) = delete;
@@ -65,8 +68,10 @@ TEST_F(ReloadDialog, OffersThePreviousCalendarMonth) {
         TfrmReloadTRNDialog dialog;
         EXPECT_EQ(dialog.DateBegin(), local(c.begin));
         EXPECT_EQ(dialog.DateEnd(), local(c.end));
-        EXPECT_EQ(dialog.sdtReloadTRNPeriodBegin->text(), local(c.begin).toString("dd.MM.yyyy HH:mm:ss"));
-        EXPECT_EQ(dialog.sdtReloadTRNPeriodEnd->text(), local(c.end).toString("dd.MM.yyyy HH:mm:ss"));
+        EXPECT_EQ(dialog.sdtReloadTRNPeriodBegin->text(),
+                  local(c.begin).toString("dd.MM.yyyy HH:mm:ss"));
+        EXPECT_EQ(dialog.sdtReloadTRNPeriodEnd->text(),
+                  local(c.end).toString("dd.MM.yyyy HH:mm:ss"));
     }
 }
 
@@ -116,8 +121,8 @@ protected:
         addClient(OcClient{3, 0, "Гамма И. И."});
         addClient(OcClient{4, 5, "Дельта"});
         addClient(OcClient{5, 5, "Эпсилон"});
-        for (const char* at : {"2024-01-31 23:59:59.999", "2024-02-01 00:00:00", "2024-02-29 23:59:59.5",
-                               "2024-03-01 00:00:00"}) {
+        for (const char* at : {"2024-01-31 23:59:59.999", "2024-02-01 00:00:00",
+                               "2024-02-29 23:59:59.5", "2024-03-01 00:00:00"}) {
             clienttest::addTransaction(1, 0, at);  // two inside the month
         }
         for (const char* at : {"2024-02-05 10:00", "2024-02-06 10:00", "2024-02-07 10:00"}) {

@@ -22,7 +22,9 @@ using comunits::TfrmShemaForm;
 
 class SchemeDialog : public ::testing::Test {
 protected:
-    QString ini() const { return QString::fromStdU16String(folder.file("ZADADAdido.ini").u16string()); }
+    QString ini() const {
+        return QString::fromStdU16String(folder.file("ZADADAdido.ini").u16string());
+    }
     platform::IniFile file() const { return platform::IniFile(folder.file("ZADADAdido.ini")); }
 
     // Runs the dialog; `script` acts on the shown form and returns how it closes.
@@ -99,7 +101,8 @@ TEST_F(SchemeDialog, AddedSchemeIsInactiveUntilActivated) {
               }),
               "VARDOMEX7");
     const auto f = file();
-    EXPECT_EQ(f.readSection("SCHEMES"), (std::vector<std::string>{"VARDOMEX5", "VARDOMEX6", "VARDOMEX7"}));
+    EXPECT_EQ(f.readSection("SCHEMES"),
+              (std::vector<std::string>{"VARDOMEX5", "VARDOMEX6", "VARDOMEX7"}));
     EXPECT_FALSE(f.readBool("SCHEMES", "VARDOMEX5", true));
     EXPECT_TRUE(f.readBool("SCHEMES", "VARDOMEX7", false));
 }

@@ -12,15 +12,21 @@ void ScriptedDialogHost::answerMessage(comunits::ModalResult result) {
 void ScriptedDialogHost::answerMessage(MessageAnswer answer) {
     messageAnswers_.push_back(std::move(answer));
 }
-void ScriptedDialogHost::answerExec(ExecAnswer answer) { execAnswers_.push_back(std::move(answer)); }
-void ScriptedDialogHost::answerFile(FileAnswer path) { fileAnswers_.push_back(std::move(path)); }
-void ScriptedDialogHost::answerFolder(FileAnswer path) { folderAnswers_.push_back(std::move(path)); }
+void ScriptedDialogHost::answerExec(ExecAnswer answer) {
+    execAnswers_.push_back(std::move(answer));
+}
+void ScriptedDialogHost::answerFile(FileAnswer path) {
+    fileAnswers_.push_back(std::move(path));
+}
+void ScriptedDialogHost::answerFolder(FileAnswer path) {
+    folderAnswers_.push_back(std::move(path));
+}
 
 comunits::ModalResult ScriptedDialogHost::message(const comunits::MessageRequest& request) {
     messages_.append(request);
     if (messageAnswers_.empty()) {
-        ADD_FAILURE() << "Unexpected message box \"" << request.title.toStdString() << "\": "
-                      << request.text.toStdString();
+        ADD_FAILURE() << "Unexpected message box \"" << request.title.toStdString()
+                      << "\": " << request.text.toStdString();
         return comunits::ModalResult::Cancel;
     }
     auto answer = std::move(messageAnswers_.front());

@@ -17,7 +17,8 @@ const TestCluster& TestCluster::get() {
         c.superPassword = env.value(QStringLiteral("KVR_TEST_PGSUPERPASSWORD"));
         c.operatorUser = env.value(QStringLiteral("KVR_TEST_OPERATOR"));
         c.operatorPassword = env.value(QStringLiteral("KVR_TEST_OPERATOR_PASSWORD"));
-        c.schemes = env.value(QStringLiteral("KVR_TEST_SCHEMES")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        c.schemes = env.value(QStringLiteral("KVR_TEST_SCHEMES"))
+                        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
         return c;
     }();
     if (cluster.host.isEmpty() || cluster.port == 0) {

@@ -12,9 +12,9 @@ struct TestCluster {
     QString database;
     QString superUser;
     QString superPassword;
-    QString operatorUser;      // the console's login
+    QString operatorUser;  // the console's login
     QString operatorPassword;
-    QStringList schemes;       // installed schemes, the first one is the default
+    QStringList schemes;  // installed schemes, the first one is the default
 
     // Read from the environment scripts/test exports; the suite fails when it is missing.
     static const TestCluster& get();

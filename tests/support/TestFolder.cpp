@@ -42,7 +42,11 @@ static std::filesystem::path fromEnv(const char* name) {
     return value;
 }
 
-std::filesystem::path binDir() { return fromEnv("KVR_BIN_DIR"); }
-std::filesystem::path sourceDir() { return fromEnv("KVR_SOURCE_DIR"); }
+std::filesystem::path binDir() {
+    return fromEnv("KVR_BIN_DIR");
+}
+std::filesystem::path sourceDir() {
+    return fromEnv("KVR_SOURCE_DIR");
+}
 
 }  // namespace kvrtest

@@ -6,8 +6,10 @@
 
 namespace kvrtest {
 namespace {
-constexpr unsigned bit(int cap) { return 1u << (cap % 32); }
+constexpr unsigned bit(int cap) {
+    return 1u << (cap % 32);
 }
+}  // namespace
 
 ObeyFilePermissions::ObeyFilePermissions() {
     if (::geteuid() != 0) {

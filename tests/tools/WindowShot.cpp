@@ -5,12 +5,11 @@
 // of the export list, VARDOMEX5 by default); without KVR_SHOT_PASSWORD the export list is empty.
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QProcessEnvironment>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -19,19 +18,19 @@
 #include <memory>
 
 #include "app/UClientQueries.h"
+#include "app/UDataModule.h"
 #include "clients/UClientEdit.h"
+#include "clients/UMain.h"
 #include "clients/ufrmExportClientList.h"
 #include "clients/ufrmReloadTRNDialog.h"
-#include "comunits/uProcessObjects.h"
-#include "db/Session.h"
-#include "app/UDataModule.h"
-#include "clients/UMain.h"
 #include "comunits/DialogHost.h"
 #include "comunits/uLoginDialog.h"
+#include "comunits/uProcessObjects.h"
 #include "comunits/uShemaForm.h"
+#include "db/Session.h"
+#include "ini/IniFile.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
-#include "ini/IniFile.h"
 #include "lang/TTranslator.h"
 #include "system/ProgramFolder.h"
 
@@ -73,8 +72,12 @@ public:
         std::fprintf(stderr, "%s\n", qPrintable(r.text));
         return comunits::ModalResult::OK;
     }
-    std::optional<QString> chooseFile(const comunits::FileRequest&) override { return std::nullopt; }
-    std::optional<QString> chooseFolder(const comunits::FolderRequest&) override { return std::nullopt; }
+    std::optional<QString> chooseFile(const comunits::FileRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> chooseFolder(const comunits::FolderRequest&) override {
+        return std::nullopt;
+    }
     int exec(QDialog& dialog) override {
         auto* login = dynamic_cast<comunits::TLoginDialog*>(&dialog);
         if (!login || !login->Error().isEmpty()) {
@@ -84,7 +87,8 @@ public:
             return QDialog::Rejected;
         }
         login->SetUser(shotUser());
-        login->findChild<QLineEdit*>(QStringLiteral("edPassword"))->setText(qEnvironmentVariable("KVR_SHOT_PASSWORD"));
+        login->findChild<QLineEdit*>(QStringLiteral("edPassword"))
+            ->setText(qEnvironmentVariable("KVR_SHOT_PASSWORD"));
         return QDialog::Accepted;
     }
 };
@@ -104,16 +108,19 @@ std::unique_ptr<QWidget> clientEdit(const QString&) {
     dialog->edName->setText(QString::fromUtf8("ООО «Северная звезда» — филиал №3"));
     dialog->edEmail->setText(QStringLiteral("accounts.north-star@example.org"));
     dialog->edDogovor->setText(QString::fromUtf8("Д-17/2024 от 01.02.2024"));
-    dialog->cbState->addItems({lang::rstrQNoWeb, lang::rstrQGoToWeb, lang::rstrQSendInvite, lang::rstrQNoSubscribe,
-                               lang::rstrQWithSubscribe, lang::rstrQBlocked});
+    dialog->cbState->addItems({lang::rstrQNoWeb, lang::rstrQGoToWeb, lang::rstrQSendInvite,
+                               lang::rstrQNoSubscribe, lang::rstrQWithSubscribe,
+                               lang::rstrQBlocked});
     dialog->cbState->setCurrentIndex(2);
-    dialog->memDescr->setPlainText(
-        clients::OneLineDescription(QString::fromUtf8("Топливные карты на 12 автомобилей,\r\nлимиты по "
-                                                      "договору,\r\nконтакт: бухгалтерия")));
+    dialog->memDescr->setPlainText(clients::OneLineDescription(
+        QString::fromUtf8("Топливные карты на 12 автомобилей,\r\nлимиты по "
+                          "договору,\r\nконтакт: бухгалтерия")));
     return dialog;
 }
 
-std::unique_ptr<QWidget> reloadDialog(const QString&) { return std::make_unique<clients::TfrmReloadTRNDialog>(); }
+std::unique_ptr<QWidget> reloadDialog(const QString&) {
+    return std::make_unique<clients::TfrmReloadTRNDialog>();
+}
 
 std::unique_ptr<QWidget> exportList(const QString&) {
     const auto env = QProcessEnvironment::systemEnvironment();
@@ -124,7 +131,8 @@ std::unique_ptr<QWidget> exportList(const QString&) {
         session->setUserName(shotUser());
         session->setPassword(qEnvironmentVariable("KVR_SHOT_PASSWORD"));
         session->connect();
-        const QString scheme = env.value(QStringLiteral("KVR_SHOT_SCHEME"), QStringLiteral("VARDOMEX5"));
+        const QString scheme =
+            env.value(QStringLiteral("KVR_SHOT_SCHEME"), QStringLiteral("VARDOMEX5"));
         auto form = clients::CreateExportClientList(*session, scheme, true, false, nullptr);
         session->setParent(form.get());
         return form;
@@ -136,12 +144,9 @@ std::unique_ptr<QWidget> exportList(const QString&) {
 
 const std::map<QString, Factory>& windows() {
     static const std::map<QString, Factory> all = {
-        {QStringLiteral("scheme"), schemeDialog},
-        {QStringLiteral("login"), loginDialog},
-        {QStringLiteral("client-edit"), clientEdit},
-        {QStringLiteral("reload"), reloadDialog},
-        {QStringLiteral("export-list"), exportList},
-        {QStringLiteral("main"), mainWindow},
+        {QStringLiteral("scheme"), schemeDialog},    {QStringLiteral("login"), loginDialog},
+        {QStringLiteral("client-edit"), clientEdit}, {QStringLiteral("reload"), reloadDialog},
+        {QStringLiteral("export-list"), exportList}, {QStringLiteral("main"), mainWindow},
     };
     return all;
 }
@@ -164,7 +169,8 @@ int main(int argc, char* argv[]) {
         return usage();
     }
     const int langIndex = args.indexOf(QStringLiteral("--lang"));
-    const int langId = langIndex > 0 && langIndex + 1 < args.size() ? args[langIndex + 1].toInt() : 25;
+    const int langId =
+        langIndex > 0 && langIndex + 1 < args.size() ? args[langIndex + 1].toInt() : 25;
 
     QTemporaryDir folder;
     const QString bin = QString::fromStdU16String(platform::executableFolder().u16string());

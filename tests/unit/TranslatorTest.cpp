@@ -90,10 +90,8 @@ TEST_F(TranslatorTest, ListsOnlyLanguageFilesWithATitle) {
     TTranslator translator;
     translator.LoadLanguageList("ZADADAdido");
     const std::set<std::pair<QString, int>> expected = {
-        {"ZADADAdido_de.ini|Deutsch", 7},
-        {"zadadadido_UK.INI|Українська", 34},
-        {"ZADADAdido_cp.ini|Беларуская", 35},
-        {"ZADADAdido_noid.ini|Без номера", 0},
+        {"ZADADAdido_de.ini|Deutsch", 7},     {"zadadadido_UK.INI|Українська", 34},
+        {"ZADADAdido_cp.ini|Беларуская", 35}, {"ZADADAdido_noid.ini|Без номера", 0},
         {"ZADADAdido_badid.ini|Bad", 0},
     };
     EXPECT_EQ(listed(translator), expected);

@@ -67,9 +67,15 @@ void TDBGrid::setQuery(db::Query* query) {
     fitColumnsToFields();
 }
 
-db::Query* TDBGrid::query() const { return FModel->query(); }
-db::Field* TDBGrid::fieldAt(int column) const { return FModel->fieldAt(column); }
-int TDBGrid::columnOf(const QString& fieldName) const { return FModel->columnOf(fieldName); }
+db::Query* TDBGrid::query() const {
+    return FModel->query();
+}
+db::Field* TDBGrid::fieldAt(int column) const {
+    return FModel->fieldAt(column);
+}
+int TDBGrid::columnOf(const QString& fieldName) const {
+    return FModel->columnOf(fieldName);
+}
 
 void TDBGrid::setOwnCellPainter(CellPainter painter) {
     FPainter = std::move(painter);
@@ -100,8 +106,10 @@ void TDBGrid::syncFromQuery(int row) {
         clearSelection();
     } else {
         const int column = std::max(currentIndex().column(), 0);
-        const QModelIndex index = FModel->index(row, std::min(column, std::max(FModel->columnCount() - 1, 0)));
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const QModelIndex index =
+            FModel->index(row, std::min(column, std::max(FModel->columnCount() - 1, 0)));
+        selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(index);
     }
     FSyncing = false;
@@ -147,7 +155,8 @@ void DrawCheckBox(QPainter* painter, const QStyleOptionViewItem& option, bool ch
                   const QWidget* widget) {
     QStyleOptionButton box;
     const QStyle* style = widget ? widget->style() : QApplication::style();
-    const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth), style->pixelMetric(QStyle::PM_IndicatorHeight));
+    const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth),
+                     style->pixelMetric(QStyle::PM_IndicatorHeight));
     box.rect = QRect(option.rect.center() - QPoint(size.width() / 2, size.height() / 2), size);
     box.state = (checked ? QStyle::State_On : QStyle::State_Off) |
                 (enabled ? QStyle::State_Enabled : QStyle::State_None);

@@ -32,8 +32,8 @@ QIcon defaultIcon(const QWidget* w, TDBNavigator::Button b) {
     return {};
 }
 
-const char* const kNames[] = {"First", "Prior", "Next", "Last", "Insert",
-                              "Delete", "Edit", "Post", "Cancel", "Refresh"};
+const char* const kNames[] = {"First",  "Prior", "Next", "Last",   "Insert",
+                              "Delete", "Edit",  "Post", "Cancel", "Refresh"};
 
 }  // namespace
 
@@ -47,7 +47,8 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent) {
         b->setIcon(defaultIcon(this, static_cast<Button>(i)));
         b->setAutoRaise(true);
         b->setIconSize(QSize(16, 16));
-        connect(b, &QToolButton::clicked, this, [this, i] { RunGuarded([this, i] { click(static_cast<Button>(i)); }); });
+        connect(b, &QToolButton::clicked, this,
+                [this, i] { RunGuarded([this, i] { click(static_cast<Button>(i)); }); });
         layout->addWidget(b);
         FButtons[static_cast<size_t>(i)] = b;
     }
@@ -61,7 +62,8 @@ void TDBNavigator::setQuery(db::Query* query) {
     FConnections.clear();
     FQuery = query;
     if (FQuery) {
-        FConnections << connect(FQuery, &db::Query::currentChanged, this, [this] { updateButtons(); });
+        FConnections << connect(FQuery, &db::Query::currentChanged, this,
+                                [this] { updateButtons(); });
         FConnections << connect(FQuery, &db::Query::resetDone, this, [this] { updateButtons(); });
     }
     updateButtons();
@@ -76,8 +78,12 @@ void TDBNavigator::setVisibleButtons(std::initializer_list<Button> buttons) {
     }
 }
 
-void TDBNavigator::setGlyph(Button which, const QIcon& icon) { button(which)->setIcon(icon); }
-void TDBNavigator::setHint(Button which, const QString& hint) { button(which)->setToolTip(hint); }
+void TDBNavigator::setGlyph(Button which, const QIcon& icon) {
+    button(which)->setIcon(icon);
+}
+void TDBNavigator::setHint(Button which, const QString& hint) {
+    button(which)->setToolTip(hint);
+}
 
 void TDBNavigator::click(Button which) {
     if (!FQuery || !FQuery->isActive()) {

@@ -17,7 +17,18 @@ class TDBNavigator : public QWidget {
     Q_OBJECT
 
 public:
-    enum Button { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
+    enum Button {
+        nbFirst,
+        nbPrior,
+        nbNext,
+        nbLast,
+        nbInsert,
+        nbDelete,
+        nbEdit,
+        nbPost,
+        nbCancel,
+        nbRefresh
+    };
     static constexpr int kButtonCount = 10;
 
     explicit TDBNavigator(QWidget* parent = nullptr);

@@ -11,7 +11,8 @@ TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {
     connect(&FGroup, &QButtonGroup::idClicked, this, [this](int id) { emit clicked(id); });
 }
 
-TRadioGroup* TRadioGroup::Create(QBoxLayout* layout, QWidget* parent, const char* name, int items, int checked) {
+TRadioGroup* TRadioGroup::Create(QBoxLayout* layout, QWidget* parent, const char* name, int items,
+                                 int checked) {
     auto* group = new TRadioGroup(parent);
     group->setObjectName(QString::fromLatin1(name));
     group->setItems(QStringList(items, QString()));
@@ -43,7 +44,9 @@ void TRadioGroup::setItemText(int index, const QString& text) {
     }
 }
 
-int TRadioGroup::itemIndex() const { return FGroup.checkedId(); }
+int TRadioGroup::itemIndex() const {
+    return FGroup.checkedId();
+}
 
 void TRadioGroup::setItemIndex(int index) {
     if (QRadioButton* b = item(index)) {

@@ -15,7 +15,8 @@ class TRadioGroup : public QGroupBox {
 public:
     explicit TRadioGroup(QWidget* parent = nullptr);
     // A group of that many (still empty) items with one checked, added to a layout.
-    static TRadioGroup* Create(QBoxLayout* layout, QWidget* parent, const char* name, int items, int checked);
+    static TRadioGroup* Create(QBoxLayout* layout, QWidget* parent, const char* name, int items,
+                               int checked);
 
     void setItems(const QStringList& items);
     int count() const { return static_cast<int>(FButtons.size()); }

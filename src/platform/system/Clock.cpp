@@ -8,7 +8,9 @@ std::shared_ptr<const Clock>& installed() {
 }
 }  // namespace
 
-const Clock& clock() { return *installed(); }
+const Clock& clock() {
+    return *installed();
+}
 
 void setClock(std::shared_ptr<const Clock> clock) {
     installed() = clock ? std::move(clock) : std::make_shared<SystemClock>();

@@ -10,7 +10,9 @@ std::optional<std::filesystem::path>& installed() {
 }
 }  // namespace
 
-std::filesystem::path executableFolder() { return executablePath().parent_path(); }
+std::filesystem::path executableFolder() {
+    return executablePath().parent_path();
+}
 
 std::filesystem::path resolveProgramFolder(const std::optional<std::filesystem::path>& configDir) {
     if (configDir && !configDir->empty()) {
@@ -30,7 +32,9 @@ const std::filesystem::path& programFolder() {
     return *folder;
 }
 
-void setProgramFolder(std::filesystem::path folder) { installed() = std::move(folder); }
+void setProgramFolder(std::filesystem::path folder) {
+    installed() = std::move(folder);
+}
 
 std::filesystem::path inProgramFolder(const std::filesystem::path& name) {
     return programFolder() / name;

@@ -12,6 +12,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<ServiceManager> makeServiceManager() { return std::make_unique<NoServiceManager>(); }
+std::unique_ptr<ServiceManager> makeServiceManager() {
+    return std::make_unique<NoServiceManager>();
+}
 
 }  // namespace platform

@@ -8,7 +8,8 @@ namespace platform {
 namespace {
 
 std::wstring widen(const std::string& utf8) {
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    const int n =
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring out(static_cast<size_t>(n), L'\0');
     ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
     return out;
@@ -39,7 +40,8 @@ public:
             if (::GetLastError() == ERROR_INSUFFICIENT_BUFFER && needed > 0) {
                 std::vector<BYTE> buffer(needed);
                 auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data());
-                if (::QueryServiceConfigW(service, config, needed, &needed) && config->lpBinaryPathName) {
+                if (::QueryServiceConfigW(service, config, needed, &needed) &&
+                    config->lpBinaryPathName) {
                     path = narrow(config->lpBinaryPathName);
                 }
             }

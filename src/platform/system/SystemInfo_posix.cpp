@@ -42,10 +42,22 @@ public:
 
 int languageIdOfLocaleName(const std::string& localeName) {
     static constexpr std::array<std::pair<std::string_view, int>, 16> kIds = {{
-        {"en", kLangEnglish}, {"ru", kLangRussian}, {"uk", kLangUkrainian},
-        {"be", kLangBelarusian}, {"de", 7}, {"fr", 12}, {"es", 10}, {"it", 16},
-        {"pl", 21}, {"cs", 5}, {"bg", 2}, {"kk", 63}, {"lv", 38}, {"lt", 39},
-        {"et", 37}, {"tr", 31},
+        {"en", kLangEnglish},
+        {"ru", kLangRussian},
+        {"uk", kLangUkrainian},
+        {"be", kLangBelarusian},
+        {"de", 7},
+        {"fr", 12},
+        {"es", 10},
+        {"it", 16},
+        {"pl", 21},
+        {"cs", 5},
+        {"bg", 2},
+        {"kk", 63},
+        {"lv", 38},
+        {"lt", 39},
+        {"et", 37},
+        {"tr", 31},
     }};
     const std::string_view name(localeName);
     if (name == "C" || name == "POSIX" || name.starts_with("C.")) {
@@ -60,6 +72,8 @@ int languageIdOfLocaleName(const std::string& localeName) {
     return 0;
 }
 
-std::unique_ptr<SystemInfo> makeSystemInfo() { return std::make_unique<PosixSystemInfo>(); }
+std::unique_ptr<SystemInfo> makeSystemInfo() {
+    return std::make_unique<PosixSystemInfo>();
+}
 
 }  // namespace platform

@@ -13,8 +13,8 @@ public:
         if (!::GetComputerNameW(name, &size)) {
             return {};
         }
-        const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, name, static_cast<int>(size), nullptr, 0,
-                                                nullptr, nullptr);
+        const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, name, static_cast<int>(size), nullptr,
+                                                0, nullptr, nullptr);
         std::string out(static_cast<size_t>(bytes), '\0');
         ::WideCharToMultiByte(CP_UTF8, 0, name, static_cast<int>(size), out.data(), bytes, nullptr,
                               nullptr);
@@ -26,8 +26,12 @@ public:
 
 }  // namespace
 
-int languageIdOfLocaleName(const std::string&) { return 0; }
+int languageIdOfLocaleName(const std::string&) {
+    return 0;
+}
 
-std::unique_ptr<SystemInfo> makeSystemInfo() { return std::make_unique<WindowsSystemInfo>(); }
+std::unique_ptr<SystemInfo> makeSystemInfo() {
+    return std::make_unique<WindowsSystemInfo>();
+}
 
 }  // namespace platform
