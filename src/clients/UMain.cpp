@@ -120,31 +120,33 @@ void TfrmMain::CreateActions() {
 }
 
 void TfrmMain::CreateControls() {
-    menuBar = new QMenuBar(this);
-    menuBar->setObjectName(QStringLiteral("mmMain"));
-    FMenus[0] = menuBar->addMenu(QString());
+    mmMain = new QMenuBar(this);
+    mmMain->setObjectName(QStringLiteral("mmMain"));
+    FMenus[0] = mmMain->addMenu(QString());
     FMenus[0]->setObjectName(QStringLiteral("miConnection"));
     FMenus[0]->addAction(actReconnect);
     FMenus[0]->addAction(actChangeScheme);
     FMenus[0]->addSeparator();
     FMenus[0]->addAction(actExit);
-    FMenus[1] = menuBar->addMenu(QString());
+    FMenus[1] = mmMain->addMenu(QString());
     FMenus[1]->setObjectName(QStringLiteral("miSettings"));
     FMenus[1]->addAction(acReloadTRN);
     FMenus[1]->addAction(actExchangeSettings);
     miLanguageSelect = FMenus[1]->addMenu(QString());
     miLanguageSelect->setObjectName(QStringLiteral("miLanguageSelect"));
     FMenus[1]->addAction(actRegisterServices);
-    FMenus[2] = menuBar->addMenu(QString());
+    FMenus[2] = mmMain->addMenu(QString());
     FMenus[2]->setObjectName(QStringLiteral("miRequests"));
     FMenus[2]->addAction(acDRRequest);
-    FMenus[3] = menuBar->addMenu(QString());
+    FMenus[3] = mmMain->addMenu(QString());
     FMenus[3]->setObjectName(QStringLiteral("miHelp"));
     FMenus[3]->addAction(actAbout);
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("tbMain"));
     toolBar->setIconSize(QSize(16, 16));
+    toolBar->setMovable(false);
+    toolBar->toggleViewAction()->setVisible(false);
     dbnavClients = new comunits::TDBNavigator(toolBar);
     dbnavClients->setObjectName(QStringLiteral("dbnavClients"));
     dbnavClients->setVisibleButtons({comunits::TDBNavigator::nbFirst,
@@ -243,16 +245,15 @@ void TfrmMain::CreateControls() {
         pnlStatus->addWidget(FStatusPanels[i], i == 4 ? 1 : 0);
     }
 
-    auto* body = new QHBoxLayout;
+    auto* central = new QWidget(this);
+    auto* body = new QHBoxLayout(central);
+    body->setContentsMargins(4, 0, 4, 0);
     body->addWidget(splitter, 1);
     body->addWidget(paClientsFilter);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 0, 4, 0);
-    layout->setSpacing(2);
-    layout->setMenuBar(menuBar);
-    layout->addWidget(toolBar);
-    layout->addLayout(body, 1);
-    layout->addWidget(pnlStatus);
+    setMenuBar(mmMain);
+    addToolBar(toolBar);
+    setCentralWidget(central);
+    setStatusBar(pnlStatus);
     resize(1280, 720);
 }
 
@@ -636,10 +637,6 @@ void TfrmMain::actExitExecute() {
     close();
 }
 
-void TfrmMain::reject() {
-    // Escape does not close the main window.
-}
-
 int TfrmMain::LanguageId() const {
     return FDataModule.FLanguageId;
 }
@@ -654,10 +651,7 @@ bool TfrmMain::FormCloseQuery() {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     comunits::RunGuarded([this] { FormCloseQuery(); });
-    // A dialog would turn the close into reject(), which the main window ignores (Escape
-    // must not close it): close it as a plain window.
-    QWidget::closeEvent(event);
-    event->accept();
+    TfmMainKVR::closeEvent(event);
 }
 
 void TfrmMain::actReconnectExecute() {

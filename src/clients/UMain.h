@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStyleOptionViewItem>
 
 #include "clients/uMainKVR.h"
 
@@ -92,7 +93,7 @@ public:
     comunits::TDBNavigator* dbnavClients = nullptr;
     QToolButton* tbtnExportClientList = nullptr;
     QStatusBar* pnlStatus = nullptr;
-    QMenuBar* menuBar = nullptr;
+    QMenuBar* mmMain = nullptr;
     QMenu* miLanguageSelect = nullptr;
     QAction* miLang_RU = nullptr;
 
@@ -113,7 +114,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
     int LanguageId() const override;
 
 private:

@@ -1,12 +1,9 @@
-// The base of the two list windows: find, sort, filter and report on the grid that has the
-// focus, carried out by the grid tools library.
+// The base of the list windows: a top-level window whose grids have the grid tools (find,
+// sort, filter and report on the grid that has the focus).
 #pragma once
 
-#include <QHash>
-#include <QPointer>
-#include <functional>
-
-#include "comunits/uKvrBaseForm.h"
+#include "clients/uGridTools.h"
+#include "comunits/uKvrBaseWindow.h"
 
 class QAction;
 
@@ -16,25 +13,22 @@ class Query;
 
 namespace comunits {
 class TDBGrid;
-class TQueryDataSet;
 }  // namespace comunits
 
 namespace clients {
 
-class TfmMainKVR : public comunits::TKvrBaseForm {
+class TfmMainKVR : public comunits::TKvrBaseWindow {
     Q_OBJECT
 
 public:
     explicit TfmMainKVR(QWidget* parent = nullptr);
 
-    void acFindExecute();
-    void acSortExecute();
-    void acFilterExecute();
-    void acReportExecute();
+    void acFindExecute() { FTools.Find(); }
+    void acSortExecute() { FTools.Sort(); }
+    void acFilterExecute() { FTools.Filter(); }
+    void acReportExecute() { FTools.Report(); }
 
-    // Tags the eligible fields of a data set once (255 data fields, 252 the mark column and
-    // calculated fields); a field that has a tag keeps it.
-    static void PrepareFieldTags(db::Query& query);
+    static void PrepareFieldTags(db::Query& query) { TGridTools::PrepareFieldTags(query); }
 
     QAction* acFind = nullptr;
     QAction* acSort = nullptr;
@@ -46,20 +40,10 @@ protected:
     virtual comunits::TDBGrid* CurrentGrid() const;
     // The interface language the tools speak.
     virtual int LanguageId() const;
-    void SetToolTexts();
+    void SetToolTexts() { FTools.SetTexts(); }
 
 private:
-    QString DefaultOrderOf(db::Query& query);
-    // Runs a tool on the focused grid's query with its fields tagged; without a grid, or
-    // (when the tool needs rows) with an empty list, nothing happens. A lost connection is
-    // reported before any dialog opens.
-    void RunTool(
-        bool needsRows,
-        const std::function<void(comunits::TDBGrid&, db::Query&, comunits::TQueryDataSet&)>& tool);
-
-    // The field the find dialog searched last, per data set.
-    QHash<const db::Query*, QString> FFindFields;
-    QHash<const db::Query*, QString> FDefaultOrders;
+    TGridTools FTools;
 };
 
 }  // namespace clients

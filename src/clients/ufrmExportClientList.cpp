@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/UClientQueries.h"
+#include "app/UDataModule.h"
 #include "comunits/DialogHost.h"
 #include "comunits/uMessageBoxes.h"
 #include "comunits/widgets/TDBGrid.h"
@@ -56,7 +57,16 @@ int exportFlag(const QVariant& value) {
 }  // namespace
 
 TfrmExportClientList::TfrmExportClientList(db::Session& session, bool bonusMode, QWidget* parent)
-    : TfmMainKVR(parent), FBonusMode(bonusMode), FSession(session) {
+    : TKvrBaseForm(parent),
+      FBonusMode(bonusMode),
+      FSession(session),
+      FTools(
+          *this, [this] { return qobject_cast<comunits::TDBGrid*>(focusWidget()); },
+          [] { return app::dmMain().FLanguageId; }) {
+    acFind = FTools.find();
+    acSort = FTools.sort();
+    acFilter = FTools.filter();
+    acReport = FTools.report();
     setObjectName(QStringLiteral("frmExportClientList"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -270,7 +280,7 @@ void TfrmExportClientList::FitWidthToGrid() {
 }
 
 void TfrmExportClientList::showEvent(QShowEvent* event) {
-    TfmMainKVR::showEvent(event);
+    TKvrBaseForm::showEvent(event);
     if (!FShown) {
         FShown = true;
         comunits::RunGuarded([this] { FormShow(); });
@@ -332,7 +342,7 @@ bool TfrmExportClientList::eventFilter(QObject* watched, QEvent* event) {
             FInDoubleClick = false;
         }
     }
-    return TfmMainKVR::eventFilter(watched, event);
+    return TKvrBaseForm::eventFilter(watched, event);
 }
 
 void TfrmExportClientList::dbgClientListDblClick(const QModelIndex& index) {

@@ -7,7 +7,8 @@
 #include <QStyleOptionViewItem>
 #include <memory>
 
-#include "clients/uMainKVR.h"
+#include "clients/uGridTools.h"
+#include "comunits/uKvrBaseForm.h"
 
 class QAction;
 class QKeyEvent;
@@ -29,7 +30,8 @@ class TRadioGroup;
 
 namespace clients {
 
-class TfrmExportClientList : public TfmMainKVR {
+// A modal list with an OK button: a dialog, with the grid tools of the list windows.
+class TfrmExportClientList : public comunits::TKvrBaseForm {
     Q_OBJECT
 
 public:
@@ -82,6 +84,10 @@ public:
     QToolButton* tbUnCheckAll = nullptr;
     QToolButton* tbInvertCheck = nullptr;
     QPushButton* OkBtn = nullptr;
+    QAction* acFind = nullptr;
+    QAction* acSort = nullptr;
+    QAction* acFilter = nullptr;
+    QAction* acReport = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -97,6 +103,7 @@ private:
                                 const QModelIndex& index, db::Field* field);
 
     db::Session& FSession;
+    TGridTools FTools;
     db::Query* FQuery = nullptr;
     bool FInDoubleClick = false;  // the mouse is in the second click of a double click
     QWidget* FFilterPanel = nullptr;

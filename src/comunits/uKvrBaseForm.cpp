@@ -14,19 +14,26 @@
 namespace comunits {
 
 TKvrBaseForm::TKvrBaseForm(QWidget* parent) : QDialog(parent) {
-    actCtrlDelBlock = new QAction(this);
-    actCtrlDelBlock->setObjectName(QStringLiteral("actCtrlDelBlock"));
-    actCtrlDelBlock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    actCtrlDelBlock->setShortcutContext(Qt::WindowShortcut);
-    connect(actCtrlDelBlock, &QAction::triggered, this, &TKvrBaseForm::actCtrlDelBlockExecute);
-    addAction(actCtrlDelBlock);
+    BlockCtrlDel(*this);
 }
 
 void TKvrBaseForm::FormCreate() {
-    for (TDBNavigator* navigator : findChildren<TDBNavigator*>()) {
+    PrepareFormControls(*this);
+}
+
+void BlockCtrlDel(QWidget& window) {
+    auto* block = new QAction(&window);
+    block->setObjectName(QStringLiteral("actCtrlDelBlock"));
+    block->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    block->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(block);
+}
+
+void PrepareFormControls(QWidget& window) {
+    for (TDBNavigator* navigator : window.findChildren<TDBNavigator*>()) {
         PrepareNavigator(*navigator);
     }
-    for (TDBGrid* grid : findChildren<TDBGrid*>()) {
+    for (TDBGrid* grid : window.findChildren<TDBGrid*>()) {
         if (!grid->hasOwnPainter()) {
             grid->setCellPainter([grid](QPainter* painter, const QStyleOptionViewItem& option,
                                         const QModelIndex& index, db::Field*) {

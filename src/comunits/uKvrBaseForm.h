@@ -1,11 +1,10 @@
-// The base of the console's own windows: the common preparation of their controls and the
-// Ctrl+Del block that keeps grids from deleting rows.
+// The base of the console's own dialogs, and what every window of the console shares with them:
+// the common preparation of their controls and the Ctrl+Del block that keeps grids from
+// deleting rows.
 #pragma once
 
 #include <QDialog>
 #include <QStyleOptionViewItem>
-
-class QAction;
 
 namespace comunits {
 
@@ -24,6 +23,12 @@ QString GetLocalComputerName();
 // The binary path of an installed service; empty when it is not installed.
 QString GetServiceImagePath(const QString& serviceName);
 
+// Navigators get their glyphs and hints, grids the base painter (unless they have their own)
+// and wheel scrolling: for every navigator and grid inside the window.
+void PrepareFormControls(QWidget& window);
+// Ctrl+Del anywhere in the window does nothing, so no grid deletes a row by it.
+void BlockCtrlDel(QWidget& window);
+
 class TKvrBaseForm : public QDialog {
     Q_OBJECT
 
@@ -31,14 +36,8 @@ public:
     explicit TKvrBaseForm(QWidget* parent = nullptr);
 
 protected:
-    // Descendants call it once their controls exist: navigators get their glyphs and
-    // hints, grids the base painter (unless they have their own) and wheel scrolling.
+    // Descendants call it once their controls exist (PrepareFormControls).
     virtual void FormCreate();
-
-private:
-    void actCtrlDelBlockExecute() {}
-
-    QAction* actCtrlDelBlock = nullptr;
 };
 
 }  // namespace comunits

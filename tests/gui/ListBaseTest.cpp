@@ -32,9 +32,11 @@ namespace {
 class ListWindow final : public clients::TfmMainKVR {
 public:
     explicit ListWindow(QList<db::Query*> queries) {
-        auto* layout = new QVBoxLayout(this);
+        auto* central = new QWidget(this);
+        auto* layout = new QVBoxLayout(central);
+        setCentralWidget(central);
         for (db::Query* q : queries) {
-            auto* grid = new comunits::TDBGrid(this);
+            auto* grid = new comunits::TDBGrid(central);
             grid->setQuery(q);
             grid->setToolTip(q->name());
             layout->addWidget(grid);

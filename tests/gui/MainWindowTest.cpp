@@ -510,6 +510,9 @@ TEST_F(MainWindow, KeysClicksShortcutsAndMenusReachTheirHandlers) {
     EXPECT_FALSE(kvrtest::trigger(w.acReloadTRN));
     kvrtest::press(grid, QKeySequence(Qt::CTRL | Qt::Key_T));
     EXPECT_TRUE(dm->sesMain().connected());
+    // The main window is no dialog: Escape leaves it open.
+    kvrtest::press(grid, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
 
     ASSERT_TRUE(kvrtest::trigger(w.actExit));
     EXPECT_FALSE(w.isVisible());
