@@ -103,7 +103,7 @@ int main(int argc, char* argv[]) {
         window.show();
         QApplication::processEvents();
         shown.push_back(ms(t));
-        db::Query& list = *window.FClientQuery;
+        db::Query& list = *window.ClientQuery();
         rows = list.totalRecordCount();
         if (run == 0) {
             // The same rows as psql sees them: the list's own text with its macros expanded.

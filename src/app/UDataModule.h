@@ -110,6 +110,31 @@ public:
     const QString& IniFileName() const { return FIniFileName; }
     platform::IniFile& Settings() { return *FSettings; }
 
+    // The interface language of the run (written back to the settings file at the end).
+    int LanguageId() const { return FLanguageId; }
+    void SetLanguageId(int id) { FLanguageId = id; }
+    // The scheme of the current login; empty before the first.
+    const QString& Scheme() const { return FScheme; }
+    // The list shown takes in the LNR rows.
+    bool LnrMode() const { return FLnrMode; }
+    void SetLnrMode(bool lnrMode) { FLnrMode = lnrMode; }
+    // The installation chooses which new clients are exported.
+    bool ExportNewClient() const { return FExportNewClient; }
+    void SetExportNewClient(bool chosen) { FExportNewClient = chosen; }
+    // The switches of the command line: "/register" and "/source".
+    bool RegisterMode() const { return FRegisterMode; }
+    void SetRegisterMode(bool registerMode) { FRegisterMode = registerMode; }
+    bool SourceSwitch() const { return FSourceSwitch; }
+    void SetSourceSwitch(bool sourceSwitch) { FSourceSwitch = sourceSwitch; }
+    // The first reads after a login are under way (see sesMainError).
+    bool LoginChecks() const { return FLoginChecks; }
+    void SetLoginChecks(bool checks) { FLoginChecks = checks; }
+
+private:
+    QString ServiceOwner(const char* param, const char* service);
+    bool ShowLoginDialog(db::LoginRequest& request);
+    void CreateComponents();
+
     int FLanguageId = 25;
     QString FScheme;
     bool FLnrMode = false;
@@ -117,11 +142,6 @@ public:
     bool FRegisterMode = false;
     bool FSourceSwitch = false;
     bool FLoginChecks = false;
-
-private:
-    QString ServiceOwner(const char* param, const char* service);
-    bool ShowLoginDialog(db::LoginRequest& request);
-    void CreateComponents();
 
     QString FIniFileName;
     std::unique_ptr<platform::IniFile> FSettings;

@@ -68,8 +68,8 @@ int RunConsole(const CommandLine& line, TdmMain& dataModule) {
         RunSchemeDialog(dataModule);
         return 0;
     }
-    dataModule.FRegisterMode = line.registerMode;
-    dataModule.FSourceSwitch = line.sourceSwitch;
+    dataModule.SetRegisterMode(line.registerMode);
+    dataModule.SetSourceSwitch(line.sourceSwitch);
 
     clients::TfrmMain mainWindow(dataModule);
     if (mainWindow.TerminateRequested() && !dataModule.sesMain().connected()) {

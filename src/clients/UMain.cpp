@@ -71,7 +71,7 @@ TfrmMain::TfrmMain(app::TdmMain& dataModule, QWidget* parent)
     CreateControls();
     FormCreate();
     if (lang::Translator().Languages().isEmpty()) {
-        FDataModule.FLanguageId = lang::kBuiltInLanguageId;
+        FDataModule.SetLanguageId(lang::kBuiltInLanguageId);
     }
     BuildLanguageMenu();
     SetTexts();
@@ -276,7 +276,7 @@ void TfrmMain::BuildLanguageMenu() {
         connect(item, &QAction::triggered, this,
                 [this, item] { comunits::RunGuarded([this, item] { SelectLanguage(item); }); });
     }
-    SetCheckedLanguage(FDataModule.FLanguageId);
+    SetCheckedLanguage(FDataModule.LanguageId());
 }
 
 void TfrmMain::SetCheckedLanguage(int id) {
@@ -294,11 +294,11 @@ void TfrmMain::SetCheckedLanguage(int id) {
 
 void TfrmMain::SelectLanguage(QAction* item) {
     const int id = item->data().toInt();
-    if (id == FDataModule.FLanguageId) {
+    if (id == FDataModule.LanguageId()) {
         SetCheckedLanguage(id);
         return;
     }
-    FDataModule.FLanguageId = id;
+    FDataModule.SetLanguageId(id);
     if (FClientQuery) {
         FClientQuery->disableControls();
         FClientQuery->close();
@@ -388,7 +388,7 @@ void TfrmMain::SetTexts() {
     app::SetClientQueryTexts(FDataModule.oqBonusClub(), {app::ClientRowSet::BonusClub, false});
     FDataModule.ConDlg().SetTexts();
     comunits::PrepareNavigator(*dbnavClients);
-    SetCheckedLanguage(FDataModule.FLanguageId);
+    SetCheckedLanguage(FDataModule.LanguageId());
 }
 
 db::Query* TfrmMain::SelectClientQuery() {
@@ -400,7 +400,7 @@ db::Query* TfrmMain::SelectClientQuery() {
     } else if (lnr != 0) {
         query = &FDataModule.oqIsLNR();
     }
-    FDataModule.FLnrMode = query == &FDataModule.oqIsLNR();
+    FDataModule.SetLnrMode(query == &FDataModule.oqIsLNR());
     grdClients->setQuery(query);
     dbnavClients->setQuery(query);
     query->open();
@@ -409,8 +409,8 @@ db::Query* TfrmMain::SelectClientQuery() {
 
 bool TfrmMain::LoginAndOpen(bool keepSourceGroup) {
     // Until the list is open, a missing table means this login has no place in the scheme.
-    FDataModule.FLoginChecks = true;
-    const auto checked = qScopeGuard([this] { FDataModule.FLoginChecks = false; });
+    FDataModule.SetLoginChecks(true);
+    const auto checked = qScopeGuard([this] { FDataModule.SetLoginChecks(false); });
     if (!FDataModule.ConnectToActiveScheme()) {
         Terminate();
         return false;
@@ -455,7 +455,7 @@ void TfrmMain::FillStatusBar() {
     db::Session& session = FDataModule.sesMain();
     FStatusPanels[0]->setText(lang::rstrServerName + session.server());
     FStatusPanels[1]->setText(lang::rstrUserName + session.userName());
-    FStatusPanels[2]->setText(lang::vrstrActiveSheme + QStringLiteral(": ") + FDataModule.FScheme);
+    FStatusPanels[2]->setText(lang::vrstrActiveSheme + QStringLiteral(": ") + FDataModule.Scheme());
     if (!session.connected()) {
         return;
     }
@@ -490,8 +490,8 @@ void TfrmMain::FormShow() {
         return;
     }
     // The version and parameter reads end the login's checks.
-    FDataModule.FLoginChecks = true;
-    const auto checked = qScopeGuard([this] { FDataModule.FLoginChecks = false; });
+    FDataModule.SetLoginChecks(true);
+    const auto checked = qScopeGuard([this] { FDataModule.SetLoginChecks(false); });
     {
         comunits::TUnsavedSettings restoring;
         FDataModule.RestoreQueryOrder(FDataModule.oqNoLNR());
@@ -508,9 +508,9 @@ void TfrmMain::FormShow() {
     if (FDataModule.sesMain().connected()) {
         rgSrcClick();
     }
-    FDataModule.FExportNewClient =
+    FDataModule.SetExportNewClient(
         FDataModule.GetParamDef(QStringLiteral("EXPORT_NEW_CLIENT"), QStringLiteral("1")) ==
-        QLatin1String("1");
+        QLatin1String("1"));
     grdClients->viewport()->update();
 }
 
@@ -531,12 +531,12 @@ void TfrmMain::actMainUpdate() {
     if (!FClientQuery) {
         return;
     }
-    actExchangeSettings->setVisible(FServiceRights != 0);
-    actRegisterServices->setVisible(FDataModule.FRegisterMode);
+    actExchangeSettings->setVisible(FServiceRights != svNone);
+    actRegisterServices->setVisible(FDataModule.RegisterMode());
     // A list closed by a lost connection keeps the card's action, which then says why.
     actEditClient->setEnabled((FClientQuery->isActive() && !FClientQuery->isEmpty()) ||
                               !FDataModule.sesMain().connected());
-    acExportClientList->setEnabled(FDataModule.FExportNewClient);
+    acExportClientList->setEnabled(FDataModule.ExportNewClient());
 }
 
 bool TfrmMain::TakesPartInExchange(int row) const {
@@ -546,7 +546,7 @@ bool TfrmMain::TakesPartInExchange(int row) const {
     };
     const int state = value("KVR_STATE_ID");
     return state == 4 ||
-           (state == 1 && (!FDataModule.FExportNewClient || value("EXPORT_TO_KVR") == 1));
+           (state == 1 && (!FDataModule.ExportNewClient() || value("EXPORT_TO_KVR") == 1));
 }
 
 void TfrmMain::PaintClientCell(QPainter* painter, const QStyleOptionViewItem& option,
@@ -591,15 +591,23 @@ void TfrmMain::ToggleMark() {
     FClientQuery->post();
 }
 
-void TfrmMain::SetAllMarks(int mode) {
+void TfrmMain::SetAllMarks(MarkChange change) {
     if (!FClientQuery || !FClientQuery->isActive() || FClientQuery->isEmpty()) {
         return;
     }
     const QVariant clientId = FClientQuery->value(QStringLiteral("CLIENT_ID"));
     // Every row shown at the start is marked, also one that the new mark takes out of view.
     FClientQuery->changeShownRows(FClientQuery->fieldIndex(QStringLiteral("RCHECK")),
-                                  [mode](const QVariant& mark) {
-                                      return QVariant(mode < 0 ? std::abs(mark.toInt() - 1) : mode);
+                                  [change](const QVariant& mark) {
+                                      switch (change) {
+                                          case MarkChange::Set:
+                                              return QVariant(1);
+                                          case MarkChange::Clear:
+                                              return QVariant(0);
+                                          case MarkChange::Invert:
+                                              break;
+                                      }
+                                      return QVariant(std::abs(mark.toInt() - 1));
                                   });
     FClientQuery->locate(QStringLiteral("CLIENT_ID"), clientId);
 }
@@ -607,8 +615,9 @@ void TfrmMain::SetAllMarks(int mode) {
 void TfrmMain::UpdateServiceState() {
     const bool importInstalled = app::IsServiceInstalled(QString::fromLatin1(app::kImportService));
     const bool exportInstalled = app::IsServiceInstalled(QString::fromLatin1(app::kExportService));
-    FServicesInstalled = (importInstalled ? 1 : 0) | (exportInstalled ? 2 : 0);
-    FServiceRights = 0;
+    FServicesInstalled =
+        ServiceSet((importInstalled ? svImport : svNone) | (exportInstalled ? svExport : svNone));
+    FServiceRights = svNone;
     if (!FDataModule.sesMain().connected()) {
         return;
     }
@@ -619,11 +628,11 @@ void TfrmMain::UpdateServiceState() {
     };
     if (importInstalled && exportInstalled && mine(true, &app::TdmMain::GetExportServiceOwner) &&
         mine(true, &app::TdmMain::GetImportServiceOwner)) {
-        FServiceRights = 3;
+        FServiceRights = svBoth;
     } else if (mine(importInstalled, &app::TdmMain::GetImportServiceOwner)) {
-        FServiceRights = 1;
+        FServiceRights = svImport;
     } else if (mine(exportInstalled, &app::TdmMain::GetExportServiceOwner)) {
-        FServiceRights = 2;
+        FServiceRights = svExport;
     }
 }
 
@@ -638,7 +647,7 @@ void TfrmMain::actExitExecute() {
 }
 
 int TfrmMain::LanguageId() const {
-    return FDataModule.FLanguageId;
+    return FDataModule.LanguageId();
 }
 
 bool TfrmMain::FormCloseQuery() {
@@ -664,7 +673,7 @@ void TfrmMain::actReconnectExecute() {
 }
 
 void TfrmMain::actChangeSchemeExecute() {
-    FPrevScheme = FDataModule.FScheme;
+    FPrevScheme = FDataModule.Scheme();
     const QString chosen = comunits::ShowSchemeDialog(FDataModule.IniFileName(),
                                                       comunits::SchemeDialogTextsFromTable(), this);
     if (chosen == FPrevScheme) {
@@ -691,7 +700,7 @@ void TfrmMain::acReloadTRNExecute() {
 }
 
 void TfrmMain::acExportClientListExecute() {
-    ShowExportClientList(FDataModule.sesMain(), FDataModule.FScheme, FDataModule.FLnrMode,
+    ShowExportClientList(FDataModule.sesMain(), FDataModule.Scheme(), FDataModule.LnrMode(),
                          FBonusMode, this);
     if (FClientQuery && FClientQuery->isActive()) {
         const int recNo = FClientQuery->recNo();
@@ -716,14 +725,14 @@ void TfrmMain::acDRRequestExecute() {
 
 void TfrmMain::actRegisterServicesExecute() {
     const QString me = comunits::GetLocalComputerName().toUpper();
-    if (FServicesInstalled == 2 || FServicesInstalled == 3) {
+    if (FServicesInstalled & svExport) {
         FDataModule.SetParam(QString::fromLatin1(app::kExportOwnerParam), me);
     }
-    if (FServicesInstalled == 1 || FServicesInstalled == 3) {
+    if (FServicesInstalled & svImport) {
         FDataModule.SetParam(QString::fromLatin1(app::kImportOwnerParam), me);
     }
     UpdateServiceState();
-    FDataModule.FRegisterMode = false;
+    FDataModule.SetRegisterMode(false);
     actMainUpdate();
     comunits::PlatformMessageBox(this, lang::vrstrCompRegistered + QLatin1Char(' ') + me,
                                  QApplication::applicationDisplayName(),
@@ -756,7 +765,7 @@ void TfrmMain::actAboutExecute() {
     if (setRunner) {
         setRunner(&runner);
     }
-    show(FDataModule.FLanguageId, 1);
+    show(FDataModule.LanguageId(), 1);
     if (setRunner) {
         setRunner(nullptr);
     }

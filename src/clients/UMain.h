@@ -38,6 +38,11 @@ class TfrmMain : public TfmMainKVR {
 
 public:
     // FormCreate: the language menu, the texts, the login and the service state.
+    // Services, by bit: those installed here, or those of them this computer owns.
+    enum ServiceSet { svNone = 0, svImport = 1, svExport = 2, svBoth = svImport | svExport };
+    // What "select all", "deselect all" and "invert" do to the marks of the rows shown.
+    enum class MarkChange { Clear, Set, Invert };
+
     explicit TfrmMain(app::TdmMain& dataModule, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
@@ -50,12 +55,12 @@ public:
     void rgSrcClick();
     void UpdateServiceState();
     void ToggleMark();
-    void SetAllMarks(int mode);  // 1 all, 0 none, -1 invert
+    void SetAllMarks(MarkChange change);
     void SelectLanguage(QAction* item);
 
-    void acSelAllExecute() { SetAllMarks(1); }
-    void acDeSelAllExecute() { SetAllMarks(0); }
-    void acInvSelExecute() { SetAllMarks(-1); }
+    void acSelAllExecute() { SetAllMarks(MarkChange::Set); }
+    void acDeSelAllExecute() { SetAllMarks(MarkChange::Clear); }
+    void acInvSelExecute() { SetAllMarks(MarkChange::Invert); }
     void actExitExecute();
     void actReconnectExecute();
     void actChangeSchemeExecute();
@@ -76,11 +81,10 @@ public:
     // Where the about box library is looked for (the executable's folder by default).
     void SetLibraryFolder(const QString& folder) { FLibraryFolder = folder; }
 
-    db::Query* FClientQuery = nullptr;
-    bool FBonusMode = false;
-    QString FPrevScheme;
-    int FServiceRights = 0;
-    int FServicesInstalled = 0;
+    // The list shown: none before the first login.
+    db::Query* ClientQuery() const { return FClientQuery; }
+    // The installed services this computer owns.
+    ServiceSet ServiceRights() const { return FServiceRights; }
 
     comunits::TDBGrid* grdClients = nullptr;
     QPlainTextEdit* memDescr = nullptr;
@@ -130,6 +134,11 @@ private:
     QAction* MakeAction(const char* name, void (TfrmMain::*handler)());
 
     app::TdmMain& FDataModule;
+    db::Query* FClientQuery = nullptr;
+    bool FBonusMode = false;
+    QString FPrevScheme;
+    ServiceSet FServiceRights = svNone;
+    ServiceSet FServicesInstalled = svNone;
     QLabel* FStatusPanels[5] = {};
     QMenu* FMenus[4] = {};
     QLabel* FLegendText = nullptr;

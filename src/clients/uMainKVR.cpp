@@ -20,7 +20,7 @@ comunits::TDBGrid* TfmMainKVR::CurrentGrid() const {
 }
 
 int TfmMainKVR::LanguageId() const {
-    return app::dmMain().FLanguageId;
+    return app::dmMain().LanguageId();
 }
 
 }  // namespace clients

@@ -62,7 +62,7 @@ TfrmExportClientList::TfrmExportClientList(db::Session& session, bool bonusMode,
       FSession(session),
       FTools(
           *this, [this] { return qobject_cast<comunits::TDBGrid*>(focusWidget()); },
-          [] { return app::dmMain().FLanguageId; }) {
+          [] { return app::dmMain().LanguageId(); }) {
     acFind = FTools.find();
     acSort = FTools.sort();
     acFilter = FTools.filter();

@@ -34,13 +34,13 @@ protected:
 TEST_F(DataModuleSettings, FreshFileGetsDefaults) {
     {
         app::TdmMain dm;
-        EXPECT_EQ(dm.FLanguageId, 25);
+        EXPECT_EQ(dm.LanguageId(), 25);
         EXPECT_EQ(dm.GetServer(), "vardomex");
         EXPECT_EQ(dm.GetUser(), "kvr_user");
         EXPECT_EQ(dm.GetHome(), 0);
         EXPECT_EQ(dm.GetDefaultUser(), "");
-        EXPECT_FALSE(dm.FRegisterMode);
-        EXPECT_FALSE(dm.FSourceSwitch);
+        EXPECT_FALSE(dm.RegisterMode());
+        EXPECT_FALSE(dm.SourceSwitch());
         EXPECT_EQ(dm.GetActiveScheme(), "VARDOMEX5");
     }
     const auto file = ini();
@@ -53,9 +53,9 @@ TEST_F(DataModuleSettings, StoredLanguageIsSelectedAndWrittenBack) {
     ini().writeInteger("LANG_REFERENCE", "CurrentLanguageId", 9);
     {
         app::TdmMain dm;
-        EXPECT_EQ(dm.FLanguageId, 9);
+        EXPECT_EQ(dm.LanguageId(), 9);
         EXPECT_EQ(lang::rstrMainCaption, "KVR OC Administrator");
-        dm.FLanguageId = 25;  // the operator picked Russian
+        dm.SetLanguageId(25);  // the operator picked Russian
     }
     EXPECT_EQ(ini().readInteger("LANG_REFERENCE", "CurrentLanguageId", 0), 25);
 }
@@ -65,7 +65,7 @@ TEST_F(DataModuleSettings, StoredLanguageWithoutFileKeepsBuiltInTextsAndTheId) {
     ini().writeInteger("LANG_REFERENCE", "CurrentLanguageId", 7);
     {
         app::TdmMain dm;
-        EXPECT_EQ(dm.FLanguageId, 7);
+        EXPECT_EQ(dm.LanguageId(), 7);
         EXPECT_EQ(lang::rstrMainCaption, "KVR OC Администратор");
     }
     EXPECT_EQ(ini().readInteger("LANG_REFERENCE", "CurrentLanguageId", 0), 7);
@@ -80,7 +80,7 @@ TEST_F(DataModuleSettings, SchemeRunStoresTheSchemeShownAsActive) {
     });
     app::RunSchemeDialog(dm);
     EXPECT_TRUE(ini().readBool("SCHEMES", "VARDOMEX5", false));
-    EXPECT_TRUE(dm.FScheme.isEmpty());  // no login happened
+    EXPECT_TRUE(dm.Scheme().isEmpty());  // no login happened
 }
 
 // A file that marks two schemes active: the run keeps the one the dialog showed, the first

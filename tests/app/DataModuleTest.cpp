@@ -100,7 +100,7 @@ TEST_F(DataModule, LoginTrimsTheUserAndStoresWhatWorked) {
     EXPECT_EQ(
         platform::IniFile(folder.file("ZADADAdido.ini")).readString("CONNECTION", "home", "none"),
         "0");
-    EXPECT_EQ(dm->FScheme, "VARDOMEX5");
+    EXPECT_EQ(dm->Scheme(), "VARDOMEX5");
     EXPECT_EQ(dm->GetDBVersion(), "2.9.5.0");
 }
 
@@ -230,7 +230,7 @@ TEST_F(DataModule, ServerErrorsKeepTheirCodeAndOnlyRefusedRightsGetThePrivilegeT
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql.toStdString() + (c.loginChecks ? " (login checks)" : ""));
-        dm->FLoginChecks = c.loginChecks;
+        dm->SetLoginChecks(c.loginChecks);
         try {
             if (c.sql == "CALL") {
                 db::Package pack(dm.get());
@@ -256,7 +256,7 @@ TEST_F(DataModule, ServerErrorsKeepTheirCodeAndOnlyRefusedRightsGetThePrivilegeT
             }
         }
     }
-    dm->FLoginChecks = false;
+    dm->SetLoginChecks(false);
     EXPECT_TRUE(dm->sesMain().connected());
 }
 
@@ -397,7 +397,7 @@ TEST_F(DataModule, DataSourceSwitchNeedsTheSourceSwitch) {
     const QString before = stored();
     dm->ChangeDataSource(2, 1);
     EXPECT_EQ(stored(), before);
-    dm->FSourceSwitch = true;
+    dm->SetSourceSwitch(true);
     dm->ChangeDataSource(2, 1);
     EXPECT_EQ(stored(), "2/1");
     dm->ChangeDataSource(1, 0);

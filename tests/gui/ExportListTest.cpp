@@ -59,7 +59,7 @@ protected:
             form.OkBtn->click();
             return form.result();
         });
-        clients::ShowExportClientList(dm->sesMain(), dm->FScheme, lnrMode, bonusMode, nullptr);
+        clients::ShowExportClientList(dm->sesMain(), dm->Scheme(), lnrMode, bonusMode, nullptr);
     }
 
     // "id/lnr=flag" of the rows shown, in order.

@@ -110,7 +110,7 @@ protected:
         window->FormShow();
         return *window;
     }
-    db::Query& list() { return *window->FClientQuery; }
+    db::Query& list() { return *window->ClientQuery(); }
     int serverCount(const QString& where) {
         return dbtest::superExec(
                    "select count(*) from (select id, 0 lnr, case when who = 0 then 2 else 1 end "
@@ -135,7 +135,7 @@ TEST_F(MainWindow, LoginOpensTheCombinedListWithItsStatusBar) {
     TfrmMain& w = open();
     EXPECT_FALSE(w.TerminateRequested());
     EXPECT_EQ(&list(), &dm->oqIsLNR());
-    EXPECT_TRUE(dm->FLnrMode);
+    EXPECT_TRUE(dm->LnrMode());
     EXPECT_EQ(w.rgSrc->itemIndex(), 2);  // LNR rows in the list: "ОЦ и ЛНР"
     EXPECT_EQ(w.windowTitle(), "KVR OC Администратор (Версия БД KVR: 2.9.5.0)");
     EXPECT_EQ(w.StatusText(0), "Сервер: " + dbtest::serverName());
@@ -146,7 +146,7 @@ TEST_F(MainWindow, LoginOpensTheCombinedListWithItsStatusBar) {
     // "В работе" is the start state of the filter.
     EXPECT_EQ(list().filter(), "udalena = 0");
     EXPECT_EQ(list().recordCount(), serverCount("udalena = 0"));
-    EXPECT_EQ(w.FServiceRights, 0);
+    EXPECT_EQ(w.ServiceRights(), TfrmMain::svNone);
     EXPECT_FALSE(w.actRegisterServices->isVisible());
     EXPECT_FALSE(w.acReloadTRN->isVisible());
     EXPECT_FALSE(w.acReloadTRN->isEnabled());
@@ -243,7 +243,7 @@ TEST_F(MainWindow, ExportFlagDecidesThePainting) {
         }
     }
     ASSERT_GE(stateOneUnlisted, 0);
-    dm->FExportNewClient = true;
+    dm->SetExportNewClient(true);
     EXPECT_FALSE(w.TakesPartInExchange(stateOneUnlisted));
 }
 
@@ -323,7 +323,7 @@ TEST_F(MainWindow, SchemeChangeFindsLnrRowsTheOldFilterHides) {
     answerLogin();
     ASSERT_TRUE(kvrtest::trigger(w.actChangeScheme));
     EXPECT_FALSE(w.TerminateRequested());
-    EXPECT_EQ(dm->FScheme, "VARDOMEX6");
+    EXPECT_EQ(dm->Scheme(), "VARDOMEX6");
     EXPECT_EQ(w.rgSrc->itemIndex(), 2);
     EXPECT_EQ(list().filter(), "udalena = 0");
 }
@@ -350,7 +350,7 @@ TEST_F(MainWindow, ASchemeWithoutItsObjectsIsALoginNotRegisteredThere) {
     EXPECT_EQ(dialogs->messages()[0].text,
               "Ошибка соединения с базой: Пользователь не зарегистрирован в схеме");
     EXPECT_EQ(dialogs->messages()[1].text, "Пользователь не зарегистрирован в схеме");
-    EXPECT_FALSE(dm->FLoginChecks);
+    EXPECT_FALSE(dm->LoginChecks());
 }
 
 // With the server side gone, every action says so once, in the console's error box and in
@@ -386,7 +386,7 @@ TEST_F(MainWindow, LanguageSwitchRetranslatesWindowListAndStatusBar) {
     QAction* english = w.findChild<QAction*>("miLang_9");
     ASSERT_NE(english, nullptr);
     w.SelectLanguage(english);
-    EXPECT_EQ(dm->FLanguageId, 9);
+    EXPECT_EQ(dm->LanguageId(), 9);
     EXPECT_EQ(w.windowTitle(), "KVR OC Administrator");  // no version suffix again
     EXPECT_TRUE(english->isChecked());
     EXPECT_FALSE(w.miLang_RU->isChecked());
@@ -398,7 +398,7 @@ TEST_F(MainWindow, LanguageSwitchRetranslatesWindowListAndStatusBar) {
     EXPECT_FALSE(state.contains(QRegularExpression("[А-Яа-я]"))) << state.toStdString();
 
     w.SelectLanguage(w.miLang_RU);
-    EXPECT_EQ(dm->FLanguageId, 25);
+    EXPECT_EQ(dm->LanguageId(), 25);
     EXPECT_TRUE(w.miLang_RU->isChecked());
 }
 
@@ -407,7 +407,7 @@ TEST_F(MainWindow, LanguageMenuItemsAndTheirChecks) {
     folder.write("ZADADAdido_ru.ini",
                  "[TITLE]\r\nrstrLangName=Второй русский\r\nrstrLangId=25\r\n[WORDS]\r\n");
     lang::Translator().LoadLanguageList("ZADADAdido");
-    dm->FLanguageId = 7;  // stored, but no file has it
+    dm->SetLanguageId(7);  // stored, but no file has it
     TfrmMain& w = open();
     QStringList items;
     for (QAction* item : w.miLanguageSelect->actions()) {
@@ -415,18 +415,18 @@ TEST_F(MainWindow, LanguageMenuItemsAndTheirChecks) {
     }
     // The built-in language has one item, which carries the check for the missing one.
     EXPECT_EQ(items, (QStringList{"miLang_RU*", "miLang_9"}));
-    EXPECT_EQ(dm->FLanguageId, 7);
+    EXPECT_EQ(dm->LanguageId(), 7);
 
     QAction* english = w.findChild<QAction*>("miLang_9");
     ASSERT_TRUE(kvrtest::trigger(english));
-    ASSERT_EQ(dm->FLanguageId, 9);
+    ASSERT_EQ(dm->LanguageId(), 9);
     // A click on the language in use changes nothing: the check, the list, its marks.
     list().setCurrentRow(3);
     w.ToggleMark();
     ASSERT_TRUE(kvrtest::trigger(english));
     EXPECT_TRUE(english->isChecked());
     EXPECT_FALSE(w.miLang_RU->isChecked());
-    EXPECT_EQ(dm->FLanguageId, 9);
+    EXPECT_EQ(dm->LanguageId(), 9);
     EXPECT_EQ(list().currentRow(), 3);
     EXPECT_EQ(list().value("RCHECK").toInt(), 1);
 }
@@ -566,7 +566,7 @@ TEST_F(MainWindow, AboutBox) {
 
 TEST_F(MainWindow, ServicesInstalledHereAreRegisteredForThisComputer) {
     machine->importInstalled = machine->exportInstalled = true;
-    EXPECT_EQ(open().FServiceRights, 3);
+    EXPECT_EQ(open().ServiceRights(), TfrmMain::svBoth);
     EXPECT_EQ(param("PC_SRV_NAME_OC_IN"), "PC1");
     EXPECT_EQ(param("PC_SRV_NAME_OC_OUT"), "PC1");
     window->actMainUpdate();
@@ -574,21 +574,21 @@ TEST_F(MainWindow, ServicesInstalledHereAreRegisteredForThisComputer) {
     window.reset();
 
     machine->name = "pc2";  // another computer with the services: no role
-    EXPECT_EQ(open().FServiceRights, 0);
+    EXPECT_EQ(open().ServiceRights(), TfrmMain::svNone);
     window.reset();
 
     setParam("PC_SRV_NAME_OC_OUT", "pc2");  // lower case counts as this computer
     setParam("PC_SRV_NAME_OC_IN", "   ");   // blanks: nobody, taken over
-    EXPECT_EQ(open().FServiceRights, 3);
+    EXPECT_EQ(open().ServiceRights(), TfrmMain::svBoth);
     EXPECT_EQ(param("PC_SRV_NAME_OC_IN"), "PC2");
 }
 
 TEST_F(MainWindow, RegistrationTakesTheServicesOver) {
     setParam("PC_SRV_NAME_OC_OUT", "OTHER");
     machine->exportInstalled = true;
-    dm->FRegisterMode = true;
+    dm->SetRegisterMode(true);
     TfrmMain& w = open();
-    EXPECT_EQ(w.FServiceRights, 0);
+    EXPECT_EQ(w.ServiceRights(), TfrmMain::svNone);
     w.actMainUpdate();
     EXPECT_TRUE(w.actRegisterServices->isVisible());
     dialogs->answerMessage([](const comunits::MessageRequest& box) {
@@ -598,8 +598,8 @@ TEST_F(MainWindow, RegistrationTakesTheServicesOver) {
     w.actRegisterServicesExecute();
     EXPECT_EQ(param("PC_SRV_NAME_OC_OUT"), "PC1");
     EXPECT_EQ(param("PC_SRV_NAME_OC_IN"), "");
-    EXPECT_EQ(w.FServiceRights, 2);
-    EXPECT_FALSE(dm->FRegisterMode);
+    EXPECT_EQ(w.ServiceRights(), TfrmMain::svExport);
+    EXPECT_FALSE(dm->RegisterMode());
     EXPECT_FALSE(w.actRegisterServices->isVisible());
 
     // Nothing installed: nothing stored, the message all the same.

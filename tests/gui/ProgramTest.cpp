@@ -49,8 +49,8 @@ TEST(Program, TheArgumentChoosesTheRunAndReachesTheDataModule) {
         dialogs->answerExec([&](QDialog& dialog) {
             EXPECT_EQ(dialog.objectName(), c.dialog);
             // The switches are in place before the login; the scheme run has no main window.
-            EXPECT_EQ(dm.FRegisterMode, c.registerMode);
-            EXPECT_EQ(dm.FSourceSwitch, c.sourceSwitch);
+            EXPECT_EQ(dm.RegisterMode(), c.registerMode);
+            EXPECT_EQ(dm.SourceSwitch(), c.sourceSwitch);
             mainWindowThen = mainWindowExists();
             return int(QDialog::Rejected);  // login cancelled, or the scheme dialog closed
         });
