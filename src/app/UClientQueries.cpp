@@ -156,17 +156,18 @@ void SetClientQueryTexts(db::Query& query, const ClientQueryOptions& options) {
 
 QString ClientListFilter(int type, const QString& sourceCondition, int state, int checks) {
     QStringList conditions;
-    if (type == 0 || type == 1) {
-        conditions << QStringLiteral("CLIENT_WHO = %1").arg(type + 1);
+    if (type == ctFirms || type == ctPersons) {
+        // The server's client kinds: 1 a firm, 2 a private person.
+        conditions << QStringLiteral("CLIENT_WHO = %1").arg(type == ctFirms ? 1 : 2);
     }
     if (!sourceCondition.isEmpty()) {
         conditions << sourceCondition;
     }
-    if (state == 0 || state == 1) {
-        conditions << QStringLiteral("udalena = %1").arg(state);
+    if (state == stInWork || state == stNotInWork) {
+        conditions << QStringLiteral("udalena = %1").arg(state == stInWork ? 0 : 1);
     }
-    if (checks == 0 || checks == 1) {
-        conditions << QStringLiteral("RCHECK = %1").arg(checks == 0 ? 1 : 0);
+    if (checks == chMarked || checks == chUnmarked) {
+        conditions << QStringLiteral("RCHECK = %1").arg(checks == chMarked ? 1 : 0);
     }
     return conditions.join(QStringLiteral(" AND "));
 }

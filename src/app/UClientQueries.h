@@ -30,9 +30,14 @@ void SetupClientQuery(db::Query& query, const ClientQueryOptions& options);
 // The labels and the name macros (as SQL literals) from the string table.
 void SetClientQueryTexts(db::Query& query, const ClientQueryOptions& options);
 
-// The local filter of the radio groups of a client list, the conditions joined by AND: the
-// client type (0 firms, 1 private persons, 2 all), a data-source condition (empty: none), the
-// state (0 in work, 1 not in work, 2 all) and the selection (0 marked, 1 unmarked, 2 all).
+// Items of the radio groups of a client list.
+enum ClientTypeItem { ctFirms = 0, ctPersons = 1, ctAllTypes = 2 };
+enum StateItem { stInWork = 0, stNotInWork = 1, stAllStates = 2 };
+enum ChecksItem { chMarked = 0, chUnmarked = 1, chAllChecks = 2 };
+
+// The local filter of the radio groups of a client list (their item indexes), the conditions
+// joined by AND: the client type, a data-source condition (empty: none), the state and the
+// selection.
 QString ClientListFilter(int type, const QString& sourceCondition, int state, int checks);
 
 // The state names in code order (0 to 5), as the state macros hold them.

@@ -212,10 +212,10 @@ void TfrmMain::CreateControls() {
                 [this] { comunits::RunGuarded([this] { rgSrcClick(); }); });
         return g;
     };
-    rgSrc = group("rgSrc", 3, 0);
-    rgClientsType = group("rgClientsType", 3, 2);
-    rgState = group("rgState", 3, 0);
-    rgChecks = group("rgChecks", 3, 2);
+    rgSrc = group("rgSrc", 3, srcOC);
+    rgClientsType = group("rgClientsType", 3, app::ctAllTypes);
+    rgState = group("rgState", 3, app::stInWork);
+    rgChecks = group("rgChecks", 3, app::chAllChecks);
     rgChecks->hide();
     gbLegend = new QGroupBox(paClientsFilter);
     gbLegend->setObjectName(QStringLiteral("gbLegend"));
@@ -429,7 +429,7 @@ bool TfrmMain::LoginAndOpen(bool keepSourceGroup) {
         for (int row = 0;
              !keepSourceGroup && row < FClientQuery->totalRecordCount() && lnrField >= 0; ++row) {
             if (FClientQuery->storedValue(row, lnrField).toInt() == 1) {
-                rgSrc->setItemIndex(2);
+                rgSrc->setItemIndex(srcBoth);
                 break;
             }
         }
@@ -520,10 +520,12 @@ void TfrmMain::rgSrcClick() {
     }
     FClientQuery->setFiltered(false);
     const int source = rgSrc->itemIndex();
-    FClientQuery->setFilter(app::ClientListFilter(
-        rgClientsType->itemIndex(),
-        source == 0 || source == 1 ? QStringLiteral("CLIENT_LNR = %1").arg(source) : QString(),
-        rgState->itemIndex(), rgChecks->itemIndex()));
+    FClientQuery->setFilter(
+        app::ClientListFilter(rgClientsType->itemIndex(),
+                              source == srcOC || source == srcLNR
+                                  ? QStringLiteral("CLIENT_LNR = %1").arg(source == srcLNR ? 1 : 0)
+                                  : QString(),
+                              rgState->itemIndex(), rgChecks->itemIndex()));
     FClientQuery->setFiltered(true);
 }
 

@@ -38,6 +38,8 @@ class TfrmMain : public TfmMainKVR {
 
 public:
     // FormCreate: the language menu, the texts, the login and the service state.
+    // Items of rgSrc.
+    enum Source { srcOC = 0, srcLNR = 1, srcBoth = 2 };
     // Services, by bit: those installed here, or those of them this computer owns.
     enum ServiceSet { svNone = 0, svImport = 1, svExport = 2, svBoth = svImport | svExport };
     // What "select all", "deselect all" and "invert" do to the marks of the rows shown.

@@ -185,10 +185,10 @@ void TfrmExportClientList::CreateControls() {
         return g;
     };
     rgSrc = group("rgSrc", 4, srcBoth);
-    rgClientsType = group("rgClientsType", 3, 2);
-    rgChecks = group("rgChecks", 3, 2);
+    rgClientsType = group("rgClientsType", 3, app::ctAllTypes);
+    rgChecks = group("rgChecks", 3, app::chAllChecks);
     // The list is of clients in work; the group keeps "В работе" and is not offered.
-    rgState = group("rgState", 3, 0);
+    rgState = group("rgState", 3, app::stInWork);
     rgState->hide();
     filters->addStretch(1);
     OkBtn = new QPushButton(FFilterPanel);

@@ -14,6 +14,7 @@
 
 #include "ClientTestSupport.h"
 #include "QtPrinters.h"
+#include "app/UClientQueries.h"
 #include "clients/ufrmExportClientList.h"
 #include "comunits/widgets/TDBGrid.h"
 #include "comunits/widgets/TDBNavigator.h"
@@ -230,7 +231,7 @@ TEST_F(ExportList, OneClientToggledByClickDoubleClickAndSpace) {
         EXPECT_EQ(form.BoundQuery()->value("CLIENT_ID").toInt(), 3);
 
         // Taken off while only the chosen ones are shown: the re-read row leaves the list.
-        form.rgChecks->setItemIndex(0);
+        form.rgChecks->setItemIndex(app::chMarked);
         EXPECT_EQ(rows(form), "2/0=1 3/0=1");
         goTo(form, 2);
         space(form);
@@ -241,7 +242,7 @@ TEST_F(ExportList, OneClientToggledByClickDoubleClickAndSpace) {
 
 TEST_F(ExportList, DoubleClickOnACheckBoxThatLeavesTheListTogglesOnlyThatClient) {
     withList(true, false, [](TfrmExportClientList& form) {
-        form.rgChecks->setItemIndex(1);  // the unchosen ones: 1/0, 1/1, 3/0
+        form.rgChecks->setItemIndex(app::chUnmarked);  // the unchosen ones: 1/0, 1/1, 3/0
         goTo(form, 1);
         // The mouse stays where it was; the first click takes the row out of the list and
         // the next client moves up under it.
@@ -274,7 +275,7 @@ TEST_F(ExportList, InvertSendsEveryClientShownAndReadsTheListAgain) {
 
 TEST_F(ExportList, CheckAllAmongTheUncheckedEmptiesTheList) {
     withList(false, false, [](TfrmExportClientList& form) {
-        form.rgChecks->setItemIndex(1);
+        form.rgChecks->setItemIndex(app::chUnmarked);
         EXPECT_EQ(rows(form), "1/0=0 3/0=0");
         ASSERT_TRUE(kvrtest::trigger(form.acCheckAll));
         EXPECT_EQ(exportFlag(1, 0), 1);

@@ -14,6 +14,7 @@
 
 #include "DbTestSupport.h"
 #include "QtPrinters.h"
+#include "app/UClientQueries.h"
 #include "app/UDataModule.h"
 #include "clients/UMain.h"
 #include "comunits/uAppError.h"
@@ -136,7 +137,7 @@ TEST_F(MainWindow, LoginOpensTheCombinedListWithItsStatusBar) {
     EXPECT_FALSE(w.TerminateRequested());
     EXPECT_EQ(&list(), &dm->oqIsLNR());
     EXPECT_TRUE(dm->LnrMode());
-    EXPECT_EQ(w.rgSrc->itemIndex(), 2);  // LNR rows in the list: "ОЦ и ЛНР"
+    EXPECT_EQ(w.rgSrc->itemIndex(), TfrmMain::srcBoth);  // LNR rows in the list: "ОЦ и ЛНР"
     EXPECT_EQ(w.windowTitle(), "KVR OC Администратор (Версия БД KVR: 2.9.5.0)");
     EXPECT_EQ(w.StatusText(0), "Сервер: " + dbtest::serverName());
     EXPECT_EQ(w.StatusText(1), "Пользователь: kvr_user");
@@ -177,7 +178,7 @@ TEST_F(MainWindow, RadioGroupsBuildTheFilter) {
 
 TEST_F(MainWindow, MarksByClickSpaceAndTheSetAllActions) {
     TfrmMain& w = open();
-    w.rgState->setItemIndex(2);
+    w.rgState->setItemIndex(app::stAllStates);
     list().first();
     const QVariant firstId = list().value("CLIENT_ID");
     w.ToggleMark();
@@ -186,14 +187,14 @@ TEST_F(MainWindow, MarksByClickSpaceAndTheSetAllActions) {
     EXPECT_EQ(list().value("RCHECK").toInt(), 0);
 
     // Invert with a filter: only the rows shown change; the current client stays current.
-    w.rgClientsType->setItemIndex(0);
+    w.rgClientsType->setItemIndex(app::ctFirms);
     list().setCurrentRow(1);
     const QVariant current = list().value("CLIENT_ID");
     const QVariant currentSource = list().value("CLIENT_LNR");
     w.acInvSelExecute();
     EXPECT_EQ(list().value("CLIENT_ID"), current);
     EXPECT_EQ(list().value("CLIENT_LNR"), currentSource);
-    w.rgClientsType->setItemIndex(2);
+    w.rgClientsType->setItemIndex(app::ctAllTypes);
     int marked = 0;
     for (int row = 0; row < list().recordCount(); ++row) {
         const bool firm = list().value(row, list().fieldIndex("CLIENT_WHO")).toInt() == 1;
@@ -203,19 +204,20 @@ TEST_F(MainWindow, MarksByClickSpaceAndTheSetAllActions) {
     }
     EXPECT_GT(marked, 0);
     w.acDeSelAllExecute();
-    w.rgChecks->setItemIndex(1);  // unmarked only: all of them, then marking empties the view
+    w.rgChecks->setItemIndex(
+        app::chUnmarked);  // unmarked only: all of them, then marking empties the view
     const int all = list().recordCount();
     w.acSelAllExecute();
     EXPECT_EQ(list().recordCount(), 0);
-    w.rgChecks->setItemIndex(0);
+    w.rgChecks->setItemIndex(app::chMarked);
     EXPECT_EQ(list().recordCount(), all);  // every row was marked, none skipped
-    w.rgChecks->setItemIndex(1);
+    w.rgChecks->setItemIndex(app::chUnmarked);
     // An empty list: nothing to mark, nothing to edit.
     w.ToggleMark();
     w.acInvSelExecute();
     w.actMainUpdate();
     EXPECT_FALSE(w.actEditClient->isEnabled());
-    w.rgChecks->setItemIndex(2);
+    w.rgChecks->setItemIndex(app::chAllChecks);
     w.actMainUpdate();
     EXPECT_TRUE(w.actEditClient->isEnabled());
 
@@ -229,7 +231,7 @@ TEST_F(MainWindow, MarksByClickSpaceAndTheSetAllActions) {
 TEST_F(MainWindow, ExportFlagDecidesThePainting) {
     setParam("EXPORT_NEW_CLIENT", "0");
     TfrmMain& w = open();
-    w.rgState->setItemIndex(2);
+    w.rgState->setItemIndex(app::stAllStates);
     w.actMainUpdate();
     EXPECT_FALSE(w.acExportClientList->isEnabled());
     const int stateField = list().fieldIndex("KVR_STATE_ID");
@@ -278,7 +280,7 @@ TEST_F(MainWindow, ReconnectAndSchemeChange) {
         return ModalResult::OK;
     });
     answerLogin();
-    w.rgClientsType->setItemIndex(0);
+    w.rgClientsType->setItemIndex(app::ctFirms);
     w.actReconnectExecute();
     EXPECT_FALSE(w.TerminateRequested());
     EXPECT_EQ(list().filter(), "CLIENT_WHO = 1 AND udalena = 0");  // groups and filter kept
@@ -298,15 +300,15 @@ TEST_F(MainWindow, ReconnectAndSchemeChange) {
 
 TEST_F(MainWindow, ReconnectWithTheLnrRowsFilteredOut) {
     TfrmMain& w = open();
-    w.rgSrc->setItemIndex(0);  // only OC rows shown
-    w.rgState->setItemIndex(1);
+    w.rgSrc->setItemIndex(TfrmMain::srcOC);  // only OC rows shown
+    w.rgState->setItemIndex(app::stNotInWork);
     dialogs->answerMessage(ModalResult::OK);
     answerLogin();
     w.actReconnectExecute();
     EXPECT_FALSE(w.TerminateRequested());
     // The reopened list holds LNR rows, yet the groups stay where the operator left them.
-    EXPECT_EQ(w.rgSrc->itemIndex(), 0);
-    EXPECT_EQ(w.rgState->itemIndex(), 1);
+    EXPECT_EQ(w.rgSrc->itemIndex(), TfrmMain::srcOC);
+    EXPECT_EQ(w.rgState->itemIndex(), app::stNotInWork);
     EXPECT_EQ(list().filter(), "CLIENT_LNR = 0 AND udalena = 1");
     EXPECT_TRUE(list().filtered());
     EXPECT_EQ(list().recordCount(), serverCount("lnr = 0 and udalena = 1"));
@@ -315,7 +317,7 @@ TEST_F(MainWindow, ReconnectWithTheLnrRowsFilteredOut) {
 // Another scheme's list is looked at whole for LNR rows, whatever the old filter hides.
 TEST_F(MainWindow, SchemeChangeFindsLnrRowsTheOldFilterHides) {
     TfrmMain& w = open();
-    w.rgSrc->setItemIndex(0);
+    w.rgSrc->setItemIndex(TfrmMain::srcOC);
     dialogs->answerExec([](QDialog& dialog) {
         dynamic_cast<comunits::TfrmShemaForm&>(dialog).Schemes().SetActiveScheme("VARDOMEX6");
         return int(QDialog::Accepted);
@@ -324,7 +326,7 @@ TEST_F(MainWindow, SchemeChangeFindsLnrRowsTheOldFilterHides) {
     ASSERT_TRUE(kvrtest::trigger(w.actChangeScheme));
     EXPECT_FALSE(w.TerminateRequested());
     EXPECT_EQ(dm->Scheme(), "VARDOMEX6");
-    EXPECT_EQ(w.rgSrc->itemIndex(), 2);
+    EXPECT_EQ(w.rgSrc->itemIndex(), TfrmMain::srcBoth);
     EXPECT_EQ(list().filter(), "udalena = 0");
 }
 
@@ -437,7 +439,7 @@ TEST_F(MainWindow, KeysClicksShortcutsAndMenusReachTheirHandlers) {
     TfrmMain& w = open();
     comunits::TDBGrid& grid = *w.grdClients;
     ASSERT_TRUE(kvrtest::activate(w, &grid));
-    w.rgState->setItemIndex(2);
+    w.rgState->setItemIndex(app::stAllStates);
     list().first();
     const int mark = list().fieldIndex("RCHECK");
     const int markColumn = grid.columnOf("RCHECK");
@@ -526,7 +528,7 @@ TEST_F(MainWindow, TranslatedNamesWithApostrophesStillFormValidSql) {
     TfrmMain& w = open();
     w.SelectLanguage(w.findChild<QAction*>("miLang_12"));
     ASSERT_TRUE(list().isActive());
-    w.rgState->setItemIndex(2);
+    w.rgState->setItemIndex(app::stAllStates);
     QSet<QString> states, types, sources;
     for (int row = 0; row < list().recordCount(); ++row) {
         states << list().value(row, list().fieldIndex("KVR_STATE")).toString();
