@@ -448,7 +448,7 @@ void TdmMain::RestoreQueryOrder(db::Query& query) {
                                 QStringLiteral("TBaseForm.NotFindFieldForOrder: ") +
                                     lang::Format(lang::rstr_fmtmsg_IncorrectSortingField,
                                                  {query.name() + QLatin1Char('.') + unknown}),
-                                QString::fromUtf8("Ошибка"), 1);
+                                QString::fromUtf8("Ошибка"), comunits::ckError);
         store.DeleteOrder(kOrderStoreName, key);
         return;
     }

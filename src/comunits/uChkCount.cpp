@@ -106,7 +106,7 @@ void Set_ORDER_LINES_REPORT(db::Query& query, bool marked) {
                 "uComFunctions.Set_ORDER_LINES_REPORT: Error execution TEMP_SELECT_PACK.") +
                 procedure + QStringLiteral(":\n") + QString::fromUtf8(e.what()).trimmed() +
                 QStringLiteral("\n\"Settings.ini\": [COM_SETTINGS] StoreSelect=1"),
-            QStringLiteral("Error"), 2);
+            QStringLiteral("Error"), ckInformation);
     }
 }
 

@@ -116,9 +116,9 @@ namespace {
 
 MsgKind comKind(int kind) {
     switch (kind) {
-        case 0:
+        case ckWarning:
             return MsgKind::Warning;
-        case 2:
+        case ckInformation:
             return MsgKind::Information;
         default:
             return MsgKind::Error;
@@ -142,21 +142,21 @@ void comBox(QWidget* owner, const QString& text, const QString& caption, MsgKind
 }  // namespace
 
 void ComMessageBox(QWidget* owner, const QString& text, const QString& caption, int kind) {
-    comBox(owner, text, caption, comKind(kind), kind == 1);
+    comBox(owner, text, caption, comKind(kind), kind == ckError);
 }
 
 void ComMessage(QWidget* owner, const QString& text, int kind) {
     switch (kind) {
-        case 0:
+        case ckWarning:
             ComMessageBox(owner, text, common::text(common::kConfirmation), kind);
             break;
-        case 1:
+        case ckError:
             ComMessageBox(owner, text, common::text(common::kError), kind);
             break;
-        case 2:
+        case ckInformation:
             ComMessageBox(owner, text, common::text(common::kNotice), kind);
             break;
-        case 3:
+        case ckAlert:
             // The one information box that stays on top.
             comBox(owner, text, common::text(common::kConfirmation), MsgKind::Information, true);
             break;

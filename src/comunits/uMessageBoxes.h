@@ -33,9 +33,12 @@ ModalResult ShowMessageDlg(const QString& text, TMsgDlgType kind, TMsgDlgButtons
 ModalResult PlatformMessageBox(QWidget* owner, const QString& text, const QString& caption,
                                MsgKind kind, TMsgDlgButtons buttons);
 
-// The common boxes of the shared window code, OK button only. Kinds: 0 warning, 1 topmost
-// error, 2 information, any other error. ComMessage takes its caption from the common texts,
-// and its kind 3 is a topmost information box.
+// Kinds of the common boxes; any other value gives an error box. ckAlert is an error box in
+// ComMessageBox and an information box that stays on top in ComMessage.
+enum ComKind { ckWarning = 0, ckError = 1, ckInformation = 2, ckAlert = 3 };
+
+// The common boxes of the shared window code, OK button only: ckError stays on top.
+// ComMessage takes its caption from the common texts.
 void ComMessageBox(QWidget* owner, const QString& text, const QString& caption, int kind);
 void ComMessage(QWidget* owner, const QString& text, int kind);
 

@@ -40,7 +40,7 @@ void SetComponentShema(db::DataComponent& component, const QString& schema) {
                 ComMessage(nullptr,
                            QStringLiteral("Component: %1:\n%2")
                                .arg(component.name(), QString::fromUtf8(e.what()).trimmed()),
-                           1);
+                           ckError);
             }
             break;
         case db::DataComponent::Kind::Package: {
@@ -58,7 +58,7 @@ void SetComponentShema(db::DataComponent& component, const QString& schema) {
                 } catch (const db::Error& e) {
                     ComMessageBox(nullptr,
                                   component.name() + QStringLiteral(": ") + e.message().trimmed(),
-                                  QStringLiteral("Conversion  of parameters"), 1);
+                                  QStringLiteral("Conversion  of parameters"), ckError);
                 }
             }
             break;
@@ -70,7 +70,8 @@ void SetComponentShema(db::DataComponent& component, const QString& schema) {
 
 void fSetShema(const QObject& owner, const QString& schema) {
     if (schema.isEmpty()) {
-        ComMessage(nullptr, QStringLiteral("uOraFunctions.fSetShema: \nSchema is not define"), 1);
+        ComMessage(nullptr, QStringLiteral("uOraFunctions.fSetShema: \nSchema is not define"),
+                   ckError);
         return;
     }
     for (db::DataComponent* component : db::DataComponent::componentsOf(&owner)) {

@@ -59,10 +59,11 @@ TEST(ComMessage, KindsGiveTheIconCaptionAndTopmost) {
         bool topmost;
         const char* caption;
     } cases[] = {
-        {0, MsgKind::Warning, false, MsgKind::Warning, false, "Подтверждение"},
-        {1, MsgKind::Error, true, MsgKind::Error, true, "Ошибка"},
-        {2, MsgKind::Information, false, MsgKind::Information, false, "Извещение"},
-        {3, MsgKind::Error, false, MsgKind::Information, true, "Подтверждение"},
+        {comunits::ckWarning, MsgKind::Warning, false, MsgKind::Warning, false, "Подтверждение"},
+        {comunits::ckError, MsgKind::Error, true, MsgKind::Error, true, "Ошибка"},
+        {comunits::ckInformation, MsgKind::Information, false, MsgKind::Information, false,
+         "Извещение"},
+        {comunits::ckAlert, MsgKind::Error, false, MsgKind::Information, true, "Подтверждение"},
         {7, MsgKind::Error, false, MsgKind::Error, false, ""},
     };
     for (const auto& c : cases) {
