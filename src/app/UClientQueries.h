@@ -34,6 +34,8 @@ void SetClientQueryTexts(db::Query& query, const ClientQueryOptions& options);
 enum ClientTypeItem { ctFirms = 0, ctPersons = 1, ctAllTypes = 2 };
 enum StateItem { stInWork = 0, stNotInWork = 1, stAllStates = 2 };
 enum ChecksItem { chMarked = 0, chUnmarked = 1, chAllChecks = 2 };
+// What "select all", "deselect all" and "invert" do to the check of every row shown.
+enum class MarkChange { Clear, Set, Invert };
 
 // The local filter of the radio groups of a client list (their item indexes), the conditions
 // joined by AND: the client type, a data-source condition (empty: none), the state and the

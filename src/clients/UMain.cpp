@@ -593,7 +593,7 @@ void TfrmMain::ToggleMark() {
     FClientQuery->post();
 }
 
-void TfrmMain::SetAllMarks(MarkChange change) {
+void TfrmMain::SetAllMarks(app::MarkChange change) {
     if (!FClientQuery || !FClientQuery->isActive() || FClientQuery->isEmpty()) {
         return;
     }
@@ -602,11 +602,11 @@ void TfrmMain::SetAllMarks(MarkChange change) {
     FClientQuery->changeShownRows(FClientQuery->fieldIndex(QStringLiteral("RCHECK")),
                                   [change](const QVariant& mark) {
                                       switch (change) {
-                                          case MarkChange::Set:
+                                          case app::MarkChange::Set:
                                               return QVariant(1);
-                                          case MarkChange::Clear:
+                                          case app::MarkChange::Clear:
                                               return QVariant(0);
-                                          case MarkChange::Invert:
+                                          case app::MarkChange::Invert:
                                               break;
                                       }
                                       return QVariant(std::abs(mark.toInt() - 1));

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStyleOptionViewItem>
 
+#include "app/UClientQueries.h"
 #include "clients/uMainKVR.h"
 
 class QAction;
@@ -42,8 +43,6 @@ public:
     enum Source { srcOC = 0, srcLNR = 1, srcBoth = 2 };
     // Services, by bit: those installed here, or those of them this computer owns.
     enum ServiceSet { svNone = 0, svImport = 1, svExport = 2, svBoth = svImport | svExport };
-    // What "select all", "deselect all" and "invert" do to the marks of the rows shown.
-    enum class MarkChange { Clear, Set, Invert };
 
     explicit TfrmMain(app::TdmMain& dataModule, QWidget* parent = nullptr);
     ~TfrmMain() override;
@@ -57,12 +56,12 @@ public:
     void rgSrcClick();
     void UpdateServiceState();
     void ToggleMark();
-    void SetAllMarks(MarkChange change);
+    void SetAllMarks(app::MarkChange change);
     void SelectLanguage(QAction* item);
 
-    void acSelAllExecute() { SetAllMarks(MarkChange::Set); }
-    void acDeSelAllExecute() { SetAllMarks(MarkChange::Clear); }
-    void acInvSelExecute() { SetAllMarks(MarkChange::Invert); }
+    void acSelAllExecute() { SetAllMarks(app::MarkChange::Set); }
+    void acDeSelAllExecute() { SetAllMarks(app::MarkChange::Clear); }
+    void acInvSelExecute() { SetAllMarks(app::MarkChange::Invert); }
     void actExitExecute();
     void actReconnectExecute();
     void actChangeSchemeExecute();

@@ -388,7 +388,7 @@ void TfrmExportClientList::ToggleExport() {
     alMainActionsUpdate();
 }
 
-void TfrmExportClientList::SetAllExport(int mode) {
+void TfrmExportClientList::SetAllExport(app::MarkChange change) {
     if (!FQuery || !FQuery->isActive() || FQuery->isEmpty()) {
         return;
     }
@@ -401,10 +401,12 @@ void TfrmExportClientList::SetAllExport(int mode) {
         for (int row = 0; row < FQuery->recordCount(); ++row) {
             FQuery->setCurrentRow(row);
             const int current = exportFlag(FQuery->value(row, mark));
-            if (mode < 0) {
-                SetExport(current == 0 ? 1 : 0);
-            } else if (current != mode) {
-                SetExport(mode);
+            int wanted = current == 0 ? 1 : 0;
+            if (change != app::MarkChange::Invert) {
+                wanted = change == app::MarkChange::Set ? 1 : 0;
+            }
+            if (wanted != current) {
+                SetExport(wanted);
             }
         }
     }

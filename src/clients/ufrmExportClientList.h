@@ -7,6 +7,7 @@
 #include <QStyleOptionViewItem>
 #include <memory>
 
+#include "app/UClientQueries.h"
 #include "clients/uGridTools.h"
 #include "comunits/uKvrBaseForm.h"
 
@@ -52,17 +53,17 @@ public:
     void dbgClientListCellClick(db::Field* field);
     void dbgClientListDblClick(const QModelIndex& index);
     void dbgClientListKeyDown(QKeyEvent* event);
-    void acCheckAllExecute() { SetAllExport(1); }
-    void acUnCheckAllExecute() { SetAllExport(0); }
-    void acInvertCheckExecute() { SetAllExport(-1); }
+    void acCheckAllExecute() { SetAllExport(app::MarkChange::Set); }
+    void acUnCheckAllExecute() { SetAllExport(app::MarkChange::Clear); }
+    void acInvertCheckExecute() { SetAllExport(app::MarkChange::Invert); }
     void alMainActionsUpdate();
 
     // The current client goes on the list when it is not on it, and off it otherwise; its
     // row is read again so the check box shows what the server keeps.
     void ToggleExport();
-    // 1: every client shown goes on the list, 0: off it, -1: each one the other way. Only
-    // clients that change are sent; the whole list is read again afterwards.
-    void SetAllExport(int mode);
+    // Set: every client shown goes on the list, Clear: off it, Invert: each one the other way.
+    // Only clients that change are sent; the whole list is read again afterwards.
+    void SetAllExport(app::MarkChange change);
 
     bool FBonusMode;
 
