@@ -53,7 +53,7 @@ using comunits::TMsgDlgType;
 
 const QColor kNotExchangeGrey(221, 221, 221);
 const QColor kMarkColumnSilver(192, 192, 192);
-constexpr int kStatusWidths[5] = {300, 200, 200, 120, 100};
+constexpr int kStatusWidths[TfrmMain::spPanelCount] = {300, 200, 200, 120, 100};
 
 // Runs the about box library's modal window through the dialog host.
 class AboutRunner final : public about::IDialogRunner {
@@ -236,13 +236,13 @@ void TfrmMain::CreateControls() {
     pnlStatus = new QStatusBar(this);
     pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
     pnlStatus->setSizeGripEnabled(true);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < spPanelCount; ++i) {
         FStatusPanels[i] = new QLabel(pnlStatus);
         FStatusPanels[i]->setObjectName(QStringLiteral("pnlStatus%1").arg(i));
         FStatusPanels[i]->setMinimumWidth(kStatusWidths[i]);
         FStatusPanels[i]->setFrameShape(QFrame::Panel);
         FStatusPanels[i]->setFrameShadow(QFrame::Sunken);
-        pnlStatus->addWidget(FStatusPanels[i], i == 4 ? 1 : 0);
+        pnlStatus->addWidget(FStatusPanels[i], i == spFilial ? 1 : 0);
     }
 
     auto* central = new QWidget(this);
@@ -453,21 +453,22 @@ bool TfrmMain::LoginAndOpen(bool keepSourceGroup) {
 
 void TfrmMain::FillStatusBar() {
     db::Session& session = FDataModule.sesMain();
-    FStatusPanels[0]->setText(lang::rstrServerName + session.server());
-    FStatusPanels[1]->setText(lang::rstrUserName + session.userName());
-    FStatusPanels[2]->setText(lang::vrstrActiveSheme + QStringLiteral(": ") + FDataModule.Scheme());
+    FStatusPanels[spServer]->setText(lang::rstrServerName + session.server());
+    FStatusPanels[spUser]->setText(lang::rstrUserName + session.userName());
+    FStatusPanels[spScheme]->setText(lang::vrstrActiveSheme + QStringLiteral(": ") +
+                                     FDataModule.Scheme());
     if (!session.connected()) {
         return;
     }
     db::Package& pack = FDataModule.opKVRExportOutPack();
-    FStatusPanels[3]->setText(lang::rstrEmitentName +
-                              pack.variable(QStringLiteral("GV_EMITENT")).toString());
-    FStatusPanels[4]->setText(lang::rstrFilialName +
-                              pack.variable(QStringLiteral("GV_FILIAL")).toString());
+    FStatusPanels[spEmitent]->setText(lang::rstrEmitentName +
+                                      pack.variable(QStringLiteral("GV_EMITENT")).toString());
+    FStatusPanels[spFilial]->setText(lang::rstrFilialName +
+                                     pack.variable(QStringLiteral("GV_FILIAL")).toString());
 }
 
-QString TfrmMain::StatusText(int panel) const {
-    return panel >= 0 && panel < 5 ? FStatusPanels[panel]->text() : QString();
+QString TfrmMain::StatusText(StatusPanel panel) const {
+    return panel >= 0 && panel < spPanelCount ? FStatusPanels[panel]->text() : QString();
 }
 
 void TfrmMain::UpdateDescription() {

@@ -39,6 +39,8 @@ class TfrmMain : public TfmMainKVR {
 
 public:
     // FormCreate: the language menu, the texts, the login and the service state.
+    // Panels of the status bar, left to right.
+    enum StatusPanel { spServer, spUser, spScheme, spEmitent, spFilial, spPanelCount };
     // Items of rgSrc.
     enum Source { srcOC = 0, srcLNR = 1, srcBoth = 2 };
     // Services, by bit: those installed here, or those of them this computer owns.
@@ -78,7 +80,7 @@ public:
     bool TerminateRequested() const { return FTerminateRequested; }
     // A row of the list takes part in the exchange (it is painted normally).
     bool TakesPartInExchange(int row) const;
-    QString StatusText(int panel) const;
+    QString StatusText(StatusPanel panel) const;
     // Where the about box library is looked for (the executable's folder by default).
     void SetLibraryFolder(const QString& folder) { FLibraryFolder = folder; }
 
@@ -140,7 +142,7 @@ private:
     QString FPrevScheme;
     ServiceSet FServiceRights = svNone;
     ServiceSet FServicesInstalled = svNone;
-    QLabel* FStatusPanels[5] = {};
+    QLabel* FStatusPanels[spPanelCount] = {};
     QMenu* FMenus[4] = {};
     QLabel* FLegendText = nullptr;
     QString FLibraryFolder;

@@ -139,11 +139,11 @@ TEST_F(MainWindow, LoginOpensTheCombinedListWithItsStatusBar) {
     EXPECT_TRUE(dm->LnrMode());
     EXPECT_EQ(w.rgSrc->itemIndex(), TfrmMain::srcBoth);  // LNR rows in the list: "ОЦ и ЛНР"
     EXPECT_EQ(w.windowTitle(), "KVR OC Администратор (Версия БД KVR: 2.9.5.0)");
-    EXPECT_EQ(w.StatusText(0), "Сервер: " + dbtest::serverName());
-    EXPECT_EQ(w.StatusText(1), "Пользователь: kvr_user");
-    EXPECT_EQ(w.StatusText(2), "Активная схема: VARDOMEX5");
-    EXPECT_EQ(w.StatusText(3), "Эмитент: ООО «ТопливоКарт-Юг»");
-    EXPECT_EQ(w.StatusText(4), "Филиал: Ростовский филиал");
+    EXPECT_EQ(w.StatusText(TfrmMain::spServer), "Сервер: " + dbtest::serverName());
+    EXPECT_EQ(w.StatusText(TfrmMain::spUser), "Пользователь: kvr_user");
+    EXPECT_EQ(w.StatusText(TfrmMain::spScheme), "Активная схема: VARDOMEX5");
+    EXPECT_EQ(w.StatusText(TfrmMain::spEmitent), "Эмитент: ООО «ТопливоКарт-Юг»");
+    EXPECT_EQ(w.StatusText(TfrmMain::spFilial), "Филиал: Ростовский филиал");
     // "В работе" is the start state of the filter.
     EXPECT_EQ(list().filter(), "udalena = 0");
     EXPECT_EQ(list().recordCount(), serverCount("udalena = 0"));
@@ -392,7 +392,7 @@ TEST_F(MainWindow, LanguageSwitchRetranslatesWindowListAndStatusBar) {
     EXPECT_EQ(w.windowTitle(), "KVR OC Administrator");  // no version suffix again
     EXPECT_TRUE(english->isChecked());
     EXPECT_FALSE(w.miLang_RU->isChecked());
-    EXPECT_TRUE(w.StatusText(0).startsWith(lang::rstrServerName));
+    EXPECT_TRUE(w.StatusText(TfrmMain::spServer).startsWith(lang::rstrServerName));
     EXPECT_NE(lang::rstrServerName, "Сервер: ");
     EXPECT_EQ(list().currentRow(), 0);
     const QString state = list().value(0, list().fieldIndex("KVR_STATE")).toString();
