@@ -129,6 +129,22 @@ public:
     // The first reads after a login are under way (see sesMainError).
     bool LoginChecks() const { return FLoginChecks; }
     void SetLoginChecks(bool checks) { FLoginChecks = checks; }
+    // Sets the login checks while it lives and gives back what was before, so a nested one
+    // does not end an outer one early.
+    class TLoginChecks {
+    public:
+        explicit TLoginChecks(TdmMain& dataModule)
+            : FDataModule(dataModule), FBefore(dataModule.LoginChecks()) {
+            FDataModule.SetLoginChecks(true);
+        }
+        ~TLoginChecks() { FDataModule.SetLoginChecks(FBefore); }
+        TLoginChecks(const TLoginChecks&) = delete;
+        TLoginChecks& operator=(const TLoginChecks&) = delete;
+
+    private:
+        TdmMain& FDataModule;
+        bool FBefore;
+    };
 
 private:
     QString ServiceOwner(const char* param, const char* service);

@@ -12,7 +12,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -409,8 +408,7 @@ db::Query* TfrmMain::SelectClientQuery() {
 
 bool TfrmMain::LoginAndOpen(bool keepSourceGroup) {
     // Until the list is open, a missing table means this login has no place in the scheme.
-    FDataModule.SetLoginChecks(true);
-    const auto checked = qScopeGuard([this] { FDataModule.SetLoginChecks(false); });
+    const app::TdmMain::TLoginChecks checks(FDataModule);
     if (!FDataModule.ConnectToActiveScheme()) {
         Terminate();
         return false;
@@ -491,8 +489,7 @@ void TfrmMain::FormShow() {
         return;
     }
     // The version and parameter reads end the login's checks.
-    FDataModule.SetLoginChecks(true);
-    const auto checked = qScopeGuard([this] { FDataModule.SetLoginChecks(false); });
+    const app::TdmMain::TLoginChecks checks(FDataModule);
     {
         comunits::TUnsavedSettings restoring;
         FDataModule.RestoreQueryOrder(FDataModule.oqNoLNR());

@@ -146,24 +146,24 @@ void ComMessageBox(QWidget* owner, const QString& text, const QString& caption, 
 }
 
 void ComMessage(QWidget* owner, const QString& text, int kind) {
-    switch (kind) {
-        case ckWarning:
-            ComMessageBox(owner, text, common::text(common::kConfirmation), kind);
-            break;
-        case ckError:
-            ComMessageBox(owner, text, common::text(common::kError), kind);
-            break;
-        case ckInformation:
-            ComMessageBox(owner, text, common::text(common::kNotice), kind);
-            break;
-        case ckAlert:
-            // The one information box that stays on top.
-            comBox(owner, text, common::text(common::kConfirmation), MsgKind::Information, true);
-            break;
-        default:
-            ComMessageBox(owner, text, QString(), kind);
-            break;
+    if (kind == ckAlert) {
+        // The one information box that stays on top.
+        comBox(owner, text, common::text(common::kConfirmation), MsgKind::Information, true);
+        return;
     }
+    const auto caption = [kind] {
+        switch (kind) {
+            case ckWarning:
+                return common::text(common::kConfirmation);
+            case ckError:
+                return common::text(common::kError);
+            case ckInformation:
+                return common::text(common::kNotice);
+            default:
+                return QString();
+        }
+    };
+    ComMessageBox(owner, text, caption(), kind);
 }
 
 void ShowApplicationError(const QString& message) {

@@ -51,7 +51,7 @@ QList<DataComponent*> DataComponent::componentsOf(const QObject* owner) {
 }
 
 void DataComponent::requireConnection() const {
-    if (Session* s = session(); s && !s->connected()) {
+    if (Session* s = session()) {
         s->requireConnected();
     }
 }
