@@ -1,6 +1,7 @@
 #include "app/UClientQueries.h"
 
 #include <QStringList>
+#include <iterator>
 
 #include "comunits/uOraFunctions.h"
 #include "db/Field.h"
@@ -26,7 +27,7 @@ QString ocRows(bool exportList) {
 QString lnrRows(bool exportList) {
     return QStringLiteral(
                "select %1 as rcheck, l.client_id,\n"
-               "       round(l.client_who) - 1 as client_who,\n"
+               "       cast(round(l.client_who) as integer) - 1 as client_who,\n"
                "       1 as client_lnr, l.client_name, l.e_mail, l.kvr_state,\n"
                "       l.dogovor, l.descr, l.udalena,\n"
                "       coalesce(l.export_to_kvr, 0) as export_to_kvr\n"
@@ -35,14 +36,45 @@ QString lnrRows(bool exportList) {
              exportList ? QStringLiteral("\n where l.kvr_state = 1") : QString());
 }
 
+// Edits of the texts since sort orders were first saved under their keys, oldest first. A
+// change of a text adds its edit here, or the orders saved for the former text are lost.
+struct TextEdit {
+    const char* before;
+    const char* after;
+};
+constexpr TextEdit kTextEdits[] = {
+    // The LNR client type is an integer as on the OC side, so the server merges the two
+    // ordered scans instead of sorting the whole list.
+    {"round(l.client_who) - 1 as client_who",
+     "cast(round(l.client_who) as integer) - 1 as client_who"},
+};
+
 }  // namespace
+
+QStringList FormerClientQuerySql(const ClientQueryOptions& options) {
+    QStringList former;
+    QString text = ClientQuerySql(options);
+    for (auto edit = std::rbegin(kTextEdits); edit != std::rend(kTextEdits); ++edit) {
+        const QString after = QString::fromLatin1(edit->after);
+        if (text.contains(after)) {
+            text.replace(after, QString::fromLatin1(edit->before));
+            former << text;
+        }
+    }
+    return former;
+}
+
+QStringList ClientRowSources(const ClientQueryOptions& options) {
+    QStringList sources = {ocRows(options.exportList)};
+    if (options.rows == ClientRowSet::IsLnr) {
+        sources << lnrRows(options.exportList);
+    }
+    return sources;
+}
 
 QString ClientQuerySql(const ClientQueryOptions& options) {
     const bool bonus = options.rows == ClientRowSet::BonusClub;
-    QString rows = ocRows(options.exportList);
-    if (options.rows == ClientRowSet::IsLnr) {
-        rows += QStringLiteral("\nunion all\n") + lnrRows(options.exportList);
-    }
+    const QString rows = ClientRowSources(options).join(QStringLiteral("\nunion all\n"));
     const QString source =
         bonus ? QStringLiteral("&BK")
               : QStringLiteral("case t.client_lnr when 0 then &OC when 1 then &LNR else '' end");

@@ -23,6 +23,12 @@ struct ClientQueryOptions {
 // Text with the macros "shema", the name macros (Firm, Men, OC, LNR or BK, and the six
 // state names) and the ordering macros "ORDER" and "FIELD".
 QString ClientQuerySql(const ClientQueryOptions& options);
+// The selects of the data sources the list joins with UNION ALL (OC, then LNR), with the
+// macro "shema". Their columns agree in name and type.
+QStringList ClientRowSources(const ClientQueryOptions& options);
+// The texts the same list had in earlier releases, the newest first; the sort orders saved
+// under their keys are taken over.
+QStringList FormerClientQuerySql(const ClientQueryOptions& options);
 
 // Gives a query the text, the default order (by client number) and the fields the grids
 // show, with their widths and visibility.

@@ -137,6 +137,7 @@ void TdmMain::CreateComponents() {
         auto* query = new db::Query(this);
         query->setName(QString::fromLatin1(name));
         SetupClientQuery(*query, {rows, false});
+        FFormerTexts[query] = FormerClientQuerySql({rows, false});
         return query;
     };
     FIsLnr = clientQuery("oqIsLNR", ClientRowSet::IsLnr);
@@ -400,9 +401,12 @@ QString TdmMain::GetExportServiceOwner() {
 }
 
 QString TdmMain::QueryOrderKeyOf(const db::Query& query) const {
+    return OrderKeyOfText(query, query.sql());
+}
+
+QString TdmMain::OrderKeyOfText(const db::Query& query, const QString& sql) const {
     // The text as the query holds it, line by line.
-    const QStringList lines = query.sql().split(QLatin1Char('\n'));
-    return QueryOrderKey(objectName(), query.name(), lines);
+    return QueryOrderKey(objectName(), query.name(), sql.split(QLatin1Char('\n')));
 }
 
 namespace {
@@ -426,6 +430,7 @@ void TdmMain::RestoreQueryOrder(db::Query& query) {
     }
     auto store = orderStore();
     const QString key = QueryOrderKeyOf(query);
+    TakeOverFormerOrders(store, query, key);
     db::Macro& field = query.macroByName(QStringLiteral("FIELD"));
     db::Macro& order = query.macroByName(QStringLiteral("ORDER"));
     store.WriteDefaultOrder(kOrderStoreName, key, field.value());
@@ -459,6 +464,29 @@ void TdmMain::RestoreQueryOrder(db::Query& query) {
     field.setValue(*saved);
     if (wasOpen) {
         query.open();
+    }
+}
+
+void TdmMain::TakeOverFormerOrders(comunits::TSortOrderStore& store, const db::Query& query,
+                                   const QString& key) const {
+    const auto former = FFormerTexts.find(&query);
+    if (former == FFormerTexts.end()) {
+        return;
+    }
+    for (const QString& text : former->second) {
+        const QString formerKey = OrderKeyOfText(query, text);
+        if (formerKey == key) {
+            continue;  // the hash of both texts may be the same
+        }
+        const auto saved = store.ReadOrder(kOrderStoreName, formerKey);
+        if (!saved) {
+            continue;
+        }
+        // An order chosen for the current text is newer than one of a former text.
+        if (!store.ReadOrder(kOrderStoreName, key)) {
+            store.WriteOrder(kOrderStoreName, key, *saved);
+        }
+        store.DeleteOrder(kOrderStoreName, formerKey);
     }
 }
 

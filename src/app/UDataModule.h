@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <map>
 #include <memory>
 
 #include "comunits/uSchemeList.h"
@@ -22,7 +24,8 @@ struct LoginRequest;
 
 namespace comunits {
 class TLoginDialog;
-}
+class TSortOrderStore;
+}  // namespace comunits
 
 namespace app {
 
@@ -83,7 +86,8 @@ public:
     QString GetImportServiceOwner();
     QString GetExportServiceOwner();
 
-    // The sort order a query of the module keeps across runs (store "DudEravGFG.INI").
+    // The sort order a query of the module keeps across runs (store "DudEravGFG.INI"). An
+    // order saved for a former text of a client list is taken over on the way.
     void RestoreQueryOrder(db::Query& query);
     void SaveQueryOrder(db::Query& query);
     QString QueryOrderKeyOf(const db::Query& query) const;
@@ -148,6 +152,10 @@ public:
 
 private:
     QString ServiceOwner(const char* param, const char* service);
+    QString OrderKeyOfText(const db::Query& query, const QString& sql) const;
+    // Moves an order saved under the key of a former text to the current key.
+    void TakeOverFormerOrders(comunits::TSortOrderStore& store, const db::Query& query,
+                              const QString& key) const;
     bool ShowLoginDialog(db::LoginRequest& request);
     void CreateComponents();
 
@@ -176,6 +184,8 @@ private:
     db::StoredProc* FSetParam = nullptr;
     db::StoredProc* FChangeSource = nullptr;
     db::Script* FChangePassword = nullptr;
+    // The former texts of the client lists (FormerClientQuerySql).
+    std::map<const db::Query*, QStringList> FFormerTexts;
 };
 
 // The dialect of the operator's session: "CONNECTION"/"dialect" of the settings file,

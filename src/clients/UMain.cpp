@@ -318,7 +318,6 @@ void TfrmMain::SelectLanguage(QAction* item) {
     FillStatusBar();
     if (FClientQuery) {
         FClientQuery->open();
-        FClientQuery->refresh();
         if (!FClientQuery->isEmpty()) {
             const QVariant first =
                 FClientQuery->value(0, FClientQuery->fieldIndex(QStringLiteral("CLIENT_ID")));
@@ -422,6 +421,13 @@ bool TfrmMain::LoginAndOpen(bool keepSourceGroup) {
         bonus.first();
         FBonusMode = bonus.fieldByName(QStringLiteral("BONUS_CLUB")).asInteger() != 0;
         bonus.close();
+        if (!FOrdersRestored) {
+            // Before the list first opens, so it is read once, in the saved order.
+            FOrdersRestored = true;
+            comunits::TUnsavedSettings restoring;
+            FDataModule.RestoreQueryOrder(FDataModule.oqNoLNR());
+            FDataModule.RestoreQueryOrder(FDataModule.oqIsLNR());
+        }
         FClientQuery = SelectClientQuery();
         const int lnrField = FClientQuery->fieldIndex(QStringLiteral("CLIENT_LNR"));
         for (int row = 0;
@@ -490,11 +496,6 @@ void TfrmMain::FormShow() {
     }
     // The version and parameter reads end the login's checks.
     const app::TdmMain::TLoginChecks checks(FDataModule);
-    {
-        comunits::TUnsavedSettings restoring;
-        FDataModule.RestoreQueryOrder(FDataModule.oqNoLNR());
-        FDataModule.RestoreQueryOrder(FDataModule.oqIsLNR());
-    }
     grdClients->setFocus();
     const QString version = FDataModule.GetDBVersion();
     if (version.left(7) != QLatin1String(kExpectedDbVersion)) {

@@ -147,6 +147,8 @@ private:
     QLabel* FLegendText = nullptr;
     QString FLibraryFolder;
     bool FShown = false;
+    // The saved sort orders are put in force once, at the first login.
+    bool FOrdersRestored = false;
     bool FTerminateRequested = false;
 };
 

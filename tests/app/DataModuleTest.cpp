@@ -9,6 +9,7 @@
 
 #include "DbTestSupport.h"
 #include "QtPrinters.h"
+#include "app/UClientQueries.h"
 #include "app/UDataModule.h"
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
@@ -539,6 +540,65 @@ TEST_F(DataModule, SortOrderIsRestoredAndSaved) {
     dm->RestoreQueryOrder(*query);
     EXPECT_FALSE(query->macroByName("FIELD").isActive());
     EXPECT_TRUE(query->isActive());
+}
+
+// The keys the release before the last change of the client lists' texts saved their orders
+// under: the combined list's text has changed since, the OC list's has not.
+TEST_F(DataModule, OrdersSavedForAFormerTextOfAClientListAreKept) {
+    login();
+    struct Case {
+        db::Query& (app::TdmMain::*query)();
+        app::ClientRowSet rows;
+        std::vector<std::pair<QString, QString>> stored;  // "" in a key: the current key
+        const char* order;
+    };
+    const Case cases[] = {
+        {&app::TdmMain::oqIsLNR,
+         app::ClientRowSet::IsLnr,
+         {{"dmMain.oqIsLNR.0511", "CLIENT_NAME DESC"}},
+         "CLIENT_NAME DESC"},
+        // An order chosen since for the current text stays; the former one goes.
+        {&app::TdmMain::oqIsLNR,
+         app::ClientRowSet::IsLnr,
+         {{"dmMain.oqIsLNR.0511", "CLIENT_NAME DESC"}, {"", "CLIENT_ID DESC"}},
+         "CLIENT_ID DESC"},
+        {&app::TdmMain::oqNoLNR,
+         app::ClientRowSet::NoLnr,
+         {{"dmMain.oqNoLNR.0707", "CLIENT_NAME DESC"}},
+         "CLIENT_NAME DESC"},
+    };
+    platform::IniFile& file = objects->sortOrderStore();
+    comunits::TSortOrderStore store(file);
+    const std::string section = store.OrderSection("kvr").toStdString();
+    for (const Case& c : cases) {
+        db::Query& query = (dm.get()->*c.query)();
+        SCOPED_TRACE(query.name().toStdString() + " " + c.order);
+        app::SetClientQueryTexts(query, {c.rows, false});
+        query.macroByName("FIELD").setValue("client_id");
+        const QString key = dm->QueryOrderKeyOf(query);
+        file.eraseSection(section);
+        for (const auto& [stored, order] : c.stored) {
+            store.WriteOrder("kvr", stored.isEmpty() ? key : stored, order);
+        }
+        dm->RestoreQueryOrder(query);
+        EXPECT_EQ(query.macroByName("FIELD").value(), c.order);
+        QStringList after;
+        for (const std::string& entry : file.readSection(section)) {
+            after << QString::fromStdString(entry + "=" + file.readString(section, entry, ""));
+        }
+        EXPECT_EQ(after, (QStringList{key + "=" + c.order, key + "_def=client_id"}));
+
+        // The list comes in that order.
+        query.open();
+        const int field = query.fieldIndex(QString(c.order).section(' ', 0, 0));
+        EXPECT_GT(query.recordCount(), 1);
+        for (int row = 1; row < query.recordCount(); ++row) {
+            ASSERT_NE(QVariant::compare(query.value(row - 1, field), query.value(row, field)),
+                      QPartialOrdering::Less)
+                << row;
+        }
+        query.close();
+    }
 }
 
 }  // namespace

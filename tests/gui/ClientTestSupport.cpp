@@ -153,6 +153,11 @@ void LoggedIn::SetUp() {
     dm->SetServer(dbtest::serverName());
     dm->SetActiveScheme(schemeName());
     clearClients();
+    answerLogin();
+    ASSERT_TRUE(dm->ConnectToActiveScheme());
+}
+
+void LoggedIn::answerLogin() {
     const kvrtest::TestCluster& cluster = kvrtest::TestCluster::get();
     dialogs->answerExec([&cluster](QDialog& dialog) {
         auto& login = dynamic_cast<comunits::TLoginDialog&>(dialog);
@@ -161,7 +166,6 @@ void LoggedIn::SetUp() {
             ->setText(cluster.operatorPassword);
         return int(QDialog::Accepted);
     });
-    ASSERT_TRUE(dm->ConnectToActiveScheme());
 }
 
 void LoggedIn::TearDown() {

@@ -76,6 +76,8 @@ class LoggedIn : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Queues the operator's answer to the next login dialog.
+    void answerLogin();
     // Ends the server side of the operator's session without the session knowing: whatever
     // still talks to the server after this fails.
     void cutServerSession();
