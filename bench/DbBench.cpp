@@ -1,17 +1,19 @@
-// Opening a client list of 100,000 rows and filtering it locally, against psql fetching the
-// same rows. The connection comes from the KVR_TEST_* variables or the options below.
+// The OC client list through the data-access layer. Without a mode: opening it in the
+// process and filtering it locally, medians of the runs. --fetch is one whole process for the
+// paired runner against psql (start-up, login, all rows, the end); --print-sql prints the
+// list's SQL with its macros expanded, which psql is given. The connection comes from the
+// KVR_TEST_* variables or the options below.
 //
-//   db_bench [--host H] [--port P] [--db D] [--user U] [--password W] [--scheme S] [--runs N]
+//   db_bench [--fetch | --print-sql] [--host H] [--port P] [--db D] [--user U] [--password W]
+//            [--scheme S] [--runs N]
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "db/ClientCatalog.h"
+#include "Spread.h"
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -37,7 +39,9 @@ const char* kClientSql =
 
 struct Options {
     QString host, port, db, user, password, scheme;
-    int runs = 5;
+    int runs = 7;
+    bool fetch = false;     // --fetch
+    bool printSql = false;  // --print-sql
 };
 
 Options readOptions(const QStringList& args) {
@@ -49,9 +53,20 @@ Options readOptions(const QStringList& args) {
     o.user = env.value("KVR_TEST_OPERATOR", "kvr_user");
     o.password = env.value("KVR_TEST_OPERATOR_PASSWORD");
     o.scheme = env.value("KVR_TEST_SCHEMES", "VARDOMEX5").section(' ', 0, 0);
-    for (int i = 1; i + 1 < args.size(); i += 2) {
+    for (int i = 1; i < args.size(); ++i) {
         const QString& key = args[i];
-        const QString& value = args[i + 1];
+        if (key == "--fetch") {
+            o.fetch = true;
+            continue;
+        }
+        if (key == "--print-sql") {
+            o.printSql = true;
+            continue;
+        }
+        if (i + 1 == args.size()) {
+            break;
+        }
+        const QString& value = args[++i];
         if (key == "--host")
             o.host = value;
         else if (key == "--port")
@@ -68,11 +83,6 @@ Options readOptions(const QStringList& args) {
             o.runs = std::max(1, value.toInt());
     }
     return o;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void setTexts(db::Query& q, const QString& scheme) {
@@ -94,31 +104,6 @@ void setTexts(db::Query& q, const QString& scheme) {
     q.setMacro("FIELD", "client_id");
 }
 
-// psql's time to fetch and print the same rows, process start and login included.
-double psqlMs(const Options& o, const QString& sql, const QStringList& extra = {}) {
-    QString psql = QStandardPaths::findExecutable("psql");
-    const auto homes = db::ClientHomes();
-    if (!homes.isEmpty()) {
-        psql = homes.first().path + "/psql";
-    }
-    QProcess p;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("PGPASSWORD", o.password);
-    p.setProcessEnvironment(env);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    p.start(psql, QStringList{"-X", "-h", o.host, "-p", o.port, "-U", o.user, "-d", o.db} + extra +
-                      QStringList{"-c", sql});
-    p.waitForFinished(120000);
-    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-    if (p.exitCode() != 0) {
-        std::fprintf(stderr, "psql failed: %s\n", p.readAllStandardError().constData());
-        return -1;
-    }
-    return ms;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,7 +120,16 @@ int main(int argc, char** argv) {
         q.setObjectName("oqNoLNR");
         q.setSession(&session);
         setTexts(q, o.scheme);
-        const QString expanded = q.expandedSql();
+        if (o.printSql) {
+            std::printf("%s\n", q.expandedSql().toUtf8().constData());
+            return 0;
+        }
+        if (o.fetch) {
+            // One whole process for the paired runner: start-up, login, the rows, the end.
+            q.open();
+            std::printf("rows: %d\n", q.recordCount());
+            return 0;
+        }
 
         std::vector<double> opens;
         for (int i = 0; i < o.runs; ++i) {
@@ -147,19 +141,10 @@ int main(int argc, char** argv) {
         }
         const int rows = q.recordCount();
 
-        std::vector<double> psql;
-        std::vector<double> psqlUnaligned;
-        std::vector<double> psqlStart;
-        for (int i = 0; i < o.runs; ++i) {
-            psql.push_back(psqlMs(o, expanded));
-            psqlUnaligned.push_back(psqlMs(o, expanded, {"-A", "-t"}));
-            psqlStart.push_back(psqlMs(o, "select 1"));
-        }
-
         struct FilterTime {
             const char* text;
             int rows;
-            double ms;
+            bench::Spread ms;
         };
         std::vector<FilterTime> filters;
         for (const char* text : {"CLIENT_WHO = 1 AND CLIENT_LNR = 0", "RCHECK = 1",
@@ -176,23 +161,16 @@ int main(int argc, char** argv) {
                 times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
                 shown = q.recordCount();
             }
-            filters.push_back({text, shown, median(times)});
+            filters.push_back({text, shown, bench::spreadOf(times)});
         }
 
-        std::printf("rows: %d, runs: %d (medians)\n", rows, o.runs);
-        std::printf("%-58s %10s\n", "what", "ms");
-        std::printf("%-58s %10.1f\n", "db::Query::open (all rows into local rows)", median(opens));
-        std::printf("%-58s %10.1f\n", "psql -c \"<same select>\" > /dev/null", median(psql));
-        std::printf("%-58s %10.1f\n", "psql -A -t -c \"<same select>\" > /dev/null",
-                    median(psqlUnaligned));
-        std::printf("%-58s %10.1f\n", "psql -c \"select 1\" (start-up and login only)",
-                    median(psqlStart));
-        std::printf("%-58s %10.2f\n", "ratio open / psql", median(opens) / median(psql));
-        std::printf("%-58s %10.2f\n", "ratio open / psql -A -t",
-                    median(opens) / median(psqlUnaligned));
+        std::printf("rows: %d, runs: %d, ms: median (min\u2013max)\n", rows, o.runs);
+        std::printf("%-58s %s\n", "db::Query::open in the process (login excluded)",
+                    bench::formatSpread(bench::spreadOf(opens)).c_str());
         for (const FilterTime& f : filters) {
-            std::printf("filter %-51s %10.2f  (%d rows)\n",
-                        (QStringLiteral("\"") + f.text + "\"").toUtf8().constData(), f.ms, f.rows);
+            std::printf("filter %-51s %s  (%d rows)\n",
+                        (QStringLiteral("\"") + f.text + "\"").toUtf8().constData(),
+                        bench::formatSpread(f.ms, 2).c_str(), f.rows);
         }
     } catch (const db::Error& e) {
         std::fprintf(stderr, "db_bench: %s\n", e.what());

@@ -1,23 +1,25 @@
-// The main window over a large client list: time to the shown list, a radio-group change,
-// an invert of the marks over the filtered rows, and the peak memory of the process.
-// Connection from KVR_TEST_* (bench/run-main-bench sets them).
+// The main window over a large client list, in one process: a plain repaint of the window
+// (the baseline of the figures below), a radio-group change to the firms over the full list
+// and back, an invert of the marks over the full list, closing the window (the window and
+// the data module with the rows destroyed), and the peak memory of the process. Every run
+// logs in and opens the list anew. Connection from KVR_TEST_* (bench/run-bench sets them).
+//
+//   main_window_bench [--runs N]   (default 7, or KVR_BENCH_RUNS)
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QElapsedTimer>
-#include <QLineEdit>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
+#include "BenchHost.h"
+#include "Spread.h"
+#include "app/UClientQueries.h"
 #include "app/UDataModule.h"
 #include "clients/UMain.h"
-#include "comunits/DialogHost.h"
-#include "comunits/uLoginDialog.h"
 #include "comunits/uProcessObjects.h"
 #include "comunits/widgets/TDBGrid.h"
 #include "comunits/widgets/TRadioGroup.h"
@@ -26,109 +28,102 @@
 
 namespace {
 
-QString env(const char* name) {
-    return QProcessEnvironment::systemEnvironment().value(QString::fromLatin1(name));
-}
-
-// Answers the login dialog; every other box is acknowledged.
-class BenchHost final : public comunits::DialogHost {
-public:
-    comunits::ModalResult message(const comunits::MessageRequest& r) override {
-        std::fprintf(stderr, "box: %s\n", qPrintable(r.text));
-        return comunits::ModalResult::OK;
-    }
-    std::optional<QString> chooseFile(const comunits::FileRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFolder(const comunits::FolderRequest&) override {
-        return std::nullopt;
-    }
-    int exec(QDialog& dialog) override {
-        if (auto* login = dynamic_cast<comunits::TLoginDialog*>(&dialog)) {
-            login->SetUser(env("KVR_TEST_OPERATOR"));
-            login->findChild<QLineEdit*>(QStringLiteral("edPassword"))
-                ->setText(env("KVR_TEST_OPERATOR_PASSWORD"));
-            return QDialog::Accepted;
-        }
-        return QDialog::Rejected;
-    }
-};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double ms(QElapsedTimer& t) {
+double ms(const QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-double psqlFetch(const QString& sql) {
-    QProcess psql;
-    auto e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("PGPASSWORD"), env("KVR_TEST_OPERATOR_PASSWORD"));
-    psql.setProcessEnvironment(e);
-    psql.setStandardOutputFile(QProcess::nullDevice());
+// Runs a change and the events it caused (the repaint among them); its time in ms.
+template <typename Change>
+double timed(Change change) {
     QElapsedTimer t;
     t.start();
-    psql.start(QStringLiteral("psql"),
-               {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"),
-                QStringLiteral("-h"), env("KVR_TEST_PGHOST"), QStringLiteral("-p"),
-                env("KVR_TEST_PGPORT"), QStringLiteral("-U"), env("KVR_TEST_OPERATOR"),
-                QStringLiteral("-d"), env("KVR_TEST_PGDATABASE"), QStringLiteral("-c"), sql});
-    psql.waitForFinished(-1);
+    change();
+    QApplication::processEvents();
     return ms(t);
+}
+
+int runsOf(const QStringList& args) {
+    int runs = bench::env("KVR_BENCH_RUNS").toInt();
+    const qsizetype at = args.indexOf(QStringLiteral("--runs"));
+    if (at >= 0 && at + 1 < args.size()) {
+        runs = args[at + 1].toInt();
+    }
+    return runs > 0 ? runs : 7;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    const int runs = std::max(1, env("KVR_BENCH_RUNS").toInt());
+    const int runs = runsOf(QApplication::arguments());
     QTemporaryDir folder;
     platform::setProgramFolder(std::filesystem::path(folder.path().toStdU16String()));
     comunits::ProcessObjects objects;
-    comunits::setDialogHost(std::make_shared<BenchHost>());
+    comunits::setDialogHost(std::make_shared<bench::BenchHost>());
 
-    std::vector<double> shown, radio, invert, psql;
+    std::vector<double> shown, repaint, toFirms, back, invert, closeWindow, closeRows;
     int rows = 0;
+    int firms = 0;
     for (int run = 0; run < runs; ++run) {
-        app::TdmMain dm;
-        dm.SetServer(
-            QStringLiteral("%1:%2/%3")
-                .arg(env("KVR_TEST_PGHOST"), env("KVR_TEST_PGPORT"), env("KVR_TEST_PGDATABASE")));
-        QElapsedTimer t;
-        t.start();
-        clients::TfrmMain window(dm);
-        window.show();
-        QApplication::processEvents();
-        shown.push_back(ms(t));
-        db::Query& list = *window.ClientQuery();
-        rows = list.totalRecordCount();
-        if (run == 0) {
-            // The same rows as psql sees them: the list's own text with its macros expanded.
-            psql.push_back(psqlFetch(list.expandedSql()));
-            psql.push_back(psqlFetch(list.expandedSql()));
-            psql.push_back(psqlFetch(list.expandedSql()));
+        auto dm = std::make_unique<app::TdmMain>();
+        dm->SetServer(bench::clusterServer());
+        dm->SetActiveScheme(bench::clusterScheme());
+        std::unique_ptr<clients::TfrmMain> window;
+        shown.push_back(timed([&] {
+            window = std::make_unique<clients::TfrmMain>(*dm);
+            window->show();
+        }));
+        db::Query* list = window->ClientQuery();
+        if (!list || !list->isActive()) {
+            std::fprintf(stderr, "main_window_bench: the client list did not open\n");
+            return 1;
         }
-        t.restart();
-        window.rgClientsType->setItemIndex(0);
+        rows = list->totalRecordCount();
+        // Settle what the first show left pending, so the baseline is one repaint.
         QApplication::processEvents();
-        radio.push_back(ms(t));
-        t.restart();
-        window.acInvSelExecute();
-        QApplication::processEvents();
-        invert.push_back(ms(t));
-        window.rgClientsType->setItemIndex(2);
+        repaint.push_back(timed([&] { window->grdClients->viewport()->update(); }));
+        toFirms.push_back(timed([&] { window->rgClientsType->setItemIndex(app::ctFirms); }));
+        firms = list->recordCount();
+        back.push_back(timed([&] { window->rgClientsType->setItemIndex(app::ctAllTypes); }));
+        invert.push_back(timed([&] { window->acInvSelExecute(); }));
+        closeWindow.push_back(timed([&] {
+            window->close();
+            window.reset();
+        }));
+        closeRows.push_back(timed([&] { dm.reset(); }));
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("rows in the list:                 %d\n", rows);
-    std::printf("psql -A -t fetch of the same rows: %8.1f ms\n", median(psql));
-    std::printf("login to the shown list:          %8.1f ms (%.2f x psql; login included)\n",
-                median(shown), median(shown) / median(psql));
-    std::printf("radio-group change:               %8.1f ms\n", median(radio));
-    std::printf("invert over the filtered rows:    %8.1f ms\n", median(invert));
-    std::printf("peak memory (max RSS):            %8.1f MB\n", double(usage.ru_maxrss) / 1024.0);
+    // Each run's change less the same run's repaint.
+    const auto beyond = [&](const std::vector<double>& times) {
+        std::vector<double> extra;
+        for (size_t i = 0; i < times.size(); ++i) {
+            extra.push_back(times[i] - repaint[i]);
+        }
+        return bench::formatSpread(bench::spreadOf(extra));
+    };
+    const auto line = [](const char* what, const std::vector<double>& times,
+                         const std::string& extra = {}) {
+        std::printf("%-44s %s%s\n", what, bench::formatSpread(bench::spreadOf(times)).c_str(),
+                    extra.c_str());
+    };
+    std::printf("rows in the list: %d (firms: %d); %d runs, ms: median (min\u2013max)\n", rows,
+                firms, runs);
+    line("window built and shown (login included)", shown);
+    line("plain repaint of the window (baseline)", repaint);
+    line("radio group to \"firms\" over the full list", toFirms,
+         "; beyond the repaint " + beyond(toFirms));
+    line("radio group back to all types", back, "; beyond the repaint " + beyond(back));
+    line("invert over the full list", invert, "; beyond the repaint " + beyond(invert));
+    line("closing: window closed and destroyed", closeWindow);
+    line("closing: data module with the rows destroyed", closeRows);
+    std::vector<double> closing;
+    for (size_t i = 0; i < closeWindow.size(); ++i) {
+        closing.push_back(closeWindow[i] + closeRows[i]);
+    }
+    line("closing in all", closing);
+    std::printf("%-44s %.1f MB (%.0f bytes a row)\n", "peak memory of the process (max RSS)",
+                double(usage.ru_maxrss) / 1024.0,
+                rows > 0 ? double(usage.ru_maxrss) * 1024.0 / rows : 0.0);
     return 0;
 }
