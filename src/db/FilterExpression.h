@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FieldType.h"
+#include "LocalColumn.h"
 #include "RowCells.h"
 
 namespace db {
@@ -56,6 +57,7 @@ private:
         QVariant literal;  // number (double), string, or null
         double number = 0;
         QDateTime when;
+        TextKey text;  // a text literal compared in text order
     };
 
     struct Node {

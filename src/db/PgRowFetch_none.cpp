@@ -1,0 +1,10 @@
+// Without libpq in the build the PostgreSQL dialect fetches through Qt SQL.
+#include "PgRowFetch.h"
+
+namespace db {
+
+const RowFetch& pgRowFetch() {
+    return RowFetch::generic();
+}
+
+}  // namespace db
