@@ -5,6 +5,10 @@
 
 namespace db {
 
+class Session;
+
 const RowFetch& pgRowFetch();
+// Whether the session's connection is one libpq's fetch can use.
+bool fetchesThroughLibpq(const Session& session);
 
 }  // namespace db

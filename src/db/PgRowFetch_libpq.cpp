@@ -50,7 +50,8 @@ PGconn* connectionOf(const Session& session) {
         return nullptr;
     }
     const QVariant handle = driver->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0) {
+    // The driver names the type by its typedef or by the struct behind it.
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0) {
         return nullptr;
     }
     return *static_cast<PGconn* const*>(handle.constData());
@@ -342,7 +343,12 @@ public:
         for (int c = 0; c < static_cast<int>(sinks_.size()); ++c) {
             const ColumnSink& s = sinks_[static_cast<size_t>(c)];
             if (PQgetisnull(row, 0, c)) {
-                s.column->appendNull();
+                // Generic cells keep the type of a null, as the driver gives it.
+                if (s.sink == Sink::Time || s.sink == Sink::Bytes) {
+                    s.column->append(QVariant(metaTypeOf(s.sink)));
+                } else {
+                    s.column->appendNull();
+                }
                 continue;
             }
             const char* text = PQgetvalue(row, 0, c);
@@ -490,6 +496,10 @@ public:
 };
 
 }  // namespace
+
+bool fetchesThroughLibpq(const Session& session) {
+    return session.connected() && connectionOf(session) != nullptr;
+}
 
 const RowFetch& pgRowFetch() {
     static const PgRowFetch fetch;

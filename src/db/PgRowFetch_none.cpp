@@ -3,6 +3,10 @@
 
 namespace db {
 
+bool fetchesThroughLibpq(const Session&) {
+    return false;
+}
+
 const RowFetch& pgRowFetch() {
     return RowFetch::generic();
 }
