@@ -472,6 +472,82 @@ bool FilterExpression::matches(const RowCells& row) const {
     return root_ < 0 || eval(root_, row) == Tri::True;
 }
 
+void FilterExpression::matchRows(const std::unique_ptr<LocalColumn>* columns, qsizetype rows,
+                                 std::vector<std::uint8_t>& out) const {
+    if (root_ < 0 || rows == 0) {
+        out.assign(static_cast<size_t>(rows), 1);
+        return;
+    }
+    static_assert(sizeof(Tri) == 1 && static_cast<int>(Tri::True) == 1);
+    out.resize(static_cast<size_t>(rows));
+    Tri* result = reinterpret_cast<Tri*>(out.data());
+    evalRows(root_, columns, rows, result);
+    for (qsizetype r = 0; r < rows; ++r) {
+        out[static_cast<size_t>(r)] = result[r] == Tri::True ? 1 : 0;
+    }
+}
+
+void FilterExpression::evalRows(int index, const std::unique_ptr<LocalColumn>* columns,
+                                qsizetype rows, Tri* out) const {
+    const Node& n = nodes_[static_cast<size_t>(index)];
+    const auto fill = [&](Tri value) { std::fill(out, out + rows, value); };
+    switch (n.kind) {
+        case Node::Kind::And:
+        case Node::Kind::Or: {
+            // Kleene logic, as eval() has it, one operand at a time over all rows.
+            const Tri decisive = n.kind == Node::Kind::And ? Tri::False : Tri::True;
+            evalRows(n.operands.front(), columns, rows, out);
+            std::vector<Tri> next(static_cast<size_t>(rows));
+            for (size_t k = 1; k < n.operands.size(); ++k) {
+                evalRows(n.operands[k], columns, rows, next.data());
+                // The answer of each pair of operands, looked up rather than branched on.
+                Tri table[3][3];
+                for (int a = 0; a < 3; ++a) {
+                    for (int b = 0; b < 3; ++b) {
+                        const Tri x = static_cast<Tri>(a);
+                        const Tri y = static_cast<Tri>(b);
+                        table[a][b] = x == decisive || y == decisive           ? decisive
+                                      : x == Tri::Unknown || y == Tri::Unknown ? Tri::Unknown
+                                                                               : x;
+                    }
+                }
+                const Tri* other = next.data();
+                for (qsizetype r = 0; r < rows; ++r) {
+                    out[r] = table[static_cast<int>(out[r])][static_cast<int>(other[r])];
+                }
+            }
+            return;
+        }
+        case Node::Kind::Not:
+            evalRows(n.operands.front(), columns, rows, out);
+            for (qsizetype r = 0; r < rows; ++r) {
+                out[r] = out[r] == Tri::Unknown ? Tri::Unknown
+                                                : (out[r] == Tri::True ? Tri::False : Tri::True);
+            }
+            return;
+        case Node::Kind::IsNull:
+        case Node::Kind::Compare:
+            break;
+    }
+    if (n.kind == Node::Kind::Compare && n.mode == Mode::Constant) {
+        fill(n.constant);
+        return;
+    }
+    if (n.kind == Node::Kind::Compare && n.mode == Mode::Never) {
+        fill(Tri::Unknown);
+        return;
+    }
+    if (n.kind == Node::Kind::Compare && n.mode == Mode::Number) {
+        // A column in its own type compares its whole array at once.
+        columns[n.a.index]->compareNumbers(static_cast<int>(n.op), n.b.number,
+                                           reinterpret_cast<std::uint8_t*>(out));
+        return;
+    }
+    for (qsizetype r = 0; r < rows; ++r) {
+        out[r] = eval(index, RowCells(columns, r));
+    }
+}
+
 namespace {
 
 // A field the way the tokenizer reads it back: plain when it is a name that is no keyword.

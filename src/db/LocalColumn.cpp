@@ -2,6 +2,7 @@
 #include "LocalColumn.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace db {
@@ -35,6 +36,41 @@ int compareUtf8AsUtf16(QByteArrayView x, QByteArrayView y) {
         return a[i] < b[i] ? -1 : 1;
     }
     return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
+
+template <typename T>
+bool applyOp(int op, T x, T y) {
+    switch (op) {
+        case 0:
+            return x == y;
+        case 1:
+            return !(x == y);
+        case 2:
+            return x < y;
+        case 3:
+            return y < x;
+        case 4:
+            return !(y < x);
+        default:
+            return !(x < y);
+    }
+}
+
+// One comparison over a whole array; the operator is fixed outside the loop.
+template <typename Value, typename Compare>
+void compareAll(const std::vector<Value>& values, const NullMask& nulls, std::uint8_t* out,
+                Compare compare) {
+    // Plain pointers: the bytes written could alias the vector's own fields otherwise.
+    const Value* v = values.data();
+    const size_t n = values.size();
+    for (size_t r = 0; r < n; ++r) {
+        out[r] = compare(v[r]) ? 1 : 0;
+    }
+    for (size_t r = 0; nulls.any() && r < n; ++r) {
+        if (nulls.test(static_cast<qsizetype>(r))) {
+            out[r] = 2;
+        }
+    }
 }
 
 std::uint32_t lengthAt(const char* cell) {
@@ -152,6 +188,24 @@ bool LocalColumn::isText(qsizetype) const {
     return false;
 }
 
+void LocalColumn::compareNumbers(int op, double number, std::uint8_t* out) const {
+    for (qsizetype r = 0; r < size(); ++r) {
+        double value = 0;
+        out[r] = isNull(r) || !this->number(r, value) || std::isnan(value)
+                     ? 2
+                     : (applyOp(op, value, number) ? 1 : 0);
+    }
+}
+
+qsizetype LocalColumn::changeRows(const int* rows, qsizetype count, const Change& change) {
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!set(rows[i], change(value(rows[i])))) {
+            return i;
+        }
+    }
+    return count;
+}
+
 std::unique_ptr<LocalColumn> LocalColumn::variantCopy() const {
     auto copy = makeVariant();
     copy->reserve(size());
@@ -259,7 +313,7 @@ bool TypedColumn<T>::append(const QVariant& value) {
     if (value.metaType() != metaType()) {
         return false;
     }
-    values_.push_back(*static_cast<const T*>(value.constData()));
+    values_.push_back(Stored(*static_cast<const T*>(value.constData())));
     return true;
 }
 
@@ -267,14 +321,14 @@ template <typename T>
 bool TypedColumn<T>::set(qsizetype row, const QVariant& value) {
     if (value.isNull()) {
         nulls_.set(row, true);
-        values_[static_cast<size_t>(row)] = T();
+        values_[static_cast<size_t>(row)] = Stored();
         return true;
     }
     if (value.metaType() != metaType()) {
         return false;
     }
     nulls_.set(row, false);
-    values_[static_cast<size_t>(row)] = *static_cast<const T*>(value.constData());
+    values_[static_cast<size_t>(row)] = Stored(*static_cast<const T*>(value.constData()));
     return true;
 }
 
@@ -286,6 +340,64 @@ bool TypedColumn<T>::number(qsizetype row, double& out) const {
     } else {
         return LocalColumn::number(row, out);
     }
+}
+
+template <typename T>
+void TypedColumn<T>::compareNumbers(int op, double number, std::uint8_t* out) const {
+    if constexpr (std::is_arithmetic_v<T>) {
+        const auto as = [](Stored v) { return static_cast<double>(v); };
+        switch (op) {
+            case 0:
+                compareAll(values_, nulls_, out, [&](Stored v) { return as(v) == number; });
+                break;
+            case 1:
+                compareAll(values_, nulls_, out, [&](Stored v) { return !(as(v) == number); });
+                break;
+            case 2:
+                compareAll(values_, nulls_, out, [&](Stored v) { return as(v) < number; });
+                break;
+            case 3:
+                compareAll(values_, nulls_, out, [&](Stored v) { return number < as(v); });
+                break;
+            case 4:
+                compareAll(values_, nulls_, out, [&](Stored v) { return !(number < as(v)); });
+                break;
+            default:
+                compareAll(values_, nulls_, out, [&](Stored v) { return !(as(v) < number); });
+                break;
+        }
+        if constexpr (std::is_floating_point_v<T>) {
+            const T* v = values_.data();
+            const size_t n = values_.size();
+            for (size_t r = 0; r < n; ++r) {
+                if (std::isnan(v[r])) {
+                    out[r] = 2;
+                }
+            }
+        }
+    } else {
+        LocalColumn::compareNumbers(op, number, out);
+    }
+}
+
+template <typename T>
+qsizetype TypedColumn<T>::changeRows(const int* rows, qsizetype count, const Change& change) {
+    // The same as a set() a row, without the calls: marking a long list changes every row.
+    const QMetaType type = QMetaType::fromType<T>();
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto r = static_cast<size_t>(rows[i]);
+        const bool wasNull = nulls_.test(rows[i]);
+        const QVariant next = change(wasNull ? QVariant(type) : QVariant(T(values_[r])));
+        if (next.metaType() == type && !next.isNull()) {
+            values_[r] = Stored(*static_cast<const T*>(next.constData()));
+            if (wasNull) {
+                nulls_.set(rows[i], false);
+            }
+        } else if (!set(rows[i], next)) {
+            return i;
+        }
+    }
+    return count;
 }
 
 template class TypedColumn<int>;

@@ -10,7 +10,9 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace db {
@@ -52,6 +54,14 @@ public:
     // (UTF-16 code units). Only called for text columns and generic cells.
     virtual int compareText(qsizetype row, const TextKey& key) const;
     virtual bool isText(qsizetype row) const;
+    // A whole column against a number: out[r] is 0 (false), 1 (true) or 2 (unknown: a null
+    // or no number) for "cell op number", op 0 =, 1 <>, 2 <, 3 >, 4 <=, 5 >=.
+    virtual void compareNumbers(int op, double number, std::uint8_t* out) const;
+    // Changes the cells of the rows given, in that order, to what the function makes of each;
+    // stops before the first new value the column cannot hold as its type. Gives the number
+    // of rows changed.
+    using Change = std::function<QVariant(const QVariant&)>;
+    virtual qsizetype changeRows(const int* rows, qsizetype count, const Change& change);
 
     // Every cell as a QVariant, for a column that must take values of other types.
     std::unique_ptr<LocalColumn> variantCopy() const;
@@ -76,6 +86,7 @@ public:
     // Row goes; the rows after it move up (rows: the count before).
     void erase(qsizetype row, qsizetype rows);
     void squeeze() { bits_.shrink_to_fit(); }
+    bool any() const { return !bits_.empty(); }
 
 private:
     std::vector<std::uint64_t> bits_;
@@ -94,20 +105,25 @@ public:
 
     bool isNull(qsizetype row) const override { return nulls_.test(row); }
     QVariant value(qsizetype row) const override {
+        // The type's own constructor: fromValue would copy through the meta type.
         return nulls_.test(row) ? QVariant(metaType())
-                                : QVariant::fromValue(values_[static_cast<size_t>(row)]);
+                                : QVariant(T(values_[static_cast<size_t>(row)]));
     }
     void appendNull() override;
     bool append(const QVariant& value) override;
     bool set(qsizetype row, const QVariant& value) override;
     bool number(qsizetype row, double& out) const override;
+    void compareNumbers(int op, double number, std::uint8_t* out) const override;
+    qsizetype changeRows(const int* rows, qsizetype count, const Change& change) override;
 
     // The loaders' way in: no QVariant per cell.
-    void appendValue(const T& value) { values_.push_back(value); }
-    T at(qsizetype row) const { return values_[static_cast<size_t>(row)]; }
+    void appendValue(const T& value) { values_.push_back(Stored(value)); }
+    T at(qsizetype row) const { return T(values_[static_cast<size_t>(row)]); }
 
 private:
-    std::vector<T> values_;
+    // Booleans a byte each, so that every column is a plain array.
+    using Stored = std::conditional_t<std::is_same_v<T, bool>, std::uint8_t, T>;
+    std::vector<Stored> values_;
     NullMask nulls_;
 };
 

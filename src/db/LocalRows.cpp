@@ -2,6 +2,7 @@
 #include "LocalRows.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace db {
 
@@ -66,6 +67,17 @@ void LocalRows::setCell(int storageRow, int column, const QVariant& value) {
     columnFor(column, value).set(storageRow, value);
 }
 
+void LocalRows::changeShownCells(int column, const LocalColumn::Change& change) {
+    const qsizetype count = static_cast<qsizetype>(view_.size());
+    const qsizetype done =
+        columns_[static_cast<size_t>(column)]->changeRows(view_.data(), count, change);
+    // A value of another type: the rest go one by one, the column turning generic.
+    for (qsizetype i = done; i < count; ++i) {
+        const int row = view_[static_cast<size_t>(i)];
+        setCell(row, column, change(cell(row, column)));
+    }
+}
+
 void LocalRows::removeRow(int storageRow) {
     for (auto& column : columns_) {
         column->erase(storageRow);
@@ -98,12 +110,21 @@ bool LocalRows::passes(int storageRow) const {
 void LocalRows::applyFilter() {
     view_.clear();
     view_.reserve(static_cast<size_t>(rowCount_));
-    const bool active = filtered_ && !filter_.isEmpty();
-    const std::unique_ptr<LocalColumn>* columns = columns_.data();
-    for (int r = 0; r < rowCount_; ++r) {
-        if (!active || filter_.matches(RowCells(columns, r))) {
-            view_.push_back(r);
+    if (filtered_ && !filter_.isEmpty()) {
+        std::vector<std::uint8_t> matches;
+        filter_.matchRows(columns_.data(), rowCount_, matches);
+        // Without a branch a row: which rows pass is what a filter cannot predict.
+        view_.resize(static_cast<size_t>(rowCount_));
+        const std::uint8_t* match = matches.data();
+        size_t shown = 0;
+        for (int r = 0; r < rowCount_; ++r) {
+            view_[shown] = r;
+            shown += match[r];
         }
+        view_.resize(shown);
+    } else {
+        view_.resize(static_cast<size_t>(rowCount_));
+        std::iota(view_.begin(), view_.end(), 0);
     }
     current_ = view_.empty() ? -1 : 0;
     bof_ = true;

@@ -41,6 +41,8 @@ public:
         return columns_[static_cast<size_t>(column)]->value(storageRow);
     }
     void setCell(int storageRow, int column, const QVariant& value);
+    // Changes one column of every row shown, as setCell a row would.
+    void changeShownCells(int column, const LocalColumn::Change& change);
     RowCells row(int storageRow) const { return RowCells(columns_.data(), storageRow); }
     // Takes a row out of the storage and out of the rows shown.
     void removeRow(int storageRow);

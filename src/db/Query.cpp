@@ -727,13 +727,9 @@ void Query::changeShownRows(int fieldIndex,
     post();
     ResetGuard guard(*this);
     const int currentStorage = rows_.current() >= 0 ? rows_.storageRowOf(rows_.current()) : -1;
-    const bool calculated = dataColumns_ < fieldCount();
-    for (int row = 0; row < recordCount(); ++row) {
-        const int storage = rows_.storageRowOf(row);
-        rows_.setCell(storage, fieldIndex, change(rows_.cell(storage, fieldIndex)));
-        if (calculated) {
-            computeCalculated(storage);
-        }
+    rows_.changeShownCells(fieldIndex, change);
+    for (int row = 0; dataColumns_ < fieldCount() && row < recordCount(); ++row) {
+        computeCalculated(rows_.storageRowOf(row));
     }
     rows_.applyFilter();
     const int at = rows_.shownRowOf(currentStorage);

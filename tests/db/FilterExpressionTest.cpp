@@ -82,8 +82,12 @@ TEST_P(FilterMatchTest, Matches) {
     const FilterExpression e = compile(QString::fromUtf8(c.filter));
     const auto cells = c.row.cells();
     EXPECT_EQ(e.matches(db::RowCells(cells.data())), c.expected) << c.filter << " (values)";
-    const db::LocalRows stored = c.row.stored();
+    db::LocalRows stored = c.row.stored();
     EXPECT_EQ(e.matches(stored.row(0)), c.expected) << c.filter << " (typed columns)";
+    // The whole-column pass the rows shown come from.
+    stored.setFiltered(true, e);
+    stored.applyFilter();
+    EXPECT_EQ(stored.shownCount() == 1, c.expected) << c.filter << " (column by column)";
 }
 
 Row withMark(const char* mark) {
