@@ -5,8 +5,13 @@
 
 #include "OracleDialect.h"
 #include "PostgreSqlDialect.h"
+#include "RowFetch.h"
 
 namespace db {
+
+const RowFetch& Dialect::rowFetch() const {
+    return RowFetch::generic();
+}
 
 const Dialect& Dialect::get(Kind kind) {
     static const PostgreSqlDialect postgres;

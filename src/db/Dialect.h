@@ -18,6 +18,10 @@ class QSqlDatabase;
 class QSqlError;
 
 namespace db {
+class RowFetch;
+}
+
+namespace db {
 
 // One step of the statements run right after connecting: alternatives tried until one
 // succeeds. A required step that no alternative passes fails the login, because the SQL text
@@ -100,6 +104,8 @@ public:
     virtual QString fieldName(const QString& columnName) const { return columnName; }
     // How SQL text refers to a result column by its name as the server reported it.
     virtual QString columnReference(const QString& columnName) const = 0;
+    // How a query's rows are fetched into local rows (the generic way through Qt SQL).
+    virtual const RowFetch& rowFetch() const;
 
     // Calls. Parameters appear as ":name" in the text the dialect renders.
     virtual QString callText(const CallSpec& call) const = 0;

@@ -41,34 +41,6 @@ bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
 }
 
-// Number of a value held in a cell, when it is one.
-bool numberOf(const QVariant& v, double& out) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-            out = *static_cast<const int*>(v.constData());
-            return true;
-        case QMetaType::Double:
-            out = *static_cast<const double*>(v.constData());
-            return true;
-        case QMetaType::LongLong:
-            out = static_cast<double>(*static_cast<const qlonglong*>(v.constData()));
-            return true;
-        case QMetaType::Bool:
-            out = *static_cast<const bool*>(v.constData()) ? 1 : 0;
-            return true;
-        case QMetaType::QString: {
-            bool ok = false;
-            out = static_cast<const QString*>(v.constData())->trimmed().toDouble(&ok);
-            return ok;
-        }
-        default: {
-            bool ok = false;
-            out = v.toDouble(&ok);
-            return ok;
-        }
-    }
-}
-
 bool isNumberType(const QVariant& v) {
     switch (v.typeId()) {
         case QMetaType::Int:
@@ -485,6 +457,9 @@ void FilterExpression::bind(const std::function<int(const QString&)>& indexOf,
         } else if (type == FieldType::String) {
             // A number against a text field compares the text read as a number.
             n.mode = literalNumber ? Mode::Number : Mode::String;
+            if (n.mode == Mode::String) {
+                n.b.text = TextKey(lit.toString());
+            }
         } else if (type == FieldType::Date || type == FieldType::DateTime) {
             n.b.when = dateTimeOf(lit);
             n.mode = n.b.when.isValid() ? Mode::DateTime : Mode::Never;
@@ -495,6 +470,82 @@ void FilterExpression::bind(const std::function<int(const QString&)>& indexOf,
 
 bool FilterExpression::matches(const RowCells& row) const {
     return root_ < 0 || eval(root_, row) == Tri::True;
+}
+
+void FilterExpression::matchRows(const std::unique_ptr<LocalColumn>* columns, qsizetype rows,
+                                 std::vector<std::uint8_t>& out) const {
+    if (root_ < 0 || rows == 0) {
+        out.assign(static_cast<size_t>(rows), 1);
+        return;
+    }
+    static_assert(sizeof(Tri) == 1 && static_cast<int>(Tri::True) == 1);
+    out.resize(static_cast<size_t>(rows));
+    Tri* result = reinterpret_cast<Tri*>(out.data());
+    evalRows(root_, columns, rows, result);
+    for (qsizetype r = 0; r < rows; ++r) {
+        out[static_cast<size_t>(r)] = result[r] == Tri::True ? 1 : 0;
+    }
+}
+
+void FilterExpression::evalRows(int index, const std::unique_ptr<LocalColumn>* columns,
+                                qsizetype rows, Tri* out) const {
+    const Node& n = nodes_[static_cast<size_t>(index)];
+    const auto fill = [&](Tri value) { std::fill(out, out + rows, value); };
+    switch (n.kind) {
+        case Node::Kind::And:
+        case Node::Kind::Or: {
+            // Kleene logic, as eval() has it, one operand at a time over all rows.
+            const Tri decisive = n.kind == Node::Kind::And ? Tri::False : Tri::True;
+            evalRows(n.operands.front(), columns, rows, out);
+            std::vector<Tri> next(static_cast<size_t>(rows));
+            for (size_t k = 1; k < n.operands.size(); ++k) {
+                evalRows(n.operands[k], columns, rows, next.data());
+                // The answer of each pair of operands, looked up rather than branched on.
+                Tri table[3][3];
+                for (int a = 0; a < 3; ++a) {
+                    for (int b = 0; b < 3; ++b) {
+                        const Tri x = static_cast<Tri>(a);
+                        const Tri y = static_cast<Tri>(b);
+                        table[a][b] = x == decisive || y == decisive           ? decisive
+                                      : x == Tri::Unknown || y == Tri::Unknown ? Tri::Unknown
+                                                                               : x;
+                    }
+                }
+                const Tri* other = next.data();
+                for (qsizetype r = 0; r < rows; ++r) {
+                    out[r] = table[static_cast<int>(out[r])][static_cast<int>(other[r])];
+                }
+            }
+            return;
+        }
+        case Node::Kind::Not:
+            evalRows(n.operands.front(), columns, rows, out);
+            for (qsizetype r = 0; r < rows; ++r) {
+                out[r] = out[r] == Tri::Unknown ? Tri::Unknown
+                                                : (out[r] == Tri::True ? Tri::False : Tri::True);
+            }
+            return;
+        case Node::Kind::IsNull:
+        case Node::Kind::Compare:
+            break;
+    }
+    if (n.kind == Node::Kind::Compare && n.mode == Mode::Constant) {
+        fill(n.constant);
+        return;
+    }
+    if (n.kind == Node::Kind::Compare && n.mode == Mode::Never) {
+        fill(Tri::Unknown);
+        return;
+    }
+    if (n.kind == Node::Kind::Compare && n.mode == Mode::Number) {
+        // A column in its own type compares its whole array at once.
+        columns[n.a.index]->compareNumbers(static_cast<int>(n.op), n.b.number,
+                                           reinterpret_cast<std::uint8_t*>(out));
+        return;
+    }
+    for (qsizetype r = 0; r < rows; ++r) {
+        out[r] = eval(index, RowCells(columns, r));
+    }
 }
 
 namespace {
@@ -605,8 +656,8 @@ FilterExpression::Tri FilterExpression::eval(int index, const RowCells& row) con
             return v == Tri::Unknown ? Tri::Unknown : (v == Tri::True ? Tri::False : Tri::True);
         }
         case Node::Kind::IsNull: {
-            const QVariant& v = n.a.isField ? row[n.a.index] : n.a.literal;
-            const bool null = !v.isValid() || v.isNull();
+            const bool null = n.a.isField ? row.isNull(n.a.index)
+                                          : !n.a.literal.isValid() || n.a.literal.isNull();
             return null != n.negated ? Tri::True : Tri::False;
         }
         case Node::Kind::Compare:
@@ -617,27 +668,13 @@ FilterExpression::Tri FilterExpression::eval(int index, const RowCells& row) con
 
 namespace {
 
-// Binary UTF-16 order, as QString's operators compare, inlined: names mostly differ in
-// their first characters, and the library call costs more than the comparison then.
-int compareText(const QString& x, const QString& y) {
-    const QChar* a = x.constData();
-    const QChar* b = y.constData();
-    const qsizetype n = std::min(x.size(), y.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        if (a[i] != b[i]) {
-            return a[i].unicode() < b[i].unicode() ? -1 : 1;
-        }
-    }
-    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
-}
-
-bool applyText(int op, const QString& x, const QString& y) {
-    if (op <= 1) {  // = and <> need no order
-        const bool equal = x.size() == y.size() && compareText(x, y) == 0;
-        return op == 0 ? equal : !equal;
-    }
-    const int c = compareText(x, y);
+// The comparison's answer from the order of its two sides (< 0, 0, > 0).
+bool applyOrder(int op, int c) {
     switch (op) {
+        case 0:
+            return c == 0;
+        case 1:
+            return c != 0;
         case 2:
             return c < 0;
         case 3:
@@ -647,6 +684,10 @@ bool applyText(int op, const QString& x, const QString& y) {
         default:
             return c >= 0;
     }
+}
+
+bool applyText(int op, const QString& x, const QString& y) {
+    return applyOrder(op, compareUtf16(x, y));
 }
 
 template <typename T>
@@ -678,32 +719,30 @@ FilterExpression::Tri FilterExpression::compare(const Node& n, const RowCells& r
         return Tri::Unknown;
     }
     if (n.mode == Mode::Generic) {
-        const QVariant& x = n.a.isField ? row[n.a.index] : n.a.literal;
-        const QVariant& y = n.b.isField ? row[n.b.index] : n.b.literal;
+        const QVariant x = n.a.isField ? row[n.a.index] : n.a.literal;
+        const QVariant y = n.b.isField ? row[n.b.index] : n.b.literal;
         return compareGeneric(x, y, n.op);
     }
-    const QVariant& x = row[n.a.index];
-    if (x.isNull()) {
+    const int column = n.a.index;
+    if (row.isNull(column)) {
         return Tri::Unknown;
     }
     switch (n.mode) {
         case Mode::Number: {
             double value = 0;
-            if (!numberOf(x, value) || std::isnan(value)) {
+            if (!row.number(column, value) || std::isnan(value)) {
                 return Tri::Unknown;
             }
             return apply(op, value, n.b.number) ? Tri::True : Tri::False;
         }
         case Mode::String: {
-            if (x.typeId() == QMetaType::QString) {
-                const QString& s = *static_cast<const QString*>(x.constData());
-                const QString& t = *static_cast<const QString*>(n.b.literal.constData());
-                return applyText(op, s, t) ? Tri::True : Tri::False;
+            if (row.isText(column)) {
+                return applyOrder(op, row.compareText(column, n.b.text)) ? Tri::True : Tri::False;
             }
-            return compareGeneric(x, n.b.literal, n.op);
+            return compareGeneric(row[column], n.b.literal, n.op);
         }
         case Mode::DateTime: {
-            const QDateTime when = dateTimeOf(x);
+            const QDateTime when = dateTimeOf(row[column]);
             if (!when.isValid()) {
                 return Tri::Unknown;
             }

@@ -9,10 +9,13 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "FieldType.h"
+#include "LocalColumn.h"
 #include "RowCells.h"
 
 namespace db {
@@ -34,6 +37,10 @@ public:
 
     // A row whose cells are laid out by the indexes given to bind().
     bool matches(const RowCells& row) const;
+    // Every row of the columns at once, a comparison at a time over whole columns:
+    // out[r] is non-zero when row r matches, as matches() would say.
+    void matchRows(const std::unique_ptr<LocalColumn>* columns, qsizetype rows,
+                   std::vector<std::uint8_t>& out) const;
 
     // The expression as parsed, in one canonical form: fields plain or bracketed, operators
     // spaced, brackets only where precedence needs them, numbers in their shortest exact
@@ -56,6 +63,7 @@ private:
         QVariant literal;  // number (double), string, or null
         double number = 0;
         QDateTime when;
+        TextKey text;  // a text literal compared in text order
     };
 
     struct Node {
@@ -72,6 +80,8 @@ private:
     class Parser;
 
     Tri eval(int node, const RowCells& row) const;
+    void evalRows(int node, const std::unique_ptr<LocalColumn>* columns, qsizetype rows,
+                  Tri* out) const;
     void render(int node, QString& out) const;
     Tri compare(const Node& n, const RowCells& row) const;
     static Tri compareGeneric(const QVariant& x, const QVariant& y, Op op);

@@ -2,69 +2,86 @@
 #include "LocalRows.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace db {
 
 void LocalRows::start(int columns) {
+    start(std::vector<QMetaType>(static_cast<size_t>(std::max(columns, 0))));
+}
+
+void LocalRows::start(const std::vector<QMetaType>& types) {
     cancelEdit();
-    columns_.assign(static_cast<size_t>(std::max(columns, 0)), {});
+    columns_.clear();
+    columns_.reserve(types.size());
+    for (const QMetaType type : types) {
+        columns_.push_back(LocalColumn::make(type));
+    }
     rowCount_ = 0;
     view_.clear();
     current_ = -1;
     bof_ = eof_ = true;
-    syncColumnData();
 }
 
 void LocalRows::reserve(qsizetype rows) {
     for (auto& column : columns_) {
-        column.reserve(static_cast<size_t>(rows));
+        column->reserve(rows);
     }
 }
 
-void LocalRows::append(int column, QVariant value) {
-    columns_[static_cast<size_t>(column)].push_back(std::move(value));
+LocalColumn& LocalRows::columnFor(int column, const QVariant& value) {
+    auto& slot = columns_[static_cast<size_t>(column)];
+    const bool fits =
+        value.isNull() || !slot->metaType().isValid() || value.metaType() == slot->metaType();
+    if (!fits) {
+        slot = slot->variantCopy();
+    }
+    return *slot;
+}
+
+void LocalRows::append(int column, const QVariant& value) {
+    columnFor(column, value).append(value);
 }
 
 void LocalRows::finish() {
-    size_t rows = 0;
+    qsizetype rows = 0;
     for (const auto& column : columns_) {
-        rows = std::max(rows, column.size());
+        rows = std::max(rows, column->size());
     }
     for (auto& column : columns_) {
-        column.resize(rows);
+        column->resize(rows);
+        column->squeeze();
     }
     rowCount_ = static_cast<int>(rows);
-    syncColumnData();
     applyFilter();
 }
 
 void LocalRows::addColumns(int count) {
     for (int i = 0; i < count; ++i) {
-        columns_.emplace_back(static_cast<size_t>(rowCount_));
-    }
-    syncColumnData();
-}
-
-void LocalRows::syncColumnData() {
-    columnData_.resize(columns_.size());
-    for (size_t c = 0; c < columns_.size(); ++c) {
-        columnData_[c] = columns_[c].data();
+        columns_.push_back(LocalColumn::makeVariant());
+        columns_.back()->resize(rowCount_);
     }
 }
 
-const QVariant& LocalRows::cell(int storageRow, int column) const {
-    return columns_[static_cast<size_t>(column)][static_cast<size_t>(storageRow)];
+void LocalRows::setCell(int storageRow, int column, const QVariant& value) {
+    columnFor(column, value).set(storageRow, value);
 }
 
-void LocalRows::setCell(int storageRow, int column, QVariant value) {
-    columns_[static_cast<size_t>(column)][static_cast<size_t>(storageRow)] = std::move(value);
+void LocalRows::changeShownCells(int column, const LocalColumn::Change& change) {
+    const qsizetype count = static_cast<qsizetype>(view_.size());
+    const qsizetype done =
+        columns_[static_cast<size_t>(column)]->changeRows(view_.data(), count, change);
+    // A value of another type: the rest go one by one, the column turning generic.
+    for (qsizetype i = done; i < count; ++i) {
+        const int row = view_[static_cast<size_t>(i)];
+        setCell(row, column, change(cell(row, column)));
+    }
 }
 
 void LocalRows::removeRow(int storageRow) {
     for (auto& column : columns_) {
-        column.erase(column.begin() + storageRow);
+        column->erase(storageRow);
     }
-    syncColumnData();
     --rowCount_;
     std::vector<int> next;
     next.reserve(view_.size());
@@ -93,12 +110,21 @@ bool LocalRows::passes(int storageRow) const {
 void LocalRows::applyFilter() {
     view_.clear();
     view_.reserve(static_cast<size_t>(rowCount_));
-    const bool active = filtered_ && !filter_.isEmpty();
-    const QVariant* const* columns = columnData_.data();
-    for (int r = 0; r < rowCount_; ++r) {
-        if (!active || filter_.matches(RowCells(columns, r))) {
-            view_.push_back(r);
+    if (filtered_ && !filter_.isEmpty()) {
+        std::vector<std::uint8_t> matches;
+        filter_.matchRows(columns_.data(), rowCount_, matches);
+        // Without a branch a row: which rows pass is what a filter cannot predict.
+        view_.resize(static_cast<size_t>(rowCount_));
+        const std::uint8_t* match = matches.data();
+        size_t shown = 0;
+        for (int r = 0; r < rowCount_; ++r) {
+            view_[shown] = r;
+            shown += match[r];
         }
+        view_.resize(shown);
+    } else {
+        view_.resize(static_cast<size_t>(rowCount_));
+        std::iota(view_.begin(), view_.end(), 0);
     }
     current_ = view_.empty() ? -1 : 0;
     bof_ = true;
@@ -110,10 +136,9 @@ int LocalRows::shownRowOf(int storageRow) const {
     return at == view_.end() ? -1 : static_cast<int>(at - view_.begin());
 }
 
-const QVariant& LocalRows::value(int shownRow, int column) const {
-    static const QVariant none;
+QVariant LocalRows::value(int shownRow, int column) const {
     if (shownRow < 0 || shownRow >= shownCount() || column < 0 || column >= columnCount()) {
-        return none;
+        return QVariant();
     }
     if (editing_ && shownRow == current_) {
         return editBuffer_[static_cast<size_t>(column)];
@@ -136,11 +161,7 @@ void LocalRows::beginEdit() {
     editBuffer_.clear();
     editBuffer_.reserve(columns_.size());
     for (const auto& column : columns_) {
-        editBuffer_.push_back(column[static_cast<size_t>(storage)]);
-    }
-    editData_.clear();
-    for (const QVariant& c : editBuffer_) {
-        editData_.push_back(&c);
+        editBuffer_.push_back(column->value(storage));
     }
     editing_ = true;
 }
@@ -151,14 +172,13 @@ void LocalRows::setEditValue(int column, QVariant value) {
 
 void LocalRows::cancelEdit() {
     editBuffer_.clear();
-    editData_.clear();
     editing_ = false;
 }
 
 int LocalRows::postEdit() {
     const int storage = storageRowOf(current_);
     for (size_t c = 0; c < columns_.size(); ++c) {
-        columns_[c][static_cast<size_t>(storage)] = std::move(editBuffer_[c]);
+        setCell(storage, static_cast<int>(c), editBuffer_[c]);
     }
     cancelEdit();
     return storage;

@@ -1,13 +1,17 @@
-// The local rows of a query without the query: storage column by column, the rows shown
-// (those passing the local filter, in order), the current row, the pending edit of it and
-// the filter in force. No server and no signals: the query tells the grids what changed.
+// The local rows of a query without the query: storage column by column, each column in the
+// form of its type (LocalColumn), the rows shown (those passing the local filter, in order),
+// the current row, the pending edit of it and the filter in force. No server and no signals:
+// the query tells the grids what changed. Dropping the rows frees a few blocks per column.
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 #include "FilterExpression.h"
+#include "LocalColumn.h"
 #include "RowCells.h"
 
 namespace db {
@@ -15,10 +19,15 @@ namespace db {
 class LocalRows {
 public:
     // --- filling: a loader starts, reserves, appends cells column by column, finishes ----
-    // Drops every row and sets the number of columns; the filter stays.
+    // Drops every row and sets the columns: generic cells, or one column per type (typed
+    // loaders then append to column(c) directly). The filter stays.
     void start(int columns);
+    void start(const std::vector<QMetaType>& types);
     void reserve(qsizetype rows);
-    void append(int column, QVariant value);
+    // A value the column cannot hold in its type turns the column into generic cells.
+    void append(int column, const QVariant& value);
+    LocalColumn& column(int column) { return *columns_[static_cast<size_t>(column)]; }
+    const LocalColumn& column(int column) const { return *columns_[static_cast<size_t>(column)]; }
     // The longest column sets the row count; shorter ones (calculated fields) get nulls.
     // Every row is shown again under the filter in force, the first one current.
     void finish();
@@ -28,9 +37,13 @@ public:
 
     int columnCount() const { return static_cast<int>(columns_.size()); }
     int rowCount() const { return rowCount_; }
-    const QVariant& cell(int storageRow, int column) const;
-    void setCell(int storageRow, int column, QVariant value);
-    RowCells row(int storageRow) const { return RowCells(columnData_.data(), storageRow); }
+    QVariant cell(int storageRow, int column) const {
+        return columns_[static_cast<size_t>(column)]->value(storageRow);
+    }
+    void setCell(int storageRow, int column, const QVariant& value);
+    // Changes one column of every row shown, as setCell a row would.
+    void changeShownCells(int column, const LocalColumn::Change& change);
+    RowCells row(int storageRow) const { return RowCells(columns_.data(), storageRow); }
     // Takes a row out of the storage and out of the rows shown.
     void removeRow(int storageRow);
 
@@ -50,7 +63,7 @@ public:
     int storageRowOf(int shownRow) const { return view_[static_cast<size_t>(shownRow)]; }
     int shownRowOf(int storageRow) const;  // -1: not shown
     // A value of a shown row; the edit buffer for the current row while editing.
-    const QVariant& value(int shownRow, int column) const;
+    QVariant value(int shownRow, int column) const;
     int current() const { return current_; }
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
@@ -65,16 +78,16 @@ public:
     bool editing() const { return editing_; }
     void beginEdit();
     void setEditValue(int column, QVariant value);
-    RowCells editCells() const { return RowCells(editData_.data(), 0); }
+    RowCells editCells() const { return RowCells(editBuffer_.data()); }
     void cancelEdit();
     // Writes the buffer into its row and gives that storage row.
     int postEdit();
 
 private:
-    void syncColumnData();
+    // The column of a value it cannot hold as its type becomes generic cells.
+    LocalColumn& columnFor(int column, const QVariant& value);
 
-    std::vector<std::vector<QVariant>> columns_;  // one block per column
-    std::vector<const QVariant*> columnData_;     // their starts, for RowCells
+    std::vector<std::unique_ptr<LocalColumn>> columns_;
     int rowCount_ = 0;
     std::vector<int> view_;  // storage rows shown, in order
     int current_ = -1;
@@ -83,7 +96,6 @@ private:
 
     bool editing_ = false;
     std::vector<QVariant> editBuffer_;
-    std::vector<const QVariant*> editData_;  // the buffer as a row of one-cell columns
 
     QString filterText_;
     FilterExpression filter_;

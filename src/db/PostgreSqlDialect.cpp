@@ -14,6 +14,7 @@
 #include "PgClientPaths.h"
 #include "PgConnectProbe.h"
 #include "PgConnectTarget.h"
+#include "PgRowFetch.h"
 #include "PgServiceFile.h"
 #include "ScramVerifier.h"
 #include "lang/Format.h"
@@ -236,6 +237,10 @@ bool PostgreSqlDialect::connectionLost(const QSqlError& error, const QSqlDatabas
     const QString state = error.nativeErrorCode();
     return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
            state == QLatin1String("57P02");
+}
+
+const RowFetch& PostgreSqlDialect::rowFetch() const {
+    return pgRowFetch();
 }
 
 bool PostgreSqlDialect::isPrivilegeError(const Error& error) const {

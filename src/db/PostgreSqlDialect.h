@@ -21,6 +21,7 @@ public:
 
     bool isPlainIdentifier(QStringView name) const override;
     QString fieldName(const QString& columnName) const override;
+    const RowFetch& rowFetch() const override;
     QString columnReference(const QString& columnName) const override;
 
     QString callText(const CallSpec& call) const override;

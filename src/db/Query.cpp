@@ -223,43 +223,12 @@ void Query::refresh() {
 
 void Query::load(bool keepPosition) {
     Session& s = connectedSession();
-    const Statement st = statement(s, expandedSql(s));
-    QSqlQuery q = s.execute(st.text, bindsFor(st.names, false), ErrorContext::Query, true);
-    if (!q.isSelect()) {
-        s.raise(Error(ora::kNone, QStringLiteral("%1 returns no rows").arg(describe())));
-    }
-    const QSqlRecord record = q.record();
-    const QStringList names = resultFieldNames(record, s.dialect());
-    std::vector<Column> columns;
-    for (int i = 0; i < record.count(); ++i) {
-        const QSqlField column = record.field(i);
-        const FieldType type = fieldTypeOf(column.metaType());
-        columns.push_back(Column{
-            names[i], type, type == FieldType::String && column.length() > 0 ? column.length() : 0,
-            column.name()});
-    }
-    const int keep = keepPosition ? rows_.current() : -1;
-    LocalRows fetched;
-    fetched.start(record.count());
-    if (q.size() > 0) {
-        fetched.reserve(q.size());
-    }
-    while (q.next()) {
-        for (int c = 0; c < record.count(); ++c) {
-            fetched.append(c, q.value(c));
-        }
-    }
-    if (q.lastError().isValid()) {
-        {
-            ResetGuard guard(*this);
-            clearRows();
-            active_ = false;
-            state_ = State::Inactive;
-        }
-        s.fail(q.lastError(), ErrorContext::Query);
-    }
-    fetched.finish();
-    install(columns, std::move(fetched), keep);
+    const FetchRequest request{expandedSql(s),
+                               [this](const QStringList& names) { return bindsFor(names, false); },
+                               describe()};
+    // The rows arrive apart from the ones shown: a failure leaves those as they were.
+    FetchedRows fetched = s.dialect().rowFetch().fetch(s, request);
+    install(fetched.columns, std::move(fetched.rows), keepPosition ? rows_.current() : -1);
 }
 
 void Query::openRows(const std::vector<Column>& columns, LocalRows rows) {
@@ -297,20 +266,6 @@ void Query::install(const std::vector<Column>& columns, LocalRows&& rows, int ke
     rows_.applyFilter();
     rows_.setCurrent(isEmpty() ? -1 : std::clamp(keep, 0, recordCount() - 1));
     rows_.setBof(rows_.current() <= 0);
-}
-
-QStringList Query::resultFieldNames(const QSqlRecord& record, const Dialect& dialect) {
-    QStringList names;
-    for (int i = 0; i < record.count(); ++i) {
-        const QString base = dialect.fieldName(record.fieldName(i));
-        QString name = base;
-        // Two columns of one name: the second becomes NAME_1, as the grids know it.
-        for (int n = 1; names.contains(name, Qt::CaseInsensitive); ++n) {
-            name = base + QStringLiteral("_%1").arg(n);
-        }
-        names.append(name);
-    }
-    return names;
 }
 
 void Query::setupFields(const std::vector<Column>& columns) {
@@ -521,7 +476,7 @@ void Query::fieldLayoutChanged(bool columns) {
 
 // --- rows --------------------------------------------------------------------------------
 
-const QVariant& Query::value(int row, int fieldIndex) const {
+QVariant Query::value(int row, int fieldIndex) const {
     return rows_.value(row, fieldIndex);
 }
 
@@ -751,7 +706,7 @@ void Query::post() {
     }
 }
 
-const QVariant& Query::storedValue(int storageRow, int fieldIndex) const {
+QVariant Query::storedValue(int storageRow, int fieldIndex) const {
     if (storageRow < 0 || storageRow >= totalRecordCount() || fieldIndex < 0 ||
         fieldIndex >= fieldCount()) {
         throw Error(ora::kNone, QStringLiteral("%1: no stored row %2, field %3")
@@ -772,13 +727,9 @@ void Query::changeShownRows(int fieldIndex,
     post();
     ResetGuard guard(*this);
     const int currentStorage = rows_.current() >= 0 ? rows_.storageRowOf(rows_.current()) : -1;
-    const bool calculated = dataColumns_ < fieldCount();
-    for (int row = 0; row < recordCount(); ++row) {
-        const int storage = rows_.storageRowOf(row);
-        rows_.setCell(storage, fieldIndex, change(rows_.cell(storage, fieldIndex)));
-        if (calculated) {
-            computeCalculated(storage);
-        }
+    rows_.changeShownCells(fieldIndex, change);
+    for (int row = 0; dataColumns_ < fieldCount() && row < recordCount(); ++row) {
+        computeCalculated(rows_.storageRowOf(row));
     }
     rows_.applyFilter();
     const int at = rows_.shownRowOf(currentStorage);
@@ -865,7 +816,11 @@ void Query::refreshRecord() {
     const QSqlRecord rec = q.record();
     // By the names the fields got when the query opened, so that columns of one name
     // (NAME, NAME_1) each get their own value.
-    const QStringList names = resultFieldNames(rec, dialect);
+    QStringList sourceNames;
+    for (int c = 0; c < rec.count(); ++c) {
+        sourceNames.append(rec.fieldName(c));
+    }
+    const QStringList names = RowFetch::resultFieldNames(sourceNames, dialect);
     for (int c = 0; c < rec.count(); ++c) {
         const int index = fieldIndex(names.at(c));
         if (index >= 0 && index < dataColumns_) {

@@ -18,6 +18,7 @@
 #include "MacroList.h"
 #include "ParamList.h"
 #include "Record.h"
+#include "RowFetch.h"
 #include "SqlScanner.h"
 
 class QSqlQuery;
@@ -90,12 +91,7 @@ public:
     int execute();
     // Opens on rows the program filled instead of the server's: one field per column, of
     // the type given; declared and calculated fields as on any open.
-    struct Column {
-        QString name;
-        FieldType type = FieldType::Unknown;
-        int size = 0;        // of a text, in characters (0: unknown)
-        QString sourceName;  // as the server names it (empty: the name)
-    };
+    using Column = ResultColumn;
     void openRows(const std::vector<Column>& columns, LocalRows rows);
     // Lets the server check the text without running it.
     void prepare();
@@ -124,8 +120,8 @@ public:
     int totalRecordCount() const { return rows_.rowCount(); }
     // A value of a local row counted among all of them (0 .. totalRecordCount() - 1),
     // whether it passes the filter or not.
-    const QVariant& storedValue(int storageRow, int fieldIndex) const;
-    const QVariant& value(int row, int fieldIndex) const;
+    QVariant storedValue(int storageRow, int fieldIndex) const;
+    QVariant value(int row, int fieldIndex) const;
     QVariant value(const QString& fieldName) const;  // of the current row
     Record record(int row) const;
 
@@ -217,7 +213,6 @@ private:
     // Puts filled rows in force under one reset: fields, calculated values, filter, position.
     void install(const std::vector<Column>& columns, LocalRows&& rows, int keep);
     void setupFields(const std::vector<Column>& columns);
-    static QStringList resultFieldNames(const QSqlRecord& record, const Dialect& dialect);
     FilterExpression boundFilter(const QString& text) const;
     // Puts another filter in force over the local rows: one reset, the first row current.
     void refilter(FilterExpression bound, const std::function<void(FilterExpression)>& change);

@@ -6,7 +6,7 @@
 
 namespace db {
 
-const QVariant& Record::value(const QString& fieldName) const {
+QVariant Record::value(const QString& fieldName) const {
     const int index = query_.fieldIndex(fieldName);
     if (index < 0) {
         throw Error(ora::kInvalidIdentifier,

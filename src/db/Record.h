@@ -15,9 +15,9 @@ public:
     Record(const Query& query, RowCells cells) : query_(query), cells_(cells) {}
 
     const Query& query() const { return query_; }
-    const QVariant& value(int fieldIndex) const { return cells_[fieldIndex]; }
+    QVariant value(int fieldIndex) const { return cells_[fieldIndex]; }
     // Throws db::Error when the query has no such field.
-    const QVariant& value(const QString& fieldName) const;
+    QVariant value(const QString& fieldName) const;
 
 private:
     const Query& query_;

@@ -141,7 +141,7 @@ QString SqlScanner::expandMacros(QStringView sql,
     return out;
 }
 
-SqlScanner::Bound SqlScanner::bindParameters(QStringView sql) const {
+SqlScanner::Bound SqlScanner::bindParameters(QStringView sql, Placeholders style) const {
     Bound bound;
     bound.text.reserve(sql.size());
     for (qsizetype i = 0; i < sql.size();) {
@@ -158,7 +158,11 @@ SqlScanner::Bound SqlScanner::bindParameters(QStringView sql) const {
         if (parameterAt(sql, i)) {
             const qsizetype end = nameEnd(sql, i + 1);
             bound.names.append(sql.mid(i + 1, end - i - 1).toString());
-            bound.text.append(u'?');
+            if (style == Placeholders::Numbered) {
+                bound.text.append(u'$').append(QString::number(bound.names.size()));
+            } else {
+                bound.text.append(u'?');
+            }
             i = end;
             continue;
         }

@@ -22,10 +22,12 @@ public:
                          const std::function<QString(const QString&)>& expansion) const;
 
     struct Bound {
-        QString text;       // placeholders "?" in place of the names, comments removed
+        QString text;       // placeholders in place of the names, comments removed
         QStringList names;  // the parameter of each placeholder, in order (repeats allowed)
     };
-    Bound bindParameters(QStringView sql) const;
+    // "?" for the drivers; numbered "$1", "$2" ... for the server's own protocol.
+    enum class Placeholders { Question, Numbered };
+    Bound bindParameters(QStringView sql, Placeholders style = Placeholders::Question) const;
     // Names of the ":name" parameters, in order of first appearance, each once.
     QStringList parameterNames(QStringView sql) const;
 

@@ -25,9 +25,13 @@ QString scheme() {
     return c.schemes.isEmpty() ? QStringLiteral("VARDOMEX5") : c.schemes.first();
 }
 
-std::unique_ptr<db::Session> connect(const QString& user, const QString& password) {
+std::unique_ptr<db::Session> connect(const QString& user, const QString& password,
+                                     const QString& database) {
     auto session = std::make_unique<db::Session>();
-    session->setServer(serverName());
+    const auto& c = kvrtest::TestCluster::get();
+    session->setServer(database.isEmpty()
+                           ? serverName()
+                           : QStringLiteral("%1:%2/%3").arg(c.host).arg(c.port).arg(database));
     session->setUserName(user);
     session->setPassword(password);
     session->connect();

@@ -13,7 +13,9 @@ namespace dbtest {
 QString serverName();
 QString scheme();  // the first installed scheme ("VARDOMEX5")
 
-std::unique_ptr<db::Session> connect(const QString& user, const QString& password);
+// To the test database, or another one of the cluster.
+std::unique_ptr<db::Session> connect(const QString& user, const QString& password,
+                                     const QString& database = QString());
 std::unique_ptr<db::Session> operatorSession();
 std::unique_ptr<db::Session> superSession();
 

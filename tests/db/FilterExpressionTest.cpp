@@ -9,6 +9,7 @@
 #include "QtPrinters.h"
 #include "db/Error.h"
 #include "db/FilterExpression.h"
+#include "db/LocalRows.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 
@@ -35,6 +36,22 @@ struct Row {
     QVariant who, lnr, udalena, rcheck, type, name, code, date, mark;
     std::vector<QVariant> cells() const {
         return {who, lnr, udalena, rcheck, type, name, code, date, mark};
+    }
+    // The same row as fetched: each column in the storage of its type (a null in a column
+    // of the field's type).
+    db::LocalRows stored() const {
+        const auto values = cells();
+        std::vector<QMetaType> types;
+        for (size_t c = 0; c < values.size(); ++c) {
+            types.push_back(values[c].isValid() ? values[c].metaType() : db::metaTypeOf(kTypes[c]));
+        }
+        db::LocalRows rows;
+        rows.start(types);
+        for (size_t c = 0; c < values.size(); ++c) {
+            rows.append(static_cast<int>(c), values[c]);
+        }
+        rows.finish();
+        return rows;
     }
 };
 
@@ -64,11 +81,13 @@ TEST_P(FilterMatchTest, Matches) {
     const MatchCase& c = GetParam();
     const FilterExpression e = compile(QString::fromUtf8(c.filter));
     const auto cells = c.row.cells();
-    std::vector<const QVariant*> columns;  // each cell its own one-row column
-    for (const QVariant& cell : cells) {
-        columns.push_back(&cell);
-    }
-    EXPECT_EQ(e.matches(db::RowCells(columns.data(), 0)), c.expected) << c.filter;
+    EXPECT_EQ(e.matches(db::RowCells(cells.data())), c.expected) << c.filter << " (values)";
+    db::LocalRows stored = c.row.stored();
+    EXPECT_EQ(e.matches(stored.row(0)), c.expected) << c.filter << " (typed columns)";
+    // The whole-column pass the rows shown come from.
+    stored.setFiltered(true, e);
+    stored.applyFilter();
+    EXPECT_EQ(stored.shownCount() == 1, c.expected) << c.filter << " (column by column)";
 }
 
 Row withMark(const char* mark) {
@@ -146,11 +165,7 @@ TEST(FilterDepth, NestingIsLimitedAndChainsAreNot) {
     const int limit = FilterExpression::kMaxDepth;
     const Row r = row(1.0, 0.0);
     const auto cells = r.cells();
-    std::vector<const QVariant*> columns;
-    for (const QVariant& cell : cells) {
-        columns.push_back(&cell);
-    }
-    const db::RowCells one(columns.data(), 0);
+    const db::RowCells one(cells.data());
     const struct {
         QString filter;
         bool accepted;

@@ -1,0 +1,14 @@
+// Without libpq in the build the PostgreSQL dialect fetches through Qt SQL.
+#include "PgRowFetch.h"
+
+namespace db {
+
+bool fetchesThroughLibpq(const Session&) {
+    return false;
+}
+
+const RowFetch& pgRowFetch() {
+    return RowFetch::generic();
+}
+
+}  // namespace db
