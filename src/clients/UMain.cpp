@@ -517,14 +517,19 @@ void TfrmMain::rgSrcClick() {
     if (!FClientQuery) {
         return;
     }
-    FClientQuery->setFiltered(false);
     const int source = rgSrc->itemIndex();
-    FClientQuery->setFilter(
+    const QString filter =
         app::ClientListFilter(rgClientsType->itemIndex(),
                               source == srcOC || source == srcLNR
                                   ? QStringLiteral("CLIENT_LNR = %1").arg(source == srcLNR ? 1 : 0)
                                   : QString(),
-                              rgState->itemIndex(), rgChecks->itemIndex()));
+                              rgState->itemIndex(), rgChecks->itemIndex());
+    // A filtered query takes another filter in one pass over the rows; the same one is put
+    // in force again, the first row current, as a click always did.
+    if (FClientQuery->filtered() && FClientQuery->filter() == filter) {
+        FClientQuery->setFiltered(false);
+    }
+    FClientQuery->setFilter(filter);
     FClientQuery->setFiltered(true);
 }
 
