@@ -382,20 +382,45 @@ void TypedColumn<T>::compareNumbers(int op, double number, std::uint8_t* out) co
 
 template <typename T>
 qsizetype TypedColumn<T>::changeRows(const int* rows, qsizetype count, const Change& change) {
-    // The same as a set() a row, without the calls: marking a long list changes every row.
+    // The change is a function of the old value, and a column of marks holds two values:
+    // the answers for the last few values are kept, so most rows cost no QVariant at all.
+    struct Answer {
+        bool wasNull;
+        Stored was;
+        bool null;
+        Stored value;
+    };
+    Answer answers[4];
+    int known = 0;
     const QMetaType type = QMetaType::fromType<T>();
     for (qsizetype i = 0; i < count; ++i) {
         const auto r = static_cast<size_t>(rows[i]);
         const bool wasNull = nulls_.test(rows[i]);
-        const QVariant next = change(wasNull ? QVariant(type) : QVariant(T(values_[r])));
-        if (next.metaType() == type && !next.isNull()) {
-            values_[r] = Stored(*static_cast<const T*>(next.constData()));
-            if (wasNull) {
-                nulls_.set(rows[i], false);
+        const Answer* answer = nullptr;
+        for (int k = 0; k < known && !answer; ++k) {
+            if (answers[k].wasNull == wasNull && (wasNull || answers[k].was == values_[r])) {
+                answer = &answers[k];
             }
-        } else if (!set(rows[i], next)) {
-            return i;
         }
+        if (!answer) {
+            const QVariant next = change(wasNull ? QVariant(type) : QVariant(T(values_[r])));
+            const bool null = !next.isValid() || next.isNull();
+            if (!null && next.metaType() != type) {
+                return i;
+            }
+            const Answer made{wasNull, values_[r], null,
+                              null ? Stored() : Stored(*static_cast<const T*>(next.constData()))};
+            if (known < 4) {
+                answers[known++] = made;
+            }
+            nulls_.set(rows[i], made.null);
+            values_[r] = made.value;
+            continue;
+        }
+        if (answer->null != wasNull) {
+            nulls_.set(rows[i], answer->null);
+        }
+        values_[r] = answer->value;
     }
     return count;
 }

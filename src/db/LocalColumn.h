@@ -57,9 +57,9 @@ public:
     // A whole column against a number: out[r] is 0 (false), 1 (true) or 2 (unknown: a null
     // or no number) for "cell op number", op 0 =, 1 <>, 2 <, 3 >, 4 <=, 5 >=.
     virtual void compareNumbers(int op, double number, std::uint8_t* out) const;
-    // Changes the cells of the rows given, in that order, to what the function makes of each;
-    // stops before the first new value the column cannot hold as its type. Gives the number
-    // of rows changed.
+    // Changes the cells of the rows given, in that order, to what the function makes of each
+    // old value (asked once for many rows of one value); stops before the first new value
+    // the column cannot hold as its type. Gives the number of rows changed.
     using Change = std::function<QVariant(const QVariant&)>;
     virtual qsizetype changeRows(const int* rows, qsizetype count, const Change& change);
 

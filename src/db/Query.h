@@ -149,6 +149,8 @@ public:
     // Changes one field of every row shown, in the local rows only, as an edit and post of
     // each row would, but in one pass: the rows are filtered again once and a grid resets
     // once. The current row stays on its row while that is still shown, else goes first.
+    // The change is a function of the old value alone; it may be asked once for many rows
+    // of the same value.
     void changeShownRows(int fieldIndex, const std::function<QVariant(const QVariant&)>& change);
     // Removes the current row from the local rows; false when the before-delete handler
     // aborted (db::Abort).

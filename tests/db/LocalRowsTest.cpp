@@ -189,4 +189,123 @@ TEST_F(LocalModel, ARowLeavingUnderEnabledControlsIsRemovedFromTheModel) {
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+// --- the typed columns ----------------------------------------------------------------
+
+// Rows of one typed column, filled through QVariants as the generic fetch fills them.
+db::LocalRows typedColumn(QMetaType type, const QVariantList& values) {
+    db::LocalRows rows;
+    rows.start({type});
+    for (const QVariant& v : values) {
+        rows.append(0, v);
+    }
+    rows.finish();
+    return rows;
+}
+
+QVariantList column(const db::LocalRows& rows) {
+    QVariantList values;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        values << rows.cell(r, 0);
+    }
+    return values;
+}
+
+TEST(TypedColumns, NullsAndValuesSurviveEditsRemovalsAndChanges) {
+    const QMetaType integer = QMetaType::fromType<int>();
+    const QVariant null(integer);
+    db::LocalRows rows = typedColumn(integer, {1, null, 0, 1, null});
+    EXPECT_EQ(column(rows), (QVariantList{1, null, 0, 1, null}));
+    EXPECT_EQ(rows.cell(1, 0).metaType(), integer) << "a null keeps the column's type";
+
+    // The null masks move with the rows, and a row appended after a removed null is not null.
+    rows.removeRow(1);
+    rows.setCell(3, 0, 7);
+    rows.setCell(0, 0, null);
+    EXPECT_EQ(column(rows), (QVariantList{null, 0, 1, 7}));
+
+    // Every shown row changed by the value it had: nulls and numbers alike.
+    rows.changeShownCells(0, [&](const QVariant& v) {
+        return v.isNull() ? QVariant(5) : QVariant(v.toInt() == 0 ? 1 : 0);
+    });
+    EXPECT_EQ(column(rows), (QVariantList{5, 1, 0, 0}));
+
+    // A value of another type turns the column into generic cells, keeping the others.
+    rows.changeShownCells(0, [](const QVariant& v) {
+        return v.toInt() == 1 ? QVariant(QStringLiteral("one")) : QVariant(v.toInt() + 1);
+    });
+    EXPECT_EQ(column(rows), (QVariantList{6, QStringLiteral("one"), 1, 1}));
+    rows.setCell(0, 0, 2.5);
+    EXPECT_EQ(rows.cell(0, 0), QVariant(2.5));
+}
+
+// Texts in an arena, compared in UTF-16 order as QString compares them, whatever the
+// characters: code point order differs from it past U+FFFF against U+E000 to U+FFFF.
+TEST(TypedColumns, TextsCompareAsQStringDoes) {
+    const QStringList texts = {"",
+                               "a",
+                               "ab",
+                               "b",
+                               "Яблоко",
+                               "яблоко",
+                               "Ё",
+                               QString(QChar(0xE000)),
+                               QString(QChar(0xFFFD)),
+                               QString::fromUcs4(U"𝄞"),
+                               QString::fromUcs4(U"x😀"),
+                               QStringLiteral("x") + QChar(0xFF01)};
+    QVariantList values;
+    for (const QString& t : texts) {
+        values << t;
+    }
+    const db::LocalRows rows = typedColumn(QMetaType::fromType<QString>(), values);
+    for (int r = 0; r < texts.size(); ++r) {
+        EXPECT_EQ(rows.cell(r, 0).toString(), texts[r]);
+        for (const QString& other : texts) {
+            const int want = QString::compare(texts[r], other);
+            const int got = rows.column(0).compareText(r, db::TextKey(other));
+            EXPECT_EQ(got < 0, want < 0) << texts[r].toStdString() << " / " << other.toStdString();
+            EXPECT_EQ(got == 0, want == 0) << texts[r].toStdString() << " / " << other.toStdString();
+        }
+    }
+}
+
+TEST(TypedColumns, RecurringTextsAreKeptOnce) {
+    const QMetaType text = QMetaType::fromType<QString>();
+    QVariantList few;
+    QVariantList many;
+    for (int i = 0; i < 3000; ++i) {
+        few << QStringLiteral("Частное лицо %1").arg(i % 3);
+        many << QStringLiteral("Клиент %1").arg(i);
+    }
+    const db::LocalRows shared = typedColumn(text, few);
+    const db::LocalRows names = typedColumn(text, many);
+    const auto& sharedColumn = static_cast<const db::TextColumn&>(shared.column(0));
+    const auto& nameColumn = static_cast<const db::TextColumn&>(names.column(0));
+    EXPECT_LT(sharedColumn.arenaBytes(), 100) << "three texts, each once";
+    EXPECT_GT(nameColumn.arenaBytes(), 3000 * 10) << "every name its own";
+    EXPECT_EQ(column(shared), few);
+    EXPECT_EQ(column(names), many);
+}
+
+TEST(TypedColumns, Utf8IsCheckedAsTheServerChecksIt) {
+    const struct {
+        const char* bytes;
+        bool valid;
+    } cases[] = {
+        {"plain ascii, longer than eight", true},
+        {"\xd0\x96\xd1\x91", true},                 // Жё
+        {"\xef\xbf\xbd", true},                      // U+FFFD
+        {"\xf0\x9d\x84\x9e", true},                 // U+1D11E
+        {"caf\xe9", false},                           // Latin-1
+        {"\xc0\xaf", false},                          // overlong
+        {"\xed\xa0\x80", false},                     // a surrogate
+        {"\xf4\x90\x80\x80", false},                // past U+10FFFF
+        {"\xe2\x82", false},                          // cut short
+        {"eight ok\x80", false},                      // a lone continuation after a word
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(db::isValidUtf8(QByteArrayView(c.bytes)), c.valid) << c.bytes;
+    }
+}
+
 }  // namespace
