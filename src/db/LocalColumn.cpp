@@ -293,12 +293,6 @@ void TypedColumn<T>::erase(qsizetype row) {
 }
 
 template <typename T>
-void TypedColumn<T>::squeeze() {
-    values_.shrink_to_fit();
-    nulls_.squeeze();
-}
-
-template <typename T>
 void TypedColumn<T>::appendNull() {
     nulls_.set(size(), true);
     values_.emplace_back();
@@ -437,11 +431,6 @@ template class TypedColumn<QDateTime>;
 TextColumn::TextColumn() = default;
 TextColumn::~TextColumn() = default;
 
-void TextColumn::squeeze() {
-    cells_.shrink_to_fit();
-    shared_.squeeze();
-}
-
 const char* TextColumn::copyIntoArena(QByteArrayView utf8) {
     const qsizetype need = static_cast<qsizetype>(sizeof(std::uint32_t)) + utf8.size();
     if (need > room_) {
@@ -449,7 +438,8 @@ const char* TextColumn::copyIntoArena(QByteArrayView utf8) {
         // ask the allocator for every name.
         const qsizetype next = std::min(kLargestBlock, std::max(kFirstBlock, arenaBytes_ / 4));
         const qsizetype size = std::max(next, need);
-        blocks_.push_back(std::make_unique<char[]>(static_cast<size_t>(size)));
+        // Not zeroed: every byte is written before it is read.
+        blocks_.emplace_back(new char[static_cast<size_t>(size)]);
         free_ = blocks_.back().get();
         room_ = size;
     }

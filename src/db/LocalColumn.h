@@ -36,8 +36,6 @@ public:
     // Pads with nulls or cuts to the count.
     virtual void resize(qsizetype rows) = 0;
     virtual void erase(qsizetype row) = 0;
-    // Gives back unused capacity once filling is over.
-    virtual void squeeze() = 0;
 
     virtual bool isNull(qsizetype row) const = 0;
     virtual QVariant value(qsizetype row) const = 0;
@@ -85,7 +83,6 @@ public:
     void truncate(qsizetype rows);
     // Row goes; the rows after it move up (rows: the count before).
     void erase(qsizetype row, qsizetype rows);
-    void squeeze() { bits_.shrink_to_fit(); }
     bool any() const { return !bits_.empty(); }
 
 private:
@@ -101,7 +98,6 @@ public:
     void reserve(qsizetype rows) override { values_.reserve(static_cast<size_t>(rows)); }
     void resize(qsizetype rows) override;
     void erase(qsizetype row) override;
-    void squeeze() override;
 
     bool isNull(qsizetype row) const override { return nulls_.test(row); }
     QVariant value(qsizetype row) const override {
@@ -151,7 +147,6 @@ public:
     void erase(qsizetype row) override {
         cells_.erase(cells_.begin() + static_cast<std::ptrdiff_t>(row));
     }
-    void squeeze() override;
 
     bool isNull(qsizetype row) const override {
         return cells_[static_cast<size_t>(row)] == nullptr;
@@ -204,7 +199,6 @@ public:
     void erase(qsizetype row) override {
         cells_.erase(cells_.begin() + static_cast<std::ptrdiff_t>(row));
     }
-    void squeeze() override { cells_.shrink_to_fit(); }
 
     bool isNull(qsizetype row) const override;
     QVariant value(qsizetype row) const override { return cells_[static_cast<size_t>(row)]; }

@@ -50,7 +50,6 @@ void LocalRows::finish() {
     }
     for (auto& column : columns_) {
         column->resize(rows);
-        column->squeeze();
     }
     rowCount_ = static_cast<int>(rows);
     applyFilter();
