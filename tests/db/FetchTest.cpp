@@ -88,6 +88,7 @@ TEST(Fetch, LibpqGivesTheValuesOfTheDriver) {
         "'Infinity'::numeric",
         "true",
         "'Жёлтый ☃ 𝄞'::text",
+        "E'tab\\there, line\\nend\\r, back\\\\slash \\\\N, \\b\\f\\v'",
         "''::text",
         "'ab'::char(3)",
         "'x'::varchar(7)",

@@ -264,7 +264,8 @@ TEST(TypedColumns, TextsCompareAsQStringDoes) {
             const int want = QString::compare(texts[r], other);
             const int got = rows.column(0).compareText(r, db::TextKey(other));
             EXPECT_EQ(got < 0, want < 0) << texts[r].toStdString() << " / " << other.toStdString();
-            EXPECT_EQ(got == 0, want == 0) << texts[r].toStdString() << " / " << other.toStdString();
+            EXPECT_EQ(got == 0, want == 0)
+                << texts[r].toStdString() << " / " << other.toStdString();
         }
     }
 }
@@ -293,15 +294,15 @@ TEST(TypedColumns, Utf8IsCheckedAsTheServerChecksIt) {
         bool valid;
     } cases[] = {
         {"plain ascii, longer than eight", true},
-        {"\xd0\x96\xd1\x91", true},                 // Жё
-        {"\xef\xbf\xbd", true},                      // U+FFFD
-        {"\xf0\x9d\x84\x9e", true},                 // U+1D11E
-        {"caf\xe9", false},                           // Latin-1
-        {"\xc0\xaf", false},                          // overlong
-        {"\xed\xa0\x80", false},                     // a surrogate
-        {"\xf4\x90\x80\x80", false},                // past U+10FFFF
-        {"\xe2\x82", false},                          // cut short
-        {"eight ok\x80", false},                      // a lone continuation after a word
+        {"\xd0\x96\xd1\x91", true},   // Жё
+        {"\xef\xbf\xbd", true},       // U+FFFD
+        {"\xf0\x9d\x84\x9e", true},   // U+1D11E
+        {"caf\xe9", false},           // Latin-1
+        {"\xc0\xaf", false},          // overlong
+        {"\xed\xa0\x80", false},      // a surrogate
+        {"\xf4\x90\x80\x80", false},  // past U+10FFFF
+        {"\xe2\x82", false},          // cut short
+        {"eight ok\x80", false},      // a lone continuation after a word
     };
     for (const auto& c : cases) {
         EXPECT_EQ(db::isValidUtf8(QByteArrayView(c.bytes)), c.valid) << c.bytes;
