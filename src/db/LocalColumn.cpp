@@ -12,7 +12,7 @@ namespace {
 constexpr qsizetype kFirstBlock = 16 * 1024;
 constexpr qsizetype kLargestBlock = 1024 * 1024;
 // Past this many distinct texts a column is taken for one of names, and stops looking.
-constexpr qsizetype kMaxShared = 64;
+constexpr size_t kMaxShared = 32;
 
 // UTF-8 in the order of UTF-16 code units: byte order is code point order, which differs
 // from UTF-16 order only between characters past U+FFFF (surrogates, D800-DFFF) and those
@@ -459,13 +459,24 @@ const char* TextColumn::store(QByteArrayView utf8) {
     if (!sharing_) {
         return copyIntoArena(utf8);
     }
-    if (const auto found = shared_.constFind(utf8); found != shared_.constEnd()) {
-        return found.value();
+    // Few texts: a look at each costs less than a hash, the last one found first.
+    const auto same = [&](const char* cell) {
+        return lengthAt(cell) == static_cast<std::uint32_t>(utf8.size()) &&
+               (utf8.isEmpty() ||
+                std::memcmp(cell + sizeof(std::uint32_t), utf8.data(), size_t(utf8.size())) == 0);
+    };
+    if (lastShared_ < shared_.size() && same(shared_[lastShared_])) {
+        return shared_[lastShared_];
+    }
+    for (size_t i = 0; i < shared_.size(); ++i) {
+        if (same(shared_[i])) {
+            lastShared_ = i;
+            return shared_[i];
+        }
     }
     const char* cell = copyIntoArena(utf8);
     if (shared_.size() < kMaxShared) {
-        // The key views the arena's copy, which lives as long as the column.
-        shared_.insert(QByteArrayView(cell + sizeof(std::uint32_t), utf8.size()), cell);
+        shared_.push_back(cell);
     } else {
         sharing_ = false;
         shared_ = {};

@@ -5,7 +5,6 @@
 
 #include <QByteArrayView>
 #include <QDateTime>
-#include <QHash>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -176,7 +175,8 @@ private:
     qsizetype room_ = 0;
     qsizetype arenaBytes_ = 0;
     // The distinct texts seen so far, while there are few; dropped for good past the limit.
-    QHash<QByteArrayView, const char*> shared_;
+    std::vector<const char*> shared_;
+    size_t lastShared_ = 0;
     bool sharing_ = true;
 };
 

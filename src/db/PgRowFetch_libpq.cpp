@@ -342,7 +342,9 @@ public:
     void append(const PGresult* row) {
         for (int c = 0; c < static_cast<int>(sinks_.size()); ++c) {
             const ColumnSink& s = sinks_[static_cast<size_t>(c)];
-            if (PQgetisnull(row, 0, c)) {
+            // Only an empty cell may be a null: one call less for every other.
+            const int length = PQgetlength(row, 0, c);
+            if (length == 0 && PQgetisnull(row, 0, c)) {
                 // Generic cells keep the type of a null, as the driver gives it.
                 if (s.sink == Sink::Time || s.sink == Sink::Bytes) {
                     s.column->append(QVariant(metaTypeOf(s.sink)));
@@ -352,7 +354,6 @@ public:
                 continue;
             }
             const char* text = PQgetvalue(row, 0, c);
-            const int length = PQgetlength(row, 0, c);
             switch (s.sink) {
                 case Sink::Int:
                     static_cast<IntColumn*>(s.column)->appendValue(parseNumber<int>(text, length));
