@@ -690,24 +690,6 @@ bool applyText(int op, const QString& x, const QString& y) {
     return applyOrder(op, compareUtf16(x, y));
 }
 
-template <typename T>
-bool apply(int op, const T& x, const T& y) {
-    switch (op) {
-        case 0:
-            return x == y;
-        case 1:
-            return !(x == y);
-        case 2:
-            return x < y;
-        case 3:
-            return y < x;
-        case 4:
-            return !(y < x);
-        default:
-            return !(x < y);
-    }
-}
-
 }  // namespace
 
 FilterExpression::Tri FilterExpression::compare(const Node& n, const RowCells& row) const {
@@ -733,7 +715,7 @@ FilterExpression::Tri FilterExpression::compare(const Node& n, const RowCells& r
             if (!row.number(column, value) || std::isnan(value)) {
                 return Tri::Unknown;
             }
-            return apply(op, value, n.b.number) ? Tri::True : Tri::False;
+            return applyComparison(op, value, n.b.number) ? Tri::True : Tri::False;
         }
         case Mode::String: {
             if (row.isText(column)) {
@@ -746,7 +728,7 @@ FilterExpression::Tri FilterExpression::compare(const Node& n, const RowCells& r
             if (!when.isValid()) {
                 return Tri::Unknown;
             }
-            return apply(op, when, n.b.when) ? Tri::True : Tri::False;
+            return applyComparison(op, when, n.b.when) ? Tri::True : Tri::False;
         }
         case Mode::Generic:
         case Mode::Never:
@@ -768,7 +750,7 @@ FilterExpression::Tri FilterExpression::compareGeneric(const QVariant& x, const 
         if (!numberOf(x, a) || !numberOf(y, b)) {
             return Tri::Unknown;
         }
-        return apply(o, a, b) ? Tri::True : Tri::False;
+        return applyComparison(o, a, b) ? Tri::True : Tri::False;
     }
     if (isDateType(x) || isDateType(y)) {
         const QDateTime a = dateTimeOf(x);
@@ -776,7 +758,7 @@ FilterExpression::Tri FilterExpression::compareGeneric(const QVariant& x, const 
         if (!a.isValid() || !b.isValid()) {
             return Tri::Unknown;
         }
-        return apply(o, a, b) ? Tri::True : Tri::False;
+        return applyComparison(o, a, b) ? Tri::True : Tri::False;
     }
     return applyText(o, x.toString(), y.toString()) ? Tri::True : Tri::False;
 }

@@ -38,24 +38,6 @@ int compareUtf8AsUtf16(QByteArrayView x, QByteArrayView y) {
     return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
 }
 
-template <typename T>
-bool applyOp(int op, T x, T y) {
-    switch (op) {
-        case 0:
-            return x == y;
-        case 1:
-            return !(x == y);
-        case 2:
-            return x < y;
-        case 3:
-            return y < x;
-        case 4:
-            return !(y < x);
-        default:
-            return !(x < y);
-    }
-}
-
 // One comparison over a whole array; the operator is fixed outside the loop.
 template <typename Value, typename Compare>
 void compareAll(const std::vector<Value>& values, const NullMask& nulls, std::uint8_t* out,
@@ -193,7 +175,7 @@ void LocalColumn::compareNumbers(int op, double number, std::uint8_t* out) const
         double value = 0;
         out[r] = isNull(r) || !this->number(r, value) || std::isnan(value)
                      ? 2
-                     : (applyOp(op, value, number) ? 1 : 0);
+                     : (applyComparison(op, value, number) ? 1 : 0);
     }
 }
 
@@ -339,25 +321,30 @@ bool TypedColumn<T>::number(qsizetype row, double& out) const {
 template <typename T>
 void TypedColumn<T>::compareNumbers(int op, double number, std::uint8_t* out) const {
     if constexpr (std::is_arithmetic_v<T>) {
-        const auto as = [](Stored v) { return static_cast<double>(v); };
+        // The operator a constant of each loop, so that the loop holds no switch.
+        const auto against = [&](auto fixed) {
+            compareAll(values_, nulls_, out, [number](Stored v) {
+                return applyComparison(decltype(fixed)::value, static_cast<double>(v), number);
+            });
+        };
         switch (op) {
             case 0:
-                compareAll(values_, nulls_, out, [&](Stored v) { return as(v) == number; });
+                against(std::integral_constant<int, 0>());
                 break;
             case 1:
-                compareAll(values_, nulls_, out, [&](Stored v) { return !(as(v) == number); });
+                against(std::integral_constant<int, 1>());
                 break;
             case 2:
-                compareAll(values_, nulls_, out, [&](Stored v) { return as(v) < number; });
+                against(std::integral_constant<int, 2>());
                 break;
             case 3:
-                compareAll(values_, nulls_, out, [&](Stored v) { return number < as(v); });
+                against(std::integral_constant<int, 3>());
                 break;
             case 4:
-                compareAll(values_, nulls_, out, [&](Stored v) { return !(number < as(v)); });
+                against(std::integral_constant<int, 4>());
                 break;
             default:
-                compareAll(values_, nulls_, out, [&](Stored v) { return !(as(v) < number); });
+                against(std::integral_constant<int, 5>());
                 break;
         }
         if constexpr (std::is_floating_point_v<T>) {

@@ -16,6 +16,26 @@
 
 namespace db {
 
+// "x op y" for the comparisons of the local filter: op 0 =, 1 <>, 2 <, 3 >, 4 <=, 5 >=;
+// only == and < of the type are used.
+template <typename T>
+bool applyComparison(int op, const T& x, const T& y) {
+    switch (op) {
+        case 0:
+            return x == y;
+        case 1:
+            return !(x == y);
+        case 2:
+            return x < y;
+        case 3:
+            return y < x;
+        case 4:
+            return !(y < x);
+        default:
+            return !(x < y);
+    }
+}
+
 // A text literal compared against cells, in both forms so that neither side converts per row.
 struct TextKey {
     TextKey() = default;
