@@ -1,0 +1,272 @@
+// The schedule page driven as the operator does: the mode switch and what it enables, adding
+// a time through its dialog, removing one, the unit limits and the empty-schedule refusal.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QTimeEdit>
+
+#include "exchange/uSchedulePage.h"
+#include "exchange/uScheduleTimes.h"
+#include "support/ScriptedDialogHost.h"
+#include "support/UserInput.h"
+
+namespace {
+
+using comunits::ModalResult;
+using exchange::TSchedulePage;
+
+class SchedulePage : public ::testing::Test {
+protected:
+    void SetUp() override { page.resize(500, 500); }
+
+    void show(int scheduleType, const QString& timeList, int interval = 10, int unit = 1) {
+        page.ShowSchedule(false, scheduleType, interval, unit, timeList);
+        page.show();
+    }
+
+    // The rows the grid shows, "№ time" each.
+    QStringList gridRows() {
+        QStringList shown;
+        const QAbstractItemModel* model = page.dbgTime->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            shown << model->index(row, 0).data().toString() + QLatin1Char(' ') +
+                         model->index(row, 1).data().toString();
+        }
+        return shown;
+    }
+    int currentGridRow() { return page.dbgTime->currentIndex().row(); }
+
+    // Answers the time dialog: checks its texts, picks the time and presses a button.
+    void answerTime(const QString& time, const char* button = "btnApply") {
+        dialogs->answerExec([time, button](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Добавление времени выполнения");
+            EXPECT_EQ(dialog.findChild<QLabel*>("lblAskTime")->text(), "Время");
+            auto* picker = dialog.findChild<QTimeEdit*>("dtpTime");
+            EXPECT_EQ(picker->displayFormat(), "HH:mm");
+            picker->setTime(QTime::fromString(time, "hh:mm"));
+            QTest::mouseClick(dialog.findChild<QPushButton*>(button), Qt::LeftButton);
+            return dialog.result();
+        });
+    }
+    void answerDelete(ModalResult answer) {
+        dialogs->answerMessage([answer](const comunits::MessageRequest& box) {
+            EXPECT_EQ(box.source, "platform");
+            EXPECT_EQ(box.title, "Удаление времени выполнения");
+            EXPECT_EQ(box.text, "Удалить?");
+            EXPECT_EQ(box.kind, comunits::MsgKind::Confirmation);
+            EXPECT_EQ(box.buttons.size(), 2);
+            return answer;
+        });
+    }
+    // On the indicator: a radio button or check box takes clicks on its indicator and text only.
+    void click(QWidget* widget) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(8, widget->height() / 2));
+    }
+    QColor base(QWidget* widget) { return widget->palette().color(QPalette::Base); }
+
+    kvrtest::ScriptedDialogs dialogs;
+    TSchedulePage page;
+};
+
+TEST_F(SchedulePage, ShowsTheControlsWithTheirTexts) {
+    show(0, "");
+    EXPECT_EQ(page.gbExportSchedule->title(), " Расписание экспорта  ");
+    EXPECT_EQ(page.gbPattern->title(), "Тип повторений");
+    EXPECT_EQ(page.rbRepeat->text(), "Повтор");
+    EXPECT_EQ(page.rbPlanned->text(), "По расписанию");
+    EXPECT_EQ(page.rbPlanned->toolTip(), "По расписанию");
+    EXPECT_EQ(page.lblEvery->text(), "Повторять каждую (-ый)");
+    EXPECT_EQ(page.actAdd->text(), "Добавить");
+    EXPECT_EQ(page.actDel->toolTip(), "Удалить");
+    EXPECT_EQ(page.chkAutoStart->text(), "Выполнить при старте службы, несмотря на расписание");
+    QStringList units;
+    for (int i = 0; i < page.cbRepeatTime->count(); ++i) {
+        units << page.cbRepeatTime->itemText(i);
+    }
+    EXPECT_EQ(units, QStringList({"сек.", "мин.", "ч."}));
+    const QAbstractItemModel* model = page.dbgTime->model();
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "№");
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Время");
+    EXPECT_EQ(page.actAdd->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    EXPECT_EQ(page.actDel->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+}
+
+TEST_F(SchedulePage, TheModeSwitchEnablesEitherTheIntervalOrTheTimes) {
+    show(0, "08:00;");
+    const QColor window = QApplication::palette().color(QPalette::Base);
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    ASSERT_NE(window, face);
+    const auto expectPlanned = [&](bool planned) {
+        EXPECT_EQ(page.rbPlanned->isChecked(), planned);
+        EXPECT_EQ(page.rbRepeat->isChecked(), !planned);
+        EXPECT_EQ(page.ScheduleType(), planned ? 1 : 0);
+        EXPECT_EQ(page.seEveryNTime->isEnabled(), !planned);
+        EXPECT_EQ(page.cbRepeatTime->isEnabled(), !planned);
+        EXPECT_EQ(base(page.seEveryNTime), planned ? face : window);
+        EXPECT_EQ(base(page.cbRepeatTime), planned ? face : window);
+        EXPECT_EQ(page.pnlTime->isEnabled(), planned);
+        EXPECT_EQ(base(page.dbgTime), planned ? window : face);
+        EXPECT_EQ(page.actAdd->isEnabled(), planned);
+        EXPECT_EQ(page.actDel->isEnabled(), planned);
+    };
+    expectPlanned(false);
+    click(page.rbPlanned);
+    expectPlanned(true);
+    click(page.rbRepeat);
+    expectPlanned(false);
+
+    show(1, "08:00;");
+    expectPlanned(true);
+}
+
+TEST_F(SchedulePage, AddingATimeAsksForItAndPutsItInOrder) {
+    show(1, "12:00;08:30;");
+    EXPECT_EQ(gridRows(), QStringList({"1 08:30", "2 12:00"}));
+
+    answerTime("10:00");
+    ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+    EXPECT_EQ(gridRows(), QStringList({"1 08:30", "2 10:00", "3 12:00"}));
+    EXPECT_EQ(currentGridRow(), 1);
+
+    // Listed already, or cancelled: nothing changes and nothing is said.
+    answerTime("12:00");
+    ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+    answerTime("07:00", "btnCancel");
+    ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+    EXPECT_EQ(gridRows(), QStringList({"1 08:30", "2 10:00", "3 12:00"}));
+    EXPECT_EQ(currentGridRow(), 1);
+
+    answerTime("00:05");
+    ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+    EXPECT_EQ(currentGridRow(), 0);
+    EXPECT_EQ(page.TimeList(), "00:05;08:30;10:00;12:00;");
+    EXPECT_EQ(page.ScheduleType(), 1);
+}
+
+TEST_F(SchedulePage, DeletingAsksAndRenumbersTheRest) {
+    show(1, "08:00;09:00;10:00;");
+    kvrtest::clickCell(*page.dbgTime, page.dbgTime->model()->index(1, 1));
+
+    answerDelete(ModalResult::Cancel);
+    ASSERT_TRUE(kvrtest::trigger(page.actDel));
+    EXPECT_EQ(gridRows(), QStringList({"1 08:00", "2 09:00", "3 10:00"}));
+
+    answerDelete(ModalResult::OK);
+    ASSERT_TRUE(kvrtest::trigger(page.actDel));
+    EXPECT_EQ(gridRows(), QStringList({"1 08:00", "2 10:00"}));
+    EXPECT_EQ(page.TimeList(), "08:00;10:00;");
+
+    for (int left = 2; left > 0; --left) {
+        answerDelete(ModalResult::OK);
+        ASSERT_TRUE(kvrtest::trigger(page.actDel));
+    }
+    EXPECT_TRUE(gridRows().isEmpty());
+    EXPECT_FALSE(page.actDel->isEnabled());
+    EXPECT_TRUE(page.actAdd->isEnabled());
+}
+
+TEST_F(SchedulePage, AWholeDayOfTimesDisablesAdding) {
+    QString day;
+    for (int minute = 0; minute < exchange::TScheduleTimes::kMaxRows; ++minute) {
+        day += QString::asprintf("%02d:%02d;", minute / 60, minute % 60);
+    }
+    show(1, day);
+    EXPECT_EQ(page.dbgTime->model()->rowCount(), 1440);
+    EXPECT_FALSE(page.actAdd->isEnabled());
+    EXPECT_TRUE(page.actDel->isEnabled());
+
+    answerDelete(ModalResult::OK);
+    ASSERT_TRUE(kvrtest::trigger(page.actDel));
+    EXPECT_TRUE(page.actAdd->isEnabled());
+}
+
+TEST_F(SchedulePage, TheActionsWaitForThePageToBeShown) {
+    page.ShowSchedule(false, 1, 10, 1, "08:00;");
+    EXPECT_FALSE(page.actAdd->isEnabled());
+    EXPECT_FALSE(page.actDel->isEnabled());
+    page.show();
+    EXPECT_TRUE(page.actAdd->isEnabled());
+    EXPECT_TRUE(page.actDel->isEnabled());
+    page.hide();
+    EXPECT_FALSE(page.actAdd->isEnabled());
+    EXPECT_FALSE(page.actDel->isEnabled());
+}
+
+TEST_F(SchedulePage, TheUnitBoundsTheIntervalAndAnEmptyIntervalBecomesOne) {
+    show(0, "", 100, 0);
+    EXPECT_EQ(page.seEveryNTime->maximum(), 86400);
+    ASSERT_TRUE(kvrtest::activate(page, page.cbRepeatTime));
+    QTest::keyClick(page.cbRepeatTime, Qt::Key_Down);
+    EXPECT_EQ(page.cbRepeatTime->currentText(), "мин.");
+    EXPECT_EQ(page.seEveryNTime->maximum(), 1440);
+    EXPECT_EQ(page.Interval(), 100);
+    QTest::keyClick(page.cbRepeatTime, Qt::Key_Down);
+    EXPECT_EQ(page.RepeatEveryTimeHMS(), 2);
+    EXPECT_EQ(page.seEveryNTime->maximum(), 24);
+    EXPECT_EQ(page.Interval(), 24);
+
+    // The operator empties the spin edit and leaves it.
+    ASSERT_TRUE(kvrtest::activate(page, page.seEveryNTime));
+    QTest::keyClick(page.seEveryNTime, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(page.seEveryNTime, Qt::Key_Backspace);
+    ASSERT_EQ(page.seEveryNTime->cleanText(), "");
+    page.chkAutoStart->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(page.seEveryNTime->text(), "1");
+    EXPECT_EQ(page.Interval(), 1);
+
+    // A stored interval beyond the unit's maximum shows as the maximum.
+    show(0, "", 5000, 1);
+    EXPECT_EQ(page.Interval(), 1440);
+    show(0, "", 90000, 9);
+    EXPECT_EQ(page.RepeatEveryTimeHMS(), 0);
+    EXPECT_EQ(page.Interval(), 86400);
+}
+
+TEST_F(SchedulePage, AnEmptyListOfPlannedTimesCannotBeSaved) {
+    show(1, "xx;25:00;");
+    EXPECT_TRUE(gridRows().isEmpty());
+    dialogs->answerMessage([](const comunits::MessageRequest& box) {
+        EXPECT_EQ(box.source, "ShowMessageDlg");
+        EXPECT_EQ(box.text, "Расписание не может быть пустым!");
+        EXPECT_EQ(box.kind, comunits::MsgKind::Warning);
+        return ModalResult::OK;
+    });
+    EXPECT_FALSE(page.CheckSchedule());
+
+    // The periodic mode may be saved with no times; the list is stored empty.
+    click(page.rbRepeat);
+    EXPECT_TRUE(page.CheckSchedule());
+    EXPECT_EQ(page.TimeList(), "");
+    EXPECT_EQ(page.ScheduleType(), 0);
+
+    click(page.rbPlanned);
+    answerTime("06:00");
+    ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+    EXPECT_TRUE(page.CheckSchedule());
+    EXPECT_EQ(page.TimeList(), "06:00;");
+}
+
+TEST_F(SchedulePage, TheOtherValuesGoBackAsShown) {
+    page.ShowSchedule(true, 0, 15, 2, "");
+    page.show();
+    EXPECT_TRUE(page.IsAutoStart());
+    EXPECT_EQ(page.Interval(), 15);
+    EXPECT_EQ(page.RepeatEveryTimeHMS(), 2);
+    click(page.chkAutoStart);
+    EXPECT_FALSE(page.IsAutoStart());
+}
+
+}  // namespace
