@@ -66,6 +66,13 @@ void SetFace(QWidget* widget, bool inUse) {
     widget->setPalette(palette);
 }
 
+template <class T>
+T* Named(QWidget* parent, const char* name) {
+    auto* widget = new T(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
 QAction* MakeAction(QWidget* owner, const char* name) {
     auto* action = new QAction(owner);
     action->setObjectName(QString::fromLatin1(name));
@@ -93,42 +100,32 @@ TSchedulePage::TSchedulePage(QWidget* parent) : QWidget(parent) {
     connect(actAdd, &QAction::triggered, this, &TSchedulePage::actAddExecute);
     connect(actDel, &QAction::triggered, this, &TSchedulePage::actDelExecute);
 
-    gbExportSchedule = new QGroupBox(this);
-    gbExportSchedule->setObjectName(QStringLiteral("gbExportSchedule"));
-    gbPattern = new QGroupBox(gbExportSchedule);
-    gbPattern->setObjectName(QStringLiteral("gbPattern"));
+    gbExportSchedule = Named<QGroupBox>(this, "gbExportSchedule");
+    gbPattern = Named<QGroupBox>(gbExportSchedule, "gbPattern");
 
-    rbRepeat = new QRadioButton(gbPattern);
-    rbRepeat->setObjectName(QStringLiteral("rbRepeat"));
+    rbRepeat = Named<QRadioButton>(gbPattern, "rbRepeat");
     connect(rbRepeat, &QRadioButton::clicked, actSetRepeatActive, &QAction::trigger);
-    lblEvery = new QLabel(gbPattern);
-    lblEvery->setObjectName(QStringLiteral("lblEvery"));
-    seEveryNTime = new QSpinBox(gbPattern);
-    seEveryNTime->setObjectName(QStringLiteral("seEveryNTime"));
+    lblEvery = Named<QLabel>(gbPattern, "lblEvery");
+    seEveryNTime = Named<QSpinBox>(gbPattern, "seEveryNTime");
     seEveryNTime->setMinimum(1);
     seEveryNTime->setMaximum(RepeatMaximum(0));
     seEveryNTime->installEventFilter(this);
     connect(seEveryNTime, &QSpinBox::valueChanged, this, &TSchedulePage::seEveryNTimeChange);
     lblEvery->setBuddy(seEveryNTime);
-    cbRepeatTime = new QComboBox(gbPattern);
-    cbRepeatTime->setObjectName(QStringLiteral("cbRepeatTime"));
+    cbRepeatTime = Named<QComboBox>(gbPattern, "cbRepeatTime");
     cbRepeatTime->addItems({QString(), QString(), QString()});
     connect(cbRepeatTime, &QComboBox::currentIndexChanged, this,
             &TSchedulePage::seEveryNTimeChange);
 
-    rbPlanned = new QRadioButton(gbPattern);
-    rbPlanned->setObjectName(QStringLiteral("rbPlanned"));
+    rbPlanned = Named<QRadioButton>(gbPattern, "rbPlanned");
     connect(rbPlanned, &QRadioButton::clicked, actSetPlannedActive, &QAction::trigger);
 
-    pnlTime = new QFrame(gbPattern);
-    pnlTime->setObjectName(QStringLiteral("pnlTime"));
-    tbTime = new QToolBar(pnlTime);
-    tbTime->setObjectName(QStringLiteral("tbTime"));
+    pnlTime = Named<QFrame>(gbPattern, "pnlTime");
+    tbTime = Named<QToolBar>(pnlTime, "tbTime");
     tbTime->setToolButtonStyle(Qt::ToolButtonTextOnly);
     tbTime->addAction(actAdd);
     tbTime->addAction(actDel);
-    dbgTime = new QTableView(pnlTime);
-    dbgTime->setObjectName(QStringLiteral("dbgTime"));
+    dbgTime = Named<QTableView>(pnlTime, "dbgTime");
     auto* model = new TTimeModel(FTimes, this);
     FTimeModel = model;
     dbgTime->setModel(model);
@@ -140,8 +137,7 @@ TSchedulePage::TSchedulePage(QWidget* parent) : QWidget(parent) {
     connect(dbgTime->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { FTimes.setCurrent(current.row()); });
 
-    chkAutoStart = new QCheckBox(gbExportSchedule);
-    chkAutoStart->setObjectName(QStringLiteral("chkAutoStart"));
+    chkAutoStart = Named<QCheckBox>(gbExportSchedule, "chkAutoStart");
 
     auto* every = new QHBoxLayout;
     every->addSpacing(20);
