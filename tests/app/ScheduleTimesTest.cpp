@@ -48,6 +48,7 @@ TEST(ScheduleTimes, AStoredListShowsUniqueSortedNumberedRowsAndSavesInOrder) {
         {"", {}, ""},
         {";;;", {}, ""},
         {"23:59;00:00", {"1 00:00", "2 23:59"}, "00:00;23:59;"},  // no final ";"
+        {"9:30;", {"1 09:30"}, "09:30;"},
         {"9:30;10:00;09:30;", {"1 09:30", "2 10:00"}, "09:30;10:00;"},
         // Not hours and minutes: minutes out of range, seconds, a lone hour, one-digit
         // minutes, blanks, signs, other separators, full-width digits.

@@ -75,7 +75,10 @@ protected:
     void click(QWidget* widget) {
         QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(8, widget->height() / 2));
     }
-    QColor base(QWidget* widget) { return widget->palette().color(QPalette::Base); }
+    // The colour the input is given, not the one Qt's disabled look happens to lend it.
+    QColor base(QWidget* widget) {
+        return widget->palette().color(QPalette::Active, QPalette::Base);
+    }
 
     kvrtest::ScriptedDialogs dialogs;
     TSchedulePage page;
