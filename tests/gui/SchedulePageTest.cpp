@@ -17,11 +17,14 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
+#include <chrono>
+#include <memory>
 
 #include "exchange/uSchedulePage.h"
 #include "exchange/uScheduleTimes.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/UserInput.h"
+#include "system/Clock.h"
 
 namespace {
 
@@ -157,6 +160,27 @@ TEST_F(SchedulePage, AddingATimeAsksForItAndPutsItInOrder) {
     EXPECT_EQ(currentGridRow(), 0);
     EXPECT_EQ(page.TimeList(), "00:05;08:30;10:00;12:00;");
     EXPECT_EQ(page.ScheduleType(), 1);
+}
+
+// The picker starts at the clock's time of day; Enter applies it, Escape cancels.
+TEST_F(SchedulePage, TheTimeDialogStartsNowAndAnswersEnterAndEscape) {
+    const QDateTime now(QDate(2026, 3, 15), QTime(14, 37, 50));
+    platform::setClock(std::make_shared<platform::FixedClock>(
+        std::chrono::system_clock::time_point(std::chrono::milliseconds(now.toMSecsSinceEpoch()))));
+    show(1, "08:00;");
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        dialogs->answerExec([key](QDialog& dialog) {
+            auto* picker = dialog.findChild<QTimeEdit*>("dtpTime");
+            EXPECT_EQ(picker->time().toString("hh:mm"), "14:37");
+            dialog.show();
+            picker->setFocus();
+            QTest::keyClick(picker, key);
+            return dialog.result();
+        });
+        ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+    }
+    platform::setClock(nullptr);
+    EXPECT_EQ(page.TimeList(), "08:00;14:37;");
 }
 
 TEST_F(SchedulePage, DeletingAsksAndRenumbersTheRest) {
