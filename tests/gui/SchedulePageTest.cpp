@@ -205,6 +205,26 @@ TEST_F(SchedulePage, DeletingAsksAndRenumbersTheRest) {
     EXPECT_TRUE(page.actAdd->isEnabled());
 }
 
+// Ctrl+Insert and Ctrl+Delete in the grid, only while the times are in use.
+TEST_F(SchedulePage, TheKeysOfTheGridAddAndDelete) {
+    show(1, "08:00;");
+    ASSERT_TRUE(kvrtest::activate(page, page.dbgTime));
+    answerTime("09:15");
+    kvrtest::press(*page.dbgTime, QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    EXPECT_EQ(gridRows(), QStringList({"1 08:00", "2 09:15"}));
+
+    answerDelete(ModalResult::OK);
+    kvrtest::press(*page.dbgTime, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(gridRows(), QStringList({"1 08:00"}));
+
+    // The periodic mode: the keys do nothing (no dialog is scripted).
+    click(page.rbRepeat);
+    ASSERT_TRUE(kvrtest::activate(page, page.seEveryNTime));
+    kvrtest::press(*page.seEveryNTime, QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    kvrtest::press(*page.seEveryNTime, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(gridRows(), QStringList({"1 08:00"}));
+}
+
 TEST_F(SchedulePage, AWholeDayOfTimesDisablesAdding) {
     QString day;
     for (int minute = 0; minute < exchange::TScheduleTimes::kMaxRows; ++minute) {
