@@ -172,22 +172,6 @@ QByteArray ansiOf(const char* name, const QString& text) {
 TExchangeSettingsStore::TExchangeSettingsStore(app::TdmMain& dataModule, QByteArray scrambleKey)
     : FDataModule(dataModule), FScrambleKey(std::move(scrambleKey)) {}
 
-QStringList TExchangeSettingsStore::LoadedParameters() {
-    QStringList names;
-    for (const Parameter& parameter : kParameters) {
-        names << QString::fromLatin1(parameter.name);
-    }
-    return names;
-}
-
-QStringList TExchangeSettingsStore::SavedParameters() {
-    QStringList names;
-    for (const char* name : kSaveOrder) {
-        names << QString::fromLatin1(name);
-    }
-    return names;
-}
-
 TExchConfigParams TExchangeSettingsStore::LoadExchangeSettings() {
     if (FDataModule.GetParam(QStringLiteral("TypeChange")).isEmpty() && FLegacy &&
         FLegacy->LegacyKeyExists()) {
@@ -207,8 +191,7 @@ TExchConfigParams TExchangeSettingsStore::LoadExchangeSettings() {
 }
 
 TExchConfigParams TExchangeSettingsStore::MigrateLegacySettings() {
-    TExchConfigParams params{};
-    params.Schedule = TSchedule{};
+    TExchConfigParams params;  // numbers 0, booleans false, texts empty
     FLegacy->ReadLegacySettings(params);
     SaveExchangeSettings(params);
     return params;

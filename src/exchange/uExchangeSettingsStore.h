@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QStringList>
 #include <functional>
 
 #include "exchange/uExchConfigParams.h"
@@ -31,10 +30,6 @@ public:
     TExchConfigParams LoadExchangeSettings();
     // One transaction: on any error nothing is changed on the server, the error goes on.
     void SaveExchangeSettings(const TExchConfigParams& params);
-
-    // The parameter names in the order of reading and of writing.
-    static QStringList LoadedParameters();
-    static QStringList SavedParameters();
 
 private:
     TExchConfigParams MigrateLegacySettings();
