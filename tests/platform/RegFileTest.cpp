@@ -72,6 +72,8 @@ TEST(RegFile, ReadsEveryValueTypeInBothFormats) {
          RegistryType::ExpandString, "%PП%", 0, ""},
         {"expandable string, ANSI bytes", regedit4("\"P\"=hex(2):25,cf,25,00"), "p",
          RegistryType::ExpandString, "%П%", 0, ""},
+        {"ANSI bytes that would read as UTF-8", regedit4("\"P\"=hex(2):d0,9f,00"), "p",
+         RegistryType::ExpandString, "Рџ", 0, ""},
         {"string as typed hex", v5(u"\"S\"=hex(1):61,00,00,00"), "s", RegistryType::String, "a", 0,
          ""},
         {"dword as typed hex", v5(u"\"D\"=hex(4):2a,00,00,00"), "d", RegistryType::Number, "", 42,

@@ -192,7 +192,7 @@ std::string stringOfBytes(std::string bytes, RegFile::Format format, const Parse
         }
         text = std::move(*utf8);
     } else {
-        text = decodeText(bytes).utf8;
+        text = cp1251ToUtf8(bytes);  // regedit wrote them in the ANSI code page
     }
     if (!text.empty() && text.back() == '\0') {
         text.pop_back();
