@@ -28,3 +28,15 @@ ServiceManager& serviceManager() {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+LegacyRegistry& legacyRegistry() {
+    auto& registry = platformRegistry();
+    if (!registry.legacyRegistry) {
+        registry.legacyRegistry = makeLegacyRegistry();
+    }
+    return *registry.legacyRegistry;
+}
+
+}  // namespace platform

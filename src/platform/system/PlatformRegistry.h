@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "registry/LegacyRegistry.h"
 #include "system/ServiceManager.h"
 #include "system/SystemInfo.h"
 
@@ -12,11 +13,13 @@ namespace platform {
 struct PlatformRegistry {
     std::shared_ptr<SystemInfo> systemInfo;
     std::shared_ptr<ServiceManager> serviceManager;
+    std::shared_ptr<LegacyRegistry> legacyRegistry;
 };
 
 // The registry of the process; a service not installed yet is made on first use.
 PlatformRegistry& platformRegistry();
 SystemInfo& systemInfo();
 ServiceManager& serviceManager();
+LegacyRegistry& legacyRegistry();
 
 }  // namespace platform

@@ -1,0 +1,16 @@
+#include "ini/IniFile.h"
+#include "registry/ExportedRegistry.h"
+#include "system/ProgramFolder.h"
+
+namespace platform {
+
+std::unique_ptr<LegacyRegistry> makeLegacyRegistry() {
+    const IniFile settings(inProgramFolder("KvrExchange.ini"));
+    const std::string named = settings.readString("REGISTRY", "LegacyExport", "");
+    if (named.empty()) {
+        return std::make_unique<ExportedRegistry>(std::nullopt);
+    }
+    return std::make_unique<ExportedRegistry>(inProgramFolder(std::filesystem::path(named)));
+}
+
+}  // namespace platform
