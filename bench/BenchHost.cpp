@@ -13,6 +13,15 @@ QString env(const char* name) {
     return QProcessEnvironment::systemEnvironment().value(QString::fromLatin1(name));
 }
 
+int runsOf(const QStringList& args, int fallback) {
+    int runs = env("KVR_BENCH_RUNS").toInt();
+    const qsizetype at = args.indexOf(QStringLiteral("--runs"));
+    if (at >= 0 && at + 1 < args.size()) {
+        runs = args[at + 1].toInt();
+    }
+    return runs > 0 ? runs : fallback;
+}
+
 QString clusterServer() {
     return QStringLiteral("%1:%2/%3")
         .arg(env("KVR_TEST_PGHOST"), env("KVR_TEST_PGPORT"), env("KVR_TEST_PGDATABASE"));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "comunits/DialogHost.h"
 
@@ -10,6 +11,8 @@ namespace bench {
 
 // An environment variable; empty when unset.
 QString env(const char* name);
+// The number of runs: "--runs N", else KVR_BENCH_RUNS, else the benchmark's own default.
+int runsOf(const QStringList& args, int fallback);
 // The server of the test cluster as the data module takes it: "host:port/dbname".
 QString clusterServer();
 // The first scheme of KVR_TEST_SCHEMES (VARDOMEX5 when unset).

@@ -30,20 +30,11 @@ double timedMs(Work work) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-int runsOf(const QStringList& args) {
-    int runs = bench::env("KVR_BENCH_RUNS").toInt();
-    const qsizetype at = args.indexOf(QStringLiteral("--runs"));
-    if (at >= 0 && at + 1 < args.size()) {
-        runs = args[at + 1].toInt();
-    }
-    return runs > 0 ? runs : 25;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    const int runs = runsOf(QApplication::arguments());
+    const int runs = bench::runsOf(QApplication::arguments(), 25);
     QTemporaryDir folder;
     platform::setProgramFolder(std::filesystem::path(folder.path().toStdU16String()));
     QDir::setCurrent(folder.path());

@@ -42,20 +42,11 @@ double timed(Change change) {
     return ms(t);
 }
 
-int runsOf(const QStringList& args) {
-    int runs = bench::env("KVR_BENCH_RUNS").toInt();
-    const qsizetype at = args.indexOf(QStringLiteral("--runs"));
-    if (at >= 0 && at + 1 < args.size()) {
-        runs = args[at + 1].toInt();
-    }
-    return runs > 0 ? runs : 7;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    const int runs = runsOf(QApplication::arguments());
+    const int runs = bench::runsOf(QApplication::arguments(), 7);
     QTemporaryDir folder;
     platform::setProgramFolder(std::filesystem::path(folder.path().toStdU16String()));
     comunits::ProcessObjects objects;
