@@ -1,6 +1,6 @@
 // The exchange settings store against the test cluster, on a scheme of its own so that the
 // triggers it puts on the parameters touch no other suite: defaults, encodings, the order of
-// the writes, a failed save, the scramble and its key.
+// the writes, a failed save, the scramble and its key, and the move of a legacy registry export.
 #include <gtest/gtest.h>
 
 #include <QDialog>
