@@ -11,7 +11,7 @@
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
 #include "db/Session.h"
-#include "exchange/uLegacySettingsSource.h"
+#include "exchange/uRegistryLegacySource.h"
 #include "exchange/uScramble.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
@@ -170,7 +170,10 @@ QByteArray ansiOf(const char* name, const QString& text) {
 }  // namespace
 
 TExchangeSettingsStore::TExchangeSettingsStore(app::TdmMain& dataModule, QByteArray scrambleKey)
-    : FDataModule(dataModule), FScrambleKey(std::move(scrambleKey)) {}
+    : FDataModule(dataModule),
+      FScrambleKey(std::move(scrambleKey)),
+      FRegistryLegacy(std::make_unique<TRegistryLegacySource>(FScrambleKey)),
+      FLegacy(FRegistryLegacy.get()) {}
 
 TExchConfigParams TExchangeSettingsStore::LoadExchangeSettings() {
     if (FDataModule.GetParam(QStringLiteral("TypeChange")).isEmpty() && FLegacy &&

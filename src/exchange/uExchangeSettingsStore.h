@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <functional>
+#include <memory>
 
 #include "exchange/uExchConfigParams.h"
+#include "exchange/uLegacySettingsSource.h"
 
 namespace app {
 class TdmMain;
@@ -13,14 +15,13 @@ class TdmMain;
 
 namespace exchange {
 
-class TLegacySettingsSource;
-
 class TExchangeSettingsStore {
 public:
     // scrambleKey: the Windows-1251 bytes of ScrambleKey (TDeploymentSettings).
     TExchangeSettingsStore(app::TdmMain& dataModule, QByteArray scrambleKey);
 
-    // The place of an older installation's settings; without one there is none.
+    // The place of an older installation's settings: by default the legacy registry of the
+    // process (TRegistryLegacySource); null for none.
     void SetLegacySource(TLegacySettingsSource* source) { FLegacy = source; }
     // Called after every successful save: the main window repaints its client grid.
     void SetOnSaved(std::function<void()> onSaved) { FOnSaved = std::move(onSaved); }
@@ -37,6 +38,7 @@ private:
 
     app::TdmMain& FDataModule;
     QByteArray FScrambleKey;
+    std::unique_ptr<TLegacySettingsSource> FRegistryLegacy;
     TLegacySettingsSource* FLegacy = nullptr;
     std::function<void()> FOnSaved;
 };

@@ -1,6 +1,6 @@
 // The exchange settings store against the test cluster, on a scheme of its own so that the
 // triggers it puts on the parameters touch no other suite: defaults, encodings, the order of
-// the writes, a failed save, the scramble and its key.
+// the writes, a failed save, the scramble and its key, and the move of a legacy registry export.
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -21,9 +21,11 @@
 #include "exchange/uLegacySettingsSource.h"
 #include "exchange/uScramble.h"
 #include "lang/StringTable.h"
+#include "registry/ExportedRegistry.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestCluster.h"
 #include "support/TestFolder.h"
+#include "system/PlatformRegistry.h"
 #include "system/ProgramFolder.h"
 
 namespace {
@@ -111,6 +113,8 @@ protected:
         savedCurrent = QDir::currentPath();
         QDir::setCurrent(folder.qpath());
         folder.write("KvrExchange.ini", "[SECURITY]\r\nScrambleKey=" + kKey.toStdString() + "\r\n");
+        // The legacy registry is made anew from this folder's deployment settings.
+        platform::platformRegistry().legacyRegistry.reset();
         objects = std::make_unique<comunits::ProcessObjects>(folder.qpath());
         dm = std::make_unique<app::TdmMain>();
         dm->SetServer(dbtest::serverName());
@@ -130,6 +134,7 @@ protected:
     }
     void TearDown() override {
         store.reset();
+        platform::platformRegistry().legacyRegistry.reset();
         dm.reset();
         QDir::setCurrent(savedCurrent);
         dbtest::superExec("DROP TRIGGER IF EXISTS store_test ON kvrstore.kvr_params");
@@ -155,6 +160,22 @@ protected:
             "kvrstore.kvr_params FOR EACH ROW EXECUTE FUNCTION "
             "kvrstore.store_test()");
     }
+    // The deployment settings name an export of the legacy registry holding the keys given
+    // (name -> its value lines) below HKEY_LOCAL_MACHINE\SOFTWARE\KVR\DBServer.
+    void legacyExport(const std::vector<std::pair<std::string, std::string>>& keys) {
+        std::string reg = "Windows Registry Editor Version 5.00\r\n";
+        for (const auto& [name, values] : keys) {
+            reg += "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\KVR\\DBServer" + name + "]\r\n" + values;
+        }
+        legacyFile(reg);
+    }
+    void legacyFile(const std::string& content) {
+        folder.write("legacy.reg", content);
+        folder.write("KvrExchange.ini", "[SECURITY]\r\nScrambleKey=" + kKey.toStdString() +
+                                            "\r\n[REGISTRY]\r\nLegacyExport=legacy.reg\r\n");
+        platform::platformRegistry().legacyRegistry.reset();
+    }
+
     // The record as a load gives it back: the three connection fields come from the
     // console's settings, the key is never saved by the store.
     TExchConfigParams asLoaded(TExchConfigParams p) const {
@@ -399,6 +420,241 @@ TEST_F(ExchangeStore, LegacySettingsMoveToTheServerOnce) {
     // connection fields come from the console's settings.
     EXPECT_EQ(store->LoadExchangeSettings(), asLoaded(legacy));
     EXPECT_EQ(source.reads, 1);
+}
+
+// A registry value line of binary data.
+std::string binaryValue(const char* name, const QByteArray& bytes) {
+    return "\"" + std::string(name) + "\"=hex:" + bytes.toHex(',').toStdString() + "\r\n";
+}
+
+std::string dword(const char* name, std::uint32_t value) {
+    return "\"" + std::string(name) +
+           "\"=dword:" + QString("%1").arg(value, 8, 16, QLatin1Char('0')).toStdString() + "\r\n";
+}
+
+std::string string(const char* name, const std::string& text) {
+    return "\"" + std::string(name) + "\"=\"" + text + "\"\r\n";
+}
+
+TEST_F(ExchangeStore, AFullLegacyKeyMovesEveryField) {
+    const QByteArray key = ansi(kKey);
+    const auto scrambled = [&](const char* plain) {
+        return exchange::ScrambleText(ansi(QString::fromUtf8(plain)), key);
+    };
+    legacyExport({
+        {"", string("ServerName", "OLDSRV") + string("Shema", "СХЕМА4") + dword("SOURCE_DATA", 2) +
+                 dword("CLIENT_TYPE_EXPORT", 1) + dword("TypeChange", 1) +
+                 string("FolderOCInSrvc", "C:\\\\OC\\\\in") + string("FolderOut", "out") +
+                 string("FolderExport", "exp") + string("FolderSharingOCIn", "ShIn") +
+                 string("CFolderOCImport", "Imp") + dword("CIntervalOCInSrvc", 60) +
+                 dword("OraHome", 4) + string("TYPE_PRICE_SCHEMES", "000010000") +
+                 dword("Pop3EnableOCIn", 1) + string("FolderSharing", "Общая") +
+                 dword("OCExtendedLogs", 1) + dword("TimeOutInterval", 0xFFFFFFFB) +
+                 dword("TimeOutCount", 7) + dword("HTTPOCServerPort", 8181)},
+        {"\\SMTP\\OC", dword("SMTPUseAuthentication", 1) + dword("SMTPPort", 587) +
+                           string("SMTPServer", "smtp.old") +
+                           binaryValue("SMTPLogin", scrambled("логин")) +
+                           string("SMTPPass", "Пароль") + string("SMTPSender", "from@old") +
+                           string("SMTPGet", "to@old")},
+        {"\\POP3\\OC", dword("POP3Port", 995) + string("POP3Server", "pop.old") +
+                           binaryValue("POP3Login", scrambled("pop-user")) +
+                           binaryValue("POP3Pass", scrambled("ёЁ№ x")) +
+                           string("POP3Get", "get@old")},
+        {"\\OC_Schedule", dword("IsAutoStart", 5) + dword("ScheduleType", 0) +
+                              string("TimeList", "08:00;") + dword("RepeatEveryTime", 45) +
+                              dword("RepeatEveryTimeHMS", 2)},
+    });
+    TExchConfigParams expected;
+    expected.ServerName = "OLDSRV";
+    expected.Shema = QString::fromUtf8("СХЕМА4");
+    expected.SOURCE_DATA = 2;
+    expected.CLIENT_TYPE_EXPORT = 1;
+    expected.TypeChange = 1;
+    expected.FolderOCInSrvc = "C:\\OC\\in";
+    expected.FolderOut = "out";
+    expected.FolderExport = "exp";
+    expected.FolderSharingOCIn = "ShIn";
+    expected.CFolderOCImport = "Imp";
+    expected.CIntervalOCInSrvc = 60;
+    expected.OraHome = 4;
+    expected.TYPE_PRICE_SCHEMES = "000010000";
+    expected.Pop3EnableOCIn = 1;
+    expected.FolderSharing = QString::fromUtf8("Общая");
+    expected.OCExtendedLogs = true;
+    expected.TimeOutInterval = -5;
+    expected.TimeOutCount = 7;
+    expected.HTTPOCServerPort = 8181;
+    expected.SMTPUseAuthentication = 1;
+    expected.SMTPPort = 587;
+    expected.SMTPServer = "smtp.old";
+    expected.SMTPLogin = QString::fromUtf8("логин");
+    // A credential kept as a string is scrambled all the same.
+    expected.SMTPPass = comunits::FromAnsi(scrambled("Пароль"));
+    expected.SMTPSender = "from@old";
+    expected.SMTPGet = "to@old";
+    expected.POP3Port = 995;
+    expected.POP3Server = "pop.old";
+    expected.POP3Login = "pop-user";
+    expected.POP3Pass = QString::fromUtf8("ёЁ№ x");
+    expected.POP3Get = "get@old";
+    expected.Schedule.IsAutoStart = true;
+    expected.Schedule.ScheduleType = 1;
+    expected.Schedule.TimeList = "08:00;";
+    expected.Schedule.Interval = 45;
+    expected.Schedule.RepeatEveryTimeHMS = 2;
+    EXPECT_EQ(store->LoadExchangeSettings(), expected);
+    EXPECT_EQ(dbtest::superExec("SELECT count(*) FROM kvrstore.kvr_params").toInt(), 41);
+    EXPECT_EQ(dm->GetParamBytes("POP3Pass"), scrambled("ёЁ№ x"));
+    EXPECT_EQ(repaints, 1);
+    // Moved once: the export is not read again.
+    folder.write("legacy.reg", "cut");
+    platform::platformRegistry().legacyRegistry.reset();
+    EXPECT_EQ(store->LoadExchangeSettings(), asLoaded(expected));
+}
+
+TEST_F(ExchangeStore, MissingLegacyValuesTakeTheirDefaults) {
+    TExchConfigParams defaults;
+    defaults.ServerName = "VARDOMEX";
+    defaults.Shema = "VARDOMEX5";
+    defaults.SOURCE_DATA = 1;
+    defaults.FolderSharingOCIn = "Sharing";
+    defaults.CFolderOCImport = "Import";
+    defaults.CIntervalOCInSrvc = 300;
+    defaults.TYPE_PRICE_SCHEMES = "111101111";
+    defaults.FolderSharing = "Sharing";
+    defaults.TimeOutInterval = 90;
+    defaults.TimeOutCount = 3;
+    defaults.HTTPOCServerPort = 8085;
+    defaults.SMTPPort = 25;
+    defaults.POP3Port = 110;
+    const struct {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> keys;
+    } cases[] = {
+        {"the main key alone", {{"", ""}}},
+        {"empty subkeys",
+         {{"", ""}, {"\\SMTP\\OC", ""}, {"\\POP3\\OC", ""}, {"\\OC_Schedule", ""}}},
+        // Values that are no settings of the older program are not read.
+        {"other values",
+         {{"", dword("OCExtendedLogs", 2) + string("Interval", "x")},
+          {"\\OC_Schedule", dword("IsAutoStart", 0) + dword("Interval", 9)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        dbtest::superExec("DELETE FROM kvrstore.kvr_params");
+        QDir(folder.qpath() + "/Sharing").removeRecursively();
+        legacyExport(c.keys);
+        EXPECT_EQ(store->LoadExchangeSettings(), defaults);
+        EXPECT_TRUE(QDir(folder.qpath() + "/Sharing").exists());
+        EXPECT_EQ(dm->GetParam("Interval"), "0");
+    }
+}
+
+TEST_F(ExchangeStore, TheLegacyScheduleTypeCountsTheOtherWay) {
+    const struct {
+        std::uint32_t legacy;
+        std::uint8_t loaded;
+    } cases[] = {{0, 1}, {1, 0}, {2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legacy);
+        dbtest::superExec("DELETE FROM kvrstore.kvr_params");
+        legacyExport({{"", ""}, {"\\OC_Schedule", dword("ScheduleType", c.legacy)}});
+        EXPECT_EQ(store->LoadExchangeSettings().Schedule.ScheduleType, c.loaded);
+        EXPECT_EQ(dm->GetParam("ScheduleType"), QString::number(c.loaded));
+    }
+}
+
+TEST_F(ExchangeStore, AnUnreadableLegacyRegistryEndsTheLoadWithNothingMoved) {
+    const std::string header = "Windows Registry Editor Version 5.00\r\n\r\n";
+    const std::string mainKey = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KVR\\DBServer]\r\n";
+    const std::string smtpKey = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KVR\\DBServer\\SMTP\\OC]\r\n";
+    const std::string scheduleKey =
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KVR\\DBServer\\OC_Schedule]\r\n";
+    const struct {
+        const char* label;
+        std::string reg;  // empty: the file named is missing
+        const char* says;
+    } cases[] = {
+        {"251 bytes of credential",
+         header + mainKey + smtpKey + binaryValue("SMTPPass", QByteArray(251, 'a')),
+         "\"SMTPPass\" holds 251 bytes"},
+        {"a credential as a number", header + mainKey + smtpKey + dword("SMTPLogin", 1),
+         "\"SMTPLogin\" is not a string or binary data"},
+        {"text for a number", header + mainKey + smtpKey + string("SMTPPort", "25"),
+         "\"SMTPPort\" is not a 32-bit number"},
+        {"a number for text", header + mainKey + dword("ServerName", 1),
+         "\"ServerName\" is not a string"},
+        {"a schedule type out of range",
+         header + mainKey + scheduleKey + dword("ScheduleType", 300), "\"ScheduleType\" holds 299"},
+        {"cut off", header + mainKey + "\"A\"=hex:01,\\", "cannot be read, line 4"},
+        {"malformed", header + mainKey + "\"A\"=nonsense\r\n", "cannot be read, line 4"},
+        {"no file", "", "cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        legacyFile(c.reg);
+        if (c.reg.empty()) {
+            std::filesystem::remove(folder.file("legacy.reg"));
+        }
+        try {
+            store->LoadExchangeSettings();
+            ADD_FAILURE() << "loaded";
+        } catch (const comunits::TAppError& e) {
+            EXPECT_TRUE(e.message().startsWith(lang::rstrExchLegacyUnreadable.section('%', 0, 0)))
+                << e.what();
+            EXPECT_TRUE(e.message().contains(c.says)) << e.what();
+        }
+        EXPECT_EQ(storedParameters(), "");
+        EXPECT_EQ(repaints, 0);
+    }
+}
+
+TEST_F(ExchangeStore, WithoutALegacyKeyTheServerDefaultsHold) {
+    const struct {
+        const char* label;
+        std::string ini;  // the deployment settings
+    } cases[] = {
+        {"no export named", "[SECURITY]\r\n"},
+        {"an export without the key", "[REGISTRY]\r\nLegacyExport=other.reg\r\n"},
+    };
+    folder.write(
+        "other.reg",
+        "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\KVR\\Other]\r\n\"TypeChange\"=dword:"
+        "00000001\r\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\KVR\\DBServer]\r\n\"TypeChange\"=dword:00000001\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        folder.write("KvrExchange.ini", c.ini);
+        platform::platformRegistry().legacyRegistry.reset();
+        const TExchConfigParams loaded = store->LoadExchangeSettings();
+        EXPECT_EQ(loaded.ServerName, dbtest::serverName());
+        EXPECT_EQ(loaded.TypeChange, 0);
+        EXPECT_EQ(loaded.Schedule.Interval, 86400);
+        EXPECT_EQ(storedParameters(), "");
+    }
+}
+
+// The legacy registry of an operator without administrator rights: the export reads, but
+// full access is refused.
+class ReadOnlyRegistry : public platform::ExportedRegistry {
+public:
+    using ExportedRegistry::ExportedRegistry;
+    std::unique_ptr<platform::RegistryKey> openOrCreate(std::string_view) override {
+        return nullptr;
+    }
+};
+
+TEST_F(ExchangeStore, NoFullAccessToTheLegacyKeyMovesNothing) {
+    legacyExport({{"", dword("TypeChange", 1)}});
+    platform::platformRegistry().legacyRegistry =
+        std::make_shared<ReadOnlyRegistry>(folder.file("legacy.reg"));
+    try {
+        store->LoadExchangeSettings();
+        ADD_FAILURE() << "loaded";
+    } catch (const comunits::TAppError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Нет прав записи в системный реестр!"));
+    }
+    EXPECT_EQ(storedParameters(), "");
 }
 
 TEST(ScrambleText, IsARepeatingKeyXorThatUndoesItself) {
