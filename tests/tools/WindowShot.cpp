@@ -28,6 +28,7 @@
 #include "comunits/uProcessObjects.h"
 #include "comunits/uShemaForm.h"
 #include "db/Session.h"
+#include "exchange/uFormConfig.h"
 #include "ini/IniFile.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
@@ -142,11 +143,18 @@ std::unique_ptr<QWidget> exportList(const QString&) {
     return form;
 }
 
+std::unique_ptr<QWidget> configWindow(const QString&) {
+    auto window = std::make_unique<exchange::TfmConfig>();
+    window->SetExchangeRole(3);
+    return window;
+}
+
 const std::map<QString, Factory>& windows() {
     static const std::map<QString, Factory> all = {
         {QStringLiteral("scheme"), schemeDialog},    {QStringLiteral("login"), loginDialog},
         {QStringLiteral("client-edit"), clientEdit}, {QStringLiteral("reload"), reloadDialog},
         {QStringLiteral("export-list"), exportList}, {QStringLiteral("main"), mainWindow},
+        {QStringLiteral("config"), configWindow},
     };
     return all;
 }
