@@ -24,6 +24,7 @@
 #include "app/UClientQueries.h"
 #include "app/UDataModule.h"
 #include "app/UProgram.h"
+#include "app/UQueryOrder.h"
 #include "clients/UMain.h"
 #include "comunits/uProcessObjects.h"
 #include "comunits/uSortOrderStore.h"
@@ -31,9 +32,6 @@
 #include "system/ProgramFolder.h"
 
 namespace {
-
-// The name under which the data module keeps its queries' orders in the store.
-const QString kDataModuleOrders = QStringLiteral("kvr");
 
 bool gPrintSql = false;
 
@@ -108,9 +106,9 @@ int prepare(int argc, char* argv[], const QString& folder, const QString& order)
         app::SetClientQueryTexts(*query, {rows, false});
         const QString key = dataModule.QueryOrderKeyOf(*query);
         if (order.isEmpty()) {
-            store.DeleteOrder(kDataModuleOrders, key);
+            store.DeleteOrder(app::kQueryOrderStoreName, key);
         } else {
-            store.WriteOrder(kDataModuleOrders, key, order);
+            store.WriteOrder(app::kQueryOrderStoreName, key, order);
         }
     }
     return 0;

@@ -37,7 +37,6 @@ constexpr const char* kCurrentLanguageId = "CurrentLanguageId";
 // scheme in its place.
 constexpr const char* kDesignScheme = "VARDOMEX5";
 constexpr int kMaxParamLength = 255;
-const QString kOrderStoreName = QStringLiteral("kvr");
 
 // A setting of "ZADADAdido.ini"; a failed write is told to the operator.
 void writeSetting(platform::IniFile& file, const char* section, const char* key,
@@ -433,8 +432,8 @@ void TdmMain::RestoreQueryOrder(db::Query& query) {
     TakeOverFormerOrders(store, query, key);
     db::Macro& field = query.macroByName(QStringLiteral("FIELD"));
     db::Macro& order = query.macroByName(QStringLiteral("ORDER"));
-    store.WriteDefaultOrder(kOrderStoreName, key, field.value());
-    const auto saved = store.ReadOrder(kOrderStoreName, key);
+    store.WriteDefaultOrder(kQueryOrderStoreName, key, field.value());
+    const auto saved = store.ReadOrder(kQueryOrderStoreName, key);
     if (!saved) {
         return;
     }
@@ -454,7 +453,7 @@ void TdmMain::RestoreQueryOrder(db::Query& query) {
                                     lang::Format(lang::rstr_fmtmsg_IncorrectSortingField,
                                                  {query.name() + QLatin1Char('.') + unknown}),
                                 QString::fromUtf8("Ошибка"), comunits::ckError);
-        store.DeleteOrder(kOrderStoreName, key);
+        store.DeleteOrder(kQueryOrderStoreName, key);
         return;
     }
     const bool wasOpen = query.isActive();
@@ -478,15 +477,15 @@ void TdmMain::TakeOverFormerOrders(comunits::TSortOrderStore& store, const db::Q
         if (formerKey == key) {
             continue;  // the hash of both texts may be the same
         }
-        const auto saved = store.ReadOrder(kOrderStoreName, formerKey);
+        const auto saved = store.ReadOrder(kQueryOrderStoreName, formerKey);
         if (!saved) {
             continue;
         }
         // An order chosen for the current text is newer than one of a former text.
-        if (!store.ReadOrder(kOrderStoreName, key)) {
-            store.WriteOrder(kOrderStoreName, key, *saved);
+        if (!store.ReadOrder(kQueryOrderStoreName, key)) {
+            store.WriteOrder(kQueryOrderStoreName, key, *saved);
         }
-        store.DeleteOrder(kOrderStoreName, formerKey);
+        store.DeleteOrder(kQueryOrderStoreName, formerKey);
     }
 }
 
@@ -496,18 +495,18 @@ void TdmMain::SaveQueryOrder(db::Query& query) {
     }
     auto store = orderStore();
     const QString key = QueryOrderKeyOf(query);
-    const auto defaultOrder = store.ReadDefaultOrder(kOrderStoreName, key);
+    const auto defaultOrder = store.ReadDefaultOrder(kQueryOrderStoreName, key);
     if (!defaultOrder) {
         return;
     }
     const db::Macro& field = query.macroByName(QStringLiteral("FIELD"));
     const QString current = field.isActive() ? field.value() : QString();
     if (*defaultOrder != current) {
-        store.WriteOrder(kOrderStoreName, key, current);
+        store.WriteOrder(kQueryOrderStoreName, key, current);
     } else {
-        store.DeleteOrder(kOrderStoreName, key);
+        store.DeleteOrder(kQueryOrderStoreName, key);
     }
-    store.DeleteDefaultOrder(kOrderStoreName, key);
+    store.DeleteDefaultOrder(kQueryOrderStoreName, key);
 }
 
 TdmMain& dmMain() {

@@ -7,6 +7,9 @@
 
 namespace app {
 
+// The name under which the data module keeps its queries' orders in the order store.
+inline const QString kQueryOrderStoreName = QStringLiteral("kvr");
+
 // XOR over (character code + position), positions from 1, of the lines joined by CR LF with
 // a line break after the last one; upper-case hex, at least four digits. Character codes
 // are those of the Windows-1251 text, as the stored keys were made from it.

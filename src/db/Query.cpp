@@ -816,11 +816,7 @@ void Query::refreshRecord() {
     const QSqlRecord rec = q.record();
     // By the names the fields got when the query opened, so that columns of one name
     // (NAME, NAME_1) each get their own value.
-    QStringList sourceNames;
-    for (int c = 0; c < rec.count(); ++c) {
-        sourceNames.append(rec.fieldName(c));
-    }
-    const QStringList names = RowFetch::resultFieldNames(sourceNames, dialect);
+    const QStringList names = RowFetch::resultFieldNames(rec, dialect);
     for (int c = 0; c < rec.count(); ++c) {
         const int index = fieldIndex(names.at(c));
         if (index >= 0 && index < dataColumns_) {

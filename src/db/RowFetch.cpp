@@ -22,11 +22,7 @@ public:
             s.raise(Error(ora::kNone, QStringLiteral("%1 returns no rows").arg(request.what)));
         }
         const QSqlRecord record = q.record();
-        QStringList sourceNames;
-        for (int i = 0; i < record.count(); ++i) {
-            sourceNames.append(record.fieldName(i));
-        }
-        const QStringList names = resultFieldNames(sourceNames, s.dialect());
+        const QStringList names = resultFieldNames(record, s.dialect());
         FetchedRows fetched;
         std::vector<QMetaType> types;
         for (int i = 0; i < record.count(); ++i) {
@@ -60,6 +56,14 @@ public:
 const RowFetch& RowFetch::generic() {
     static const QtRowFetch fetch;
     return fetch;
+}
+
+QStringList RowFetch::resultFieldNames(const QSqlRecord& record, const Dialect& dialect) {
+    QStringList columnNames;
+    for (int i = 0; i < record.count(); ++i) {
+        columnNames.append(record.fieldName(i));
+    }
+    return resultFieldNames(columnNames, dialect);
 }
 
 QStringList RowFetch::resultFieldNames(const QStringList& columnNames, const Dialect& dialect) {

@@ -51,6 +51,7 @@ public:
     // Result column names as the grids know them: the dialect's field names, and a second
     // column of one name as NAME_1.
     static QStringList resultFieldNames(const QStringList& columnNames, const Dialect& dialect);
+    static QStringList resultFieldNames(const QSqlRecord& record, const Dialect& dialect);
 };
 
 }  // namespace db

@@ -6,9 +6,11 @@
 #include <QByteArray>
 #include <filesystem>
 
+#include "system/ProgramFolder.h"
+
 namespace exchange {
 
-inline constexpr const char* kDeploymentFileName = "KvrExchange.ini";
+inline constexpr const char* kDeploymentFileName = platform::kDeploymentSettingsFile;
 inline constexpr const char* kSecuritySection = "SECURITY";
 inline constexpr int kScrambleKeyLength = 18;
 

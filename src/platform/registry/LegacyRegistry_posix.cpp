@@ -5,7 +5,7 @@
 namespace platform {
 
 std::unique_ptr<LegacyRegistry> makeLegacyRegistry() {
-    const IniFile settings(inProgramFolder("KvrExchange.ini"));
+    const IniFile settings(inProgramFolder(kDeploymentSettingsFile));
     const std::string named = settings.readString("REGISTRY", "LegacyExport", "");
     if (named.empty()) {
         return std::make_unique<ExportedRegistry>(std::nullopt);

@@ -20,4 +20,7 @@ void setProgramFolder(std::filesystem::path folder);
 // programFolder() / name.
 std::filesystem::path inProgramFolder(const std::filesystem::path& name);
 
+// The deployment settings shared with the exchange services, in the program folder.
+inline constexpr const char* kDeploymentSettingsFile = "KvrExchange.ini";
+
 }  // namespace platform
