@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "exchange/uSchedulePage.h"
+#include "exchange/uSecurityPage.h"
+#include "exchange/uServicesPage.h"
 #include "lang/StringTable.h"
 
 namespace exchange {
@@ -44,7 +46,8 @@ QWidget* NamedPage(const char* name) {
 
 }  // namespace
 
-TfmConfig::TfmConfig(QWidget* parent) : TKvrBaseForm(parent) {
+TfmConfig::TfmConfig(app::TdmMain& dataModule, QWidget* parent)
+    : TKvrBaseForm(parent), FDataModule(dataModule) {
     setObjectName(QStringLiteral("fmConfig"));
 
     sbTabs = new QListWidget(this);
@@ -134,12 +137,14 @@ TfmConfig::TfmConfig(QWidget* parent) : TKvrBaseForm(parent) {
     mail->addWidget(gbPOP3);
     mail->addStretch();
 
-    tsServices = NamedPage("tsServices");
+    tsServices = new TServicesPage;
+    tsServices->setObjectName(QStringLiteral("tsServices"));
     tsSchedule = new TSchedulePage;
     tsSchedule->setObjectName(QStringLiteral("tsSchedule"));
-    tsSecurity = NamedPage("tsSecurity");
-    for (QWidget* page : {tsCommon, tsExport, tsImport, tsEMail, tsServices,
-                          static_cast<QWidget*>(tsSchedule), tsSecurity}) {
+    tsSecurity = new TSecurityPage;
+    tsSecurity->setObjectName(QStringLiteral("tsSecurity"));
+    for (QWidget* page : std::initializer_list<QWidget*>{tsCommon, tsExport, tsImport, tsEMail,
+                                                         tsServices, tsSchedule, tsSecurity}) {
         pgcConfig->addTab(page, QString());
     }
 
@@ -199,6 +204,18 @@ void TfmConfig::SetExchangeRole(int role) {
     }
     gbSMTP->setVisible(exports);
     gbPOP3->setVisible(imports);
+    tsServices->SetExchangeRole(role);
+    tsSecurity->SetExchangeRole(role);
+}
+
+void TfmConfig::ShowSettings(const TExchConfigParams& params) {
+    FParams = params;
+    tsSecurity->ShowSettings(params);
+}
+
+TExchConfigParams TfmConfig::CollectSettings() {
+    tsSecurity->CollectSettings(FParams);
+    return FParams;
 }
 
 void TfmConfig::ApplyTexts() {
@@ -243,6 +260,8 @@ void TfmConfig::ApplyTexts() {
     gbSMTP->setTitle(lang::rstrSMTP);
     gbPOP3->setTitle(lang::rstrPOP3);
     tsSchedule->ApplyTexts();
+    tsServices->ApplyTexts();
+    tsSecurity->ApplyTexts();
     btnSave->setText(lang::rstrSave);
     btnCancel->setText(lang::rstrCanceling);
 }

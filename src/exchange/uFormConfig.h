@@ -1,9 +1,12 @@
 // The exchange settings window: a page control without tabs, navigated by the side bar whose
-// items follow the exchange role of this computer (1 import, 2 export, 3 both). The page
-// "Расписание" is the embedded schedule page; the other pages grow here control by control.
+// items follow the exchange role of this computer (1 import, 2 export, 3 both). It edits a copy
+// of the exchange settings; the opener saves what CollectSettings gives back.
 #pragma once
 
+#include <functional>
+
 #include "comunits/uKvrBaseForm.h"
+#include "exchange/uExchConfigParams.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,9 +18,15 @@ class QListWidgetItem;
 class QPushButton;
 class QTabWidget;
 
+namespace app {
+class TdmMain;
+}
+
 namespace exchange {
 
 class TSchedulePage;
+class TSecurityPage;
+class TServicesPage;
 
 class TfmConfig : public comunits::TKvrBaseForm {
     Q_OBJECT
@@ -29,7 +38,17 @@ public:
     static constexpr int PageRole = Qt::UserRole;
     static constexpr int ImageRole = Qt::UserRole + 1;
 
-    explicit TfmConfig(QWidget* parent = nullptr);
+    // Saves settings on the server before a service start or a connection file is written.
+    using TSaveCallback = std::function<void(const TExchConfigParams&)>;
+
+    explicit TfmConfig(app::TdmMain& dataModule, QWidget* parent = nullptr);
+
+    // Fills the controls from params; the window keeps params as its copy.
+    void ShowSettings(const TExchConfigParams& params);
+    // The window's copy updated from the controls. A number edit that holds no decimal number
+    // raises an error. A changed source or client type switches the data source at once.
+    TExchConfigParams CollectSettings();
+    void SetSaveCallback(TSaveCallback callback) { FSaveCallback = std::move(callback); }
 
     // Removes the side-bar items and hides the rows and groups that the role does not use.
     void SetExchangeRole(int role);
@@ -43,9 +62,9 @@ public:
     QWidget* tsExport;
     QWidget* tsImport;
     QWidget* tsEMail;
-    QWidget* tsServices;
+    TServicesPage* tsServices;
     TSchedulePage* tsSchedule;
-    QWidget* tsSecurity;
+    TSecurityPage* tsSecurity;
 
     QGroupBox* pgboxConfig;
     QLabel* lblOraHome;
@@ -75,7 +94,10 @@ private:
     void sbTabsItemClick(QListWidgetItem* item);
     void AddTab(Page page);
 
+    app::TdmMain& FDataModule;
     int FExchangeRole = 3;
+    TExchConfigParams FParams;
+    TSaveCallback FSaveCallback;
 };
 
 }  // namespace exchange

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "ConfigTestSupport.h"
 #include "exchange/uFormConfig.h"
 #include "exchange/uSchedulePage.h"
 #include "support/UserInput.h"
@@ -66,8 +67,9 @@ class ConfigWindow : public ::testing::TestWithParam<RoleCase> {};
 
 TEST_P(ConfigWindow, SideBarFollowsTheRoleAndClickingAnItemShowsItsPage) {
     const RoleCase& c = GetParam();
-    TfmConfig window;
-    window.SetExchangeRole(c.role);
+    kvrtest::ConfigHost host;
+    auto opened = host.create(c.role);
+    TfmConfig& window = *opened;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -118,8 +120,9 @@ TEST(ConfigWindowButtons, SaveAcceptsAndCancelRejects) {
                  {"btnCancel", "Отменить", QDialog::Rejected}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        TfmConfig window;
-        window.SetExchangeRole(3);
+        kvrtest::ConfigHost host;
+        auto opened = host.create(3);
+        TfmConfig& window = *opened;
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         auto* button = window.findChild<QPushButton*>(c.button);

@@ -144,7 +144,8 @@ std::unique_ptr<QWidget> exportList(const QString&) {
 }
 
 std::unique_ptr<QWidget> configWindow(const QString&) {
-    auto window = std::make_unique<exchange::TfmConfig>();
+    gDataModule = std::make_unique<app::TdmMain>();
+    auto window = std::make_unique<exchange::TfmConfig>(*gDataModule);
     window->SetExchangeRole(3);
     return window;
 }

@@ -1,0 +1,38 @@
+// The settings window's suites: a scratch program folder with its process objects and a data
+// module, and the window opened on it for an exchange role.
+#pragma once
+
+#include <memory>
+
+#include "app/UDataModule.h"
+#include "comunits/uProcessObjects.h"
+#include "exchange/uFormConfig.h"
+#include "support/TestFolder.h"
+#include "system/ProgramFolder.h"
+
+namespace kvrtest {
+
+class ConfigHost {
+public:
+    ConfigHost() : FPlaced(folder.path()), objects(folder.qpath()) {}
+
+    // The window for a role, not shown yet.
+    std::unique_ptr<exchange::TfmConfig> create(int role) {
+        auto window = std::make_unique<exchange::TfmConfig>(dataModule);
+        window->SetExchangeRole(role);
+        return window;
+    }
+
+    TestFolder folder;
+
+private:
+    struct Placed {
+        explicit Placed(const std::filesystem::path& path) { platform::setProgramFolder(path); }
+    } FPlaced;
+
+public:
+    comunits::ProcessObjects objects;
+    app::TdmMain dataModule;
+};
+
+}  // namespace kvrtest
