@@ -59,7 +59,6 @@ private:
     const TScheduleTimes& FTimes;
 };
 
-
 QAction* MakeAction(QWidget* owner, const char* name) {
     auto* action = new QAction(owner);
     action->setObjectName(QString::fromLatin1(name));

@@ -81,9 +81,8 @@ TEST_F(ConfigControls, StoredChoicesShowAsTheirItemsAndSaveAsTheItemsMean) {
         int sourceItem, clientTypeItem, periodItem;
         int savedSource, savedClientType, savedPeriod;
     } cases[] = {
-        {1, 1, 1, 0, 0, 0, 1, 1, 1},  {2, 2, 2, 1, 1, 1, 2, 2, 2},
-        {0, 0, 3, 2, 2, 2, 0, 0, 3},  {5, 7, 6, 0, 2, 3, 1, 0, 6},
-        {-1, -1, 4, 0, 2, 0, 1, 0, 1}, {1, 0, 0, 0, 2, 0, 1, 0, 1},
+        {1, 1, 1, 0, 0, 0, 1, 1, 1}, {2, 2, 2, 1, 1, 1, 2, 2, 2},   {0, 0, 3, 2, 2, 2, 0, 0, 3},
+        {5, 7, 6, 0, 2, 3, 1, 0, 6}, {-1, -1, 4, 0, 2, 0, 1, 0, 1}, {1, 0, 0, 0, 2, 0, 1, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "source " << c.source << " type " << c.clientType
@@ -341,8 +340,7 @@ TEST_F(ConfigFolders, WorkingFolderCannotBeTheExchangeFolder) {
     dialogs->answerMessage(comunits::ModalResult::OK);
     ASSERT_TRUE(click(window->bbtnFolderExport));
     ASSERT_EQ(dialogs->messages().size(), 1);
-    EXPECT_EQ(dialogs->messages()[0].text,
-              "Каталог обмена не может совпадать с рабочим каталогом");
+    EXPECT_EQ(dialogs->messages()[0].text, "Каталог обмена не может совпадать с рабочим каталогом");
     EXPECT_EQ(window->edFolderExport->text(), "");
 
     // The import's exchange folder may be the export's one.

@@ -171,7 +171,8 @@ TEST_F(ConfigSettings, WhatTheOperatorEditsReachesTheServer) {
     } numbers[] = {
         {"Эл. почта", &TfmConfig::edSMTPPort, "465", &TExchConfigParams::SMTPPort},
         {"Эл. почта", &TfmConfig::edPOP3Port, "110", &TExchConfigParams::POP3Port},
-        {"Импорт", &TfmConfig::dkledIntervalOCInSrvc, "3600", &TExchConfigParams::CIntervalOCInSrvc},
+        {"Импорт", &TfmConfig::dkledIntervalOCInSrvc, "3600",
+         &TExchConfigParams::CIntervalOCInSrvc},
     };
     for (const auto& n : numbers) {
         showPage(n.page);
@@ -221,12 +222,14 @@ TEST_F(ConfigSettings, WhatTheOperatorEditsReachesTheServer) {
 
 TEST_F(ConfigSettings, ChangedSourceSwitchesTheDataSourceOnlyWhenChanged) {
     const auto source = [] {
-        return clienttest::exec("SELECT source_data || '/' || client_type_export || '/' || "
-                                "(source_changed_at IS NOT NULL) FROM &s.kvr_settings")
+        return clienttest::exec(
+                   "SELECT source_data || '/' || client_type_export || '/' || "
+                   "(source_changed_at IS NOT NULL) FROM &s.kvr_settings")
             .toString();
     };
-    clienttest::exec("UPDATE &s.kvr_settings SET source_data = 1, client_type_export = 0, "
-                     "source_changed_at = NULL");
+    clienttest::exec(
+        "UPDATE &s.kvr_settings SET source_data = 1, client_type_export = 0, "
+        "source_changed_at = NULL");
     TExchConfigParams p = everyFieldSet();
     p.SOURCE_DATA = 1;
     p.CLIENT_TYPE_EXPORT = 0;

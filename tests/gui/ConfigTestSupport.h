@@ -59,14 +59,14 @@ inline void PrintTo(const TExchConfigParams& p, std::ostream* os) {
         << ", Pop3EnableOCIn " << p.Pop3EnableOCIn << ", OCExtendedLogs " << p.OCExtendedLogs
         << ", HTTPOCServerPort " << p.HTTPOCServerPort << ", SOURCE_DATA " << p.SOURCE_DATA
         << ", CLIENT_TYPE_EXPORT " << p.CLIENT_TYPE_EXPORT << ", TYPE_PRICE_SCHEMES "
-        << text(p.TYPE_PRICE_SCHEMES) << ", EXPORT_PERIOD " << p.EXPORT_PERIOD
-        << ", Schedule {" << p.Schedule.IsAutoStart << ' ' << int(p.Schedule.ScheduleType) << ' '
+        << text(p.TYPE_PRICE_SCHEMES) << ", EXPORT_PERIOD " << p.EXPORT_PERIOD << ", Schedule {"
+        << p.Schedule.IsAutoStart << ' ' << int(p.Schedule.ScheduleType) << ' '
         << text(p.Schedule.TimeList) << ' ' << p.Schedule.Interval << ' '
         << int(p.Schedule.RepeatEveryTimeHMS) << "}, EXPORT_NEW_CLIENT " << p.EXPORT_NEW_CLIENT
         << ", EnableImportEncrypt " << p.EnableImportEncrypt << ", EnableExportEncrypt "
         << p.EnableExportEncrypt << ", ExportPublicKey " << text(p.ExportPublicKey)
-        << ", ExportZBT " << p.ExportZBT << ", SAVE_TO_BACKUP " << p.SAVE_TO_BACKUP
-        << ", SMTPSsl " << p.SMTPSsl << ", POP3Ssl " << p.POP3Ssl << "}";
+        << ", ExportZBT " << p.ExportZBT << ", SAVE_TO_BACKUP " << p.SAVE_TO_BACKUP << ", SMTPSsl "
+        << p.SMTPSsl << ", POP3Ssl " << p.POP3Ssl << "}";
 }
 
 }  // namespace exchange
