@@ -19,6 +19,7 @@
 #include "comunits/uAppError.h"
 #include "comunits/widgets/TDKLEdit.h"
 #include "comunits/widgets/TRadioGroup.h"
+#include "db/ClientCatalog.h"
 #include "exchange/uSchedulePage.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/Unprivileged.h"
@@ -208,6 +209,57 @@ TEST_F(ConfigControls, SourceAndClientTypesChangeOnlyWithTheSourceSwitch) {
         EXPECT_EQ(window->rgSourceData->isEnabled(), sourceSwitch);
         EXPECT_EQ(window->rgClientType->isEnabled(), sourceSwitch);
         EXPECT_TRUE(window->rgSourceData->isVisible());
+    }
+}
+
+TEST_F(ConfigControls, ConnectionShowsTheConsolesOwnHomeAndServer) {
+    host.dataModule.SetHome(2);
+    TExchConfigParams p = defaults();
+    p.OraHome = 5;
+    p.ServerName = "127.0.0.1:5432/kvr";
+    open(p);
+    EXPECT_EQ(window->cbOraHome->currentIndex(), 2);
+    // The homes the client installation has name their items, the first is the default one.
+    const QList<db::ClientHome> homes = db::ClientHomes();
+    QStringList expected = {"Default", "Home0", "Home1", "Home2", "Home3", "Home4", "Home5"};
+    if (!homes.isEmpty()) {
+        expected[0] += " [" + homes[0].name + "]";
+    }
+    for (qsizetype home = 0; home < homes.size() && home < 6; ++home) {
+        expected[home + 1] += " [" + homes[home].name + "]";
+    }
+    QStringList items;
+    for (int item = 0; item < window->cbOraHome->count(); ++item) {
+        items << window->cbOraHome->itemText(item);
+    }
+    EXPECT_EQ(items, expected);
+    // A server that is no alias of the client stays the one selected.
+    EXPECT_EQ(window->cbServerName->currentText(), "127.0.0.1:5432/kvr");
+    const TExchConfigParams saved = window->CollectSettings();
+    EXPECT_EQ(saved.OraHome, 2);
+    EXPECT_EQ(saved.ServerName, "127.0.0.1:5432/kvr");
+}
+
+TEST_F(ConfigControls, ServerListHoldsTheClientsAliasesSortedOnce) {
+    host.folder.write("user.conf", "[zeta]\nhost=z\n[alpha]\nhost=a\n");
+    QDir(host.folder.qpath()).mkpath("sys");
+    host.folder.write("sys/pg_service.conf", "[alpha]\nhost=b\n[mid]\nhost=m\n");
+    const QByteArray userFile = qgetenv("PGSERVICEFILE");
+    const QByteArray sysFolder = qgetenv("PGSYSCONFDIR");
+    qputenv("PGSERVICEFILE", (host.folder.qpath() + "/user.conf").toLocal8Bit());
+    qputenv("PGSYSCONFDIR", (host.folder.qpath() + "/sys").toLocal8Bit());
+    TExchConfigParams p = defaults();
+    p.ServerName = "mid";
+    open(p);
+    QStringList items;
+    for (int item = 0; item < window->cbServerName->count(); ++item) {
+        items << window->cbServerName->itemText(item);
+    }
+    EXPECT_EQ(items, (QStringList{"alpha", "mid", "zeta"}));
+    EXPECT_EQ(window->cbServerName->currentText(), "mid");
+    for (const auto& [name, value] :
+         {std::pair{"PGSERVICEFILE", userFile}, std::pair{"PGSYSCONFDIR", sysFolder}}) {
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
     }
 }
 
