@@ -88,8 +88,8 @@ void SetEditInUse(QLineEdit* edit, bool inUse) {
 
 // The folder part of a program's path, with its final separator.
 QString FolderOfProgram(const QString& program) {
-    const qsizetype cut = std::max(program.lastIndexOf(QLatin1Char('/')),
-                                   program.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut =
+        std::max(program.lastIndexOf(QLatin1Char('/')), program.lastIndexOf(QLatin1Char('\\')));
     return program.left(cut + 1);
 }
 
@@ -249,17 +249,16 @@ void TfmConfig::BuildExportPage() {
     auto* group = new QVBoxLayout(pgbExport);
 
     rgTypeChange = TRadioGroup::Create(group, pgbExport, "rgTypeChange", 2, 0);
-    rgTypeChange->setBeside(0, FolderRow(rgTypeChange, edSharingFolder, btnSharingOpen,
-                                         btnSharingClear, "edSharingFolder", "btnSharingOpen",
-                                         "btnSharingClear"));
+    rgTypeChange->setBeside(
+        0, FolderRow(rgTypeChange, edSharingFolder, btnSharingOpen, btnSharingClear,
+                     "edSharingFolder", "btnSharingOpen", "btnSharingClear"));
     edSMTPGet = TextEdit(rgTypeChange, "edSMTPGet");
     rgTypeChange->setBeside(1, edSMTPGet);
     connect(rgTypeChange, &TRadioGroup::clicked, this, &TfmConfig::rgTypeChangeClick);
 
     auto* work = new QHBoxLayout;
-    QWidget* workRow = FolderRow(pgbExport, edFolderExport, bbtnFolderExport,
-                                 bbtnFolderExportClear, "edFolderExport", "bbtnFolderExport",
-                                 "bbtnFolderExportClear");
+    QWidget* workRow = FolderRow(pgbExport, edFolderExport, bbtnFolderExport, bbtnFolderExportClear,
+                                 "edFolderExport", "bbtnFolderExport", "bbtnFolderExportClear");
     lblFolderExport = LabelFor(pgbExport, "lblFolderExport", edFolderExport);
     work->addWidget(lblFolderExport);
     work->addWidget(workRow, 1);
@@ -331,12 +330,12 @@ void TfmConfig::BuildImportPage() {
     page->addWidget(pgbImport);
     page->addStretch();
     auto* group = new QGridLayout(pgbImport);
-    QWidget* sharing = FolderRow(pgbImport, edSharingFolderImport, btnOpenSharingImport,
-                                 btnClearSharingImport, "edSharingFolderImport",
-                                 "btnOpenSharingImport", "btnClearSharingImport");
-    QWidget* work = FolderRow(pgbImport, edWorkFolderImport, btnOpenWorkFolderImport,
-                              btnClearWorkFolderImport, "edWorkFolderImport",
-                              "btnOpenWorkFolderImport", "btnClearWorkFolderImport");
+    QWidget* sharing =
+        FolderRow(pgbImport, edSharingFolderImport, btnOpenSharingImport, btnClearSharingImport,
+                  "edSharingFolderImport", "btnOpenSharingImport", "btnClearSharingImport");
+    QWidget* work =
+        FolderRow(pgbImport, edWorkFolderImport, btnOpenWorkFolderImport, btnClearWorkFolderImport,
+                  "edWorkFolderImport", "btnOpenWorkFolderImport", "btnClearWorkFolderImport");
     lblSharingFolderImport = LabelFor(pgbImport, "lblSharingFolderImport", edSharingFolderImport);
     lblWorkFolderImport = LabelFor(pgbImport, "lblWorkFolderImport", edWorkFolderImport);
     group->addWidget(lblSharingFolderImport, 0, 0);
@@ -384,8 +383,7 @@ void TfmConfig::BuildMailPage() {
     edSMTPPort = NumberEdit(gbSMTP, "edSMTPPort", 10);
     edSMTPPort->setMaximumWidth(110);
     chbUseAuthentication = Named<QCheckBox>(gbSMTP, "chbUseAuthentication");
-    connect(chbUseAuthentication, &QCheckBox::clicked, this,
-            &TfmConfig::chbUseAuthenticationClick);
+    connect(chbUseAuthentication, &QCheckBox::clicked, this, &TfmConfig::chbUseAuthenticationClick);
     edSMTPLogin = TextEdit(gbSMTP, "edSMTPLogin");
     edSMTPPass = TextEdit(gbSMTP, "edSMTPPass");
     edSMTPPass->SetPasswordChar(QLatin1Char('*'));
@@ -428,8 +426,8 @@ void TfmConfig::BuildMailPage() {
     lblOverRepeate = LabelFor(pnlTimeOut, "lblOverRepeate", dkledTimeOutInterval);
     lblNoMoreSec = LabelFor(pnlTimeOut, "lblNoMoreSec", dkledTimeOutCount);
     lblRaz = Named<QLabel>(pnlTimeOut, "lblRaz");
-    for (QWidget* part : std::initializer_list<QWidget*>{
-             lblOverRepeate, dkledTimeOutInterval, lblNoMoreSec, dkledTimeOutCount, lblRaz}) {
+    for (QWidget* part : std::initializer_list<QWidget*>{lblOverRepeate, dkledTimeOutInterval,
+                                                         lblNoMoreSec, dkledTimeOutCount, lblRaz}) {
         retry->addWidget(part);
     }
     pnlTimeOut->hide();
@@ -451,11 +449,12 @@ void TfmConfig::ConnectFolderButtons() {
          edFolderExport},
         {edSharingFolderImport, btnOpenSharingImport, btnClearSharingImport, app::kImportService,
          "Sharing", nullptr},
-        {edWorkFolderImport, btnOpenWorkFolderImport, btnClearWorkFolderImport,
-         app::kImportService, "Import", nullptr},
+        {edWorkFolderImport, btnOpenWorkFolderImport, btnClearWorkFolderImport, app::kImportService,
+         "Import", nullptr},
     };
     for (const TFolderChoice& folder : FFolders) {
-        connect(folder.choose, &QToolButton::clicked, this, [this, folder] { ChooseFolder(folder); });
+        connect(folder.choose, &QToolButton::clicked, this,
+                [this, folder] { ChooseFolder(folder); });
         connect(folder.reset, &QToolButton::clicked, this,
                 [this, folder] { SetDefaultFolder(folder); });
     }
@@ -692,8 +691,9 @@ void TfmConfig::ApplyTexts() {
     lblFolderExport->setText(lang::rstrFileExportDir);
     chkExportZBT->setText(lang::vrstrExportZBT);
     rgSourceData->setTitle(lang::rstrrgSrc);
-    for (const auto& [item, text] : {std::pair{0, &lang::rstrrgSrc0}, std::pair{1, &lang::rstrrgSrc1},
-                                     std::pair{2, &lang::rstrrgSrc2}}) {
+    for (const auto& [item, text] :
+         {std::pair{0, &lang::rstrrgSrc0}, std::pair{1, &lang::rstrrgSrc1},
+          std::pair{2, &lang::rstrrgSrc2}}) {
         rgSourceData->setItemText(item, *text);
     }
     rgClientType->setTitle(lang::rstrrgClientsType);
@@ -878,8 +878,8 @@ void TfmConfig::FillOracleHomes() {
     }
     // The first home is the client's default one; each home also names its own item.
     if (!homes.isEmpty()) {
-        cbOraHome->setItemText(0, FHomeItems[0] + QStringLiteral(" [") + homes[0].name +
-                                      QLatin1Char(']'));
+        cbOraHome->setItemText(
+            0, FHomeItems[0] + QStringLiteral(" [") + homes[0].name + QLatin1Char(']'));
     }
     for (qsizetype home = 0; home < homes.size() && home + 1 < FHomeItems.size(); ++home) {
         cbOraHome->setItemText(int(home + 1), FHomeItems[home + 1] + QStringLiteral(" [") +

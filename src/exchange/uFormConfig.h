@@ -212,9 +212,8 @@ private:
     void BuildImportPage();
     void BuildMailPage();
     void ConnectFolderButtons();
-    QWidget* FolderRow(QWidget* parent, QLineEdit*& edit, QToolButton*& choose,
-                       QToolButton*& reset, const char* editName, const char* chooseName,
-                       const char* resetName);
+    QWidget* FolderRow(QWidget* parent, QLineEdit*& edit, QToolButton*& choose, QToolButton*& reset,
+                       const char* editName, const char* chooseName, const char* resetName);
 
     void sbTabsItemClick(QListWidgetItem* item);
     void AddTab(Page page);

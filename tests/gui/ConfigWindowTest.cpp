@@ -123,6 +123,7 @@ TEST(ConfigWindowButtons, SaveAcceptsAndCancelRejects) {
         kvrtest::ConfigHost host;
         auto opened = host.create(3);
         TfmConfig& window = *opened;
+        window.ShowSettings({});
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         auto* button = window.findChild<QPushButton*>(c.button);

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 namespace kvrtest {
@@ -49,6 +50,15 @@ void doubleClickCell(QAbstractItemView& view, const QModelIndex& index) {
 void press(QWidget& widget, const QKeySequence& keys) {
     const QKeyCombination key = keys[0];
     QTest::keyClick(&widget, key.key(), key.keyboardModifiers());
+}
+
+void typeText(QWidget& widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&widget, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&widget, &up);
+    }
 }
 
 }  // namespace kvrtest

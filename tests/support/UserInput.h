@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeySequence>
+#include <QString>
 
 class QAction;
 class QAbstractItemView;
@@ -26,5 +27,8 @@ void doubleClickCell(QAbstractItemView& view, const QModelIndex& index);
 
 // Presses and releases the key combination on the widget that has the focus.
 void press(QWidget& widget, const QKeySequence& keys);
+
+// Types the text into the widget key by key, any characters (QTest's own typing knows ASCII only).
+void typeText(QWidget& widget, const QString& text);
 
 }  // namespace kvrtest

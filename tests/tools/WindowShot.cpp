@@ -1,6 +1,6 @@
-// kvr_window_shot WINDOW OUT.png [--lang ID] [--role N] [--page N]: builds one window of the console with sample
-// content in a scratch program folder, shows it and saves what it draws. The windows with
-// data (main window, export list) log in to the database that KVR_SHOT_SERVER
+// kvr_window_shot WINDOW OUT.png [--lang ID] [--role N] [--page N]: builds one window of the
+// console with sample content in a scratch program folder, shows it and saves what it draws. The
+// windows with data (main window, export list) log in to the database that KVR_SHOT_SERVER
 // ("host:port/dbname"), KVR_SHOT_USER and KVR_SHOT_PASSWORD name (KVR_SHOT_SCHEME: the scheme
 // of the export list, VARDOMEX5 by default); without KVR_SHOT_PASSWORD the export list is empty.
 #include <QApplication>

@@ -1,0 +1,254 @@
+// The settings window between the server and the operator: every field read from the server
+// shows and comes back unchanged, every field the operator edits reaches the server, and a
+// changed source switches the scheme's data source at once.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
+
+#include "ClientTestSupport.h"
+#include "ConfigTestSupport.h"
+#include "QtPrinters.h"
+#include "comunits/widgets/TDKLEdit.h"
+#include "comunits/widgets/TRadioGroup.h"
+#include "exchange/uDeploymentSettings.h"
+#include "exchange/uExchangeSettingsStore.h"
+#include "exchange/uFormConfig.h"
+#include "support/UserInput.h"
+
+namespace {
+
+using exchange::TExchConfigParams;
+using exchange::TfmConfig;
+
+const auto* const kScheme =
+    ::testing::AddGlobalTestEnvironment(new clienttest::SchemeEnvironment("KVRT_CONFIG"));
+
+// Every field differs from its default, as far as the window can show it: texts with
+// Cyrillic and quotes, a time list, the second of each choice.
+TExchConfigParams everyFieldSet() {
+    TExchConfigParams p;
+    p.CIntervalOCInSrvc = 17;
+    p.SMTPUseAuthentication = 1;
+    p.SMTPPort = 2525;
+    p.POP3Port = 995;
+    p.TimeOutInterval = 30;
+    p.TimeOutCount = 7;
+    p.TypeChange = 1;
+    p.FolderOCInSrvc = QString::fromUtf8("/var/log/вход");
+    p.FolderOut = "/var/log/out";
+    p.SMTPServer = "smtp.example.org";
+    p.SMTPLogin = QString::fromUtf8("логин");
+    p.SMTPPass = QString::fromUtf8("Пароль 'x'; \\ \"q\"");
+    p.SMTPSender = "sender@example.org";
+    p.SMTPGet = "get@example.org";
+    p.POP3Get = "pop@example.org";
+    p.POP3Server = "pop.example.org";
+    p.POP3Login = "pop-user";
+    p.POP3Pass = QString::fromUtf8("ёЁ№");
+    p.FolderSharingOCIn = "ShareIn";
+    p.CFolderOCImport = "Imp";
+    p.FolderExport = "Exp";
+    p.FolderSharing = "SharedOut";
+    p.Pop3EnableOCIn = 1;
+    p.OCExtendedLogs = true;
+    p.HTTPOCServerPort = 9090;
+    p.SOURCE_DATA = 2;
+    p.CLIENT_TYPE_EXPORT = 1;
+    p.TYPE_PRICE_SCHEMES = "010010000";
+    p.EXPORT_PERIOD = 6;
+    p.Schedule.IsAutoStart = true;
+    p.Schedule.ScheduleType = 1;
+    p.Schedule.TimeList = "08:00;12:30;";
+    p.Schedule.Interval = 5;
+    p.Schedule.RepeatEveryTimeHMS = 2;
+    p.EXPORT_NEW_CLIENT = true;
+    p.EnableImportEncrypt = true;
+    p.EnableExportEncrypt = true;
+    p.ExportPublicKey = "0A1B2C";
+    p.ExportZBT = 0;
+    p.SAVE_TO_BACKUP = true;
+    p.SMTPSsl = true;
+    p.POP3Ssl = true;
+    return p;
+}
+
+class ConfigSettings : public clienttest::LoggedIn {
+protected:
+    void SetUp() override {
+        LoggedIn::SetUp();
+        // Each case starts from the defaults of a fresh scheme.
+        clienttest::exec("DELETE FROM &s.kvr_params");
+        savedCurrent = QDir::currentPath();
+        // Relative folders of the settings are made in the current folder.
+        QDir::setCurrent(folder.qpath());
+        store = std::make_unique<exchange::TExchangeSettingsStore>(
+            *dm, exchange::TDeploymentSettings().ScrambleKey());
+        store->SetLegacySource(nullptr);
+    }
+    void TearDown() override {
+        window.reset();
+        store.reset();
+        QDir::setCurrent(savedCurrent);
+        LoggedIn::TearDown();
+    }
+    // The window with what the server holds, on the page of that side-bar item.
+    TExchConfigParams open(const QString& page = "Общие настройки") {
+        const TExchConfigParams loaded = store->LoadExchangeSettings();
+        window = std::make_unique<TfmConfig>(*dm);
+        window->ShowSettings(loaded);
+        window->SetExchangeRole(3);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        showPage(page);
+        return loaded;
+    }
+    void showPage(const QString& item) {
+        const auto found = window->sbTabs->findItems(item, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        kvrtest::clickCell(*window->sbTabs, window->sbTabs->indexFromItem(found[0]));
+    }
+    // Replaces an edit's text by typing, as the operator does.
+    static void type(QLineEdit* edit, const QString& text) {
+        ASSERT_TRUE(edit->isVisible() && edit->isEnabled() && !edit->isReadOnly())
+            << edit->objectName().toStdString();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        kvrtest::typeText(*edit, text);
+    }
+    static void toggle(QAbstractButton* box) {
+        ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
+        const int middle = box->height() / 2;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(middle, middle));
+    }
+
+    QString savedCurrent;
+    std::unique_ptr<exchange::TExchangeSettingsStore> store;
+    std::unique_ptr<TfmConfig> window;
+};
+
+TEST_F(ConfigSettings, EveryFieldComesBackAsTheServerHoldsIt) {
+    store->SaveExchangeSettings(everyFieldSet());
+    const TExchConfigParams loaded = open();
+    EXPECT_EQ(window->CollectSettings(), loaded);
+    EXPECT_EQ(loaded.SMTPPass, everyFieldSet().SMTPPass);
+
+    store->SaveExchangeSettings(window->CollectSettings());
+    EXPECT_EQ(store->LoadExchangeSettings(), loaded);
+}
+
+TEST_F(ConfigSettings, WhatTheOperatorEditsReachesTheServer) {
+    TExchConfigParams expected = open();
+    const struct {
+        const char* page;
+        comunits::TDKLEdit* TfmConfig::*edit;
+        QString text;
+        QString TExchConfigParams::*field;
+    } texts[] = {
+        {"Эл. почта", &TfmConfig::edSMTPServer, "mail.example.org", &TExchConfigParams::SMTPServer},
+        {"Эл. почта", &TfmConfig::edSMTPSender, "от@example.org", &TExchConfigParams::SMTPSender},
+        {"Эл. почта", &TfmConfig::edPOP3Server, "pop3.example.org", &TExchConfigParams::POP3Server},
+        {"Эл. почта", &TfmConfig::edPOP3Login, "приём", &TExchConfigParams::POP3Login},
+        {"Эл. почта", &TfmConfig::edPOP3Pass, "p'; --", &TExchConfigParams::POP3Pass},
+        {"Эл. почта", &TfmConfig::edPOP3Get, "web@example.org", &TExchConfigParams::POP3Get},
+    };
+    for (const auto& t : texts) {
+        showPage(t.page);
+        type((*window).*t.edit, t.text);
+        expected.*t.field = t.text;
+    }
+    const struct {
+        const char* page;
+        comunits::TDKLEdit* TfmConfig::*edit;
+        const char* text;
+        std::int32_t TExchConfigParams::*field;
+    } numbers[] = {
+        {"Эл. почта", &TfmConfig::edSMTPPort, "465", &TExchConfigParams::SMTPPort},
+        {"Эл. почта", &TfmConfig::edPOP3Port, "110", &TExchConfigParams::POP3Port},
+        {"Импорт", &TfmConfig::dkledIntervalOCInSrvc, "3600",
+         &TExchConfigParams::CIntervalOCInSrvc},
+    };
+    for (const auto& n : numbers) {
+        showPage(n.page);
+        type((*window).*n.edit, n.text);
+        expected.*n.field = QString(n.text).toInt();
+    }
+    // Defaults: authentication, mail fetching, TLS, ZBT export, backup copy off; extended logs
+    // off; clients in the web left out.
+    showPage("Эл. почта");
+    toggle(window->chbUseAuthentication);
+    type(window->edSMTPLogin, "отправитель");
+    type(window->edSMTPPass, "секрет");
+    toggle(window->chkSmtpSSL);
+    toggle(window->chkPop3SSL);
+    expected.SMTPUseAuthentication = 1;
+    expected.SMTPLogin = "отправитель";
+    expected.SMTPPass = "секрет";
+    expected.SMTPSsl = true;
+    expected.POP3Ssl = true;
+    showPage("Импорт");
+    toggle(window->chkPop3Enable);
+    expected.Pop3EnableOCIn = 1;
+    showPage("Общие настройки");
+    toggle(window->chbExtendedLogs);
+    expected.OCExtendedLogs = true;
+    showPage("Экспорт");
+    toggle(window->rgTypeChange->item(1));
+    type(window->edSMTPGet, "cabinet@example.org");
+    expected.TypeChange = 1;
+    expected.SMTPGet = "cabinet@example.org";
+    toggle(window->chbExportClientList);
+    expected.EXPORT_NEW_CLIENT = !expected.EXPORT_NEW_CLIENT;
+    toggle(window->chkSaveToBackup);
+    expected.SAVE_TO_BACKUP = true;
+    window->cbExportPeriod->setFocus();
+    QTest::keyClick(window->cbExportPeriod, Qt::Key_End);
+    expected.EXPORT_PERIOD = 6;
+    window->cbPriceEK->setFocus();
+    QTest::keyClick(window->cbPriceEK, Qt::Key_Home);
+    expected.TYPE_PRICE_SCHEMES = "011100101";
+    toggle(window->chkExportZBT);
+    expected.ExportZBT = 1;
+
+    store->SaveExchangeSettings(window->CollectSettings());
+    EXPECT_EQ(store->LoadExchangeSettings(), expected);
+}
+
+TEST_F(ConfigSettings, ChangedSourceSwitchesTheDataSourceOnlyWhenChanged) {
+    const auto source = [] {
+        return clienttest::exec(
+                   "SELECT source_data || '/' || client_type_export || '/' || "
+                   "(source_changed_at IS NOT NULL) FROM &s.kvr_settings")
+            .toString();
+    };
+    clienttest::exec(
+        "UPDATE &s.kvr_settings SET source_data = 1, client_type_export = 0, "
+        "source_changed_at = NULL");
+    TExchConfigParams p = everyFieldSet();
+    p.SOURCE_DATA = 1;
+    p.CLIENT_TYPE_EXPORT = 0;
+    store->SaveExchangeSettings(p);
+    dm->SetSourceSwitch(true);
+    open("Экспорт");
+    window->CollectSettings();
+    EXPECT_EQ(source(), "1/0/false");
+
+    toggle(window->rgSourceData->item(1));
+    toggle(window->rgClientType->item(0));
+    const TExchConfigParams collected = window->CollectSettings();
+    EXPECT_EQ(collected.SOURCE_DATA, 2);
+    EXPECT_EQ(collected.CLIENT_TYPE_EXPORT, 1);
+    EXPECT_EQ(source(), "2/1/true");
+    // Collected once more, nothing differs from the window's copy: no second switch.
+    clienttest::exec("UPDATE &s.kvr_settings SET source_changed_at = NULL");
+    window->CollectSettings();
+    EXPECT_EQ(source(), "2/1/false");
+}
+
+}  // namespace
