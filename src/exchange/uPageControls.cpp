@@ -1,7 +1,9 @@
 #include "exchange/uPageControls.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPalette>
+#include <QToolButton>
 
 namespace exchange {
 
@@ -14,6 +16,19 @@ void SetFace(QWidget* widget, bool inUse) {
 
 QString Padded(const QString& text) {
     return QStringLiteral("  ") + text + QStringLiteral("  ");
+}
+
+QAction* NamedAction(QObject* owner, const char* name) {
+    auto* action = new QAction(owner);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QToolButton* ActionButton(QWidget* parent, const char* name, QAction* action) {
+    auto* button = Named<QToolButton>(parent, name);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
 }
 
 }  // namespace exchange

@@ -3,6 +3,9 @@
 
 #include <QWidget>
 
+class QAction;
+class QToolButton;
+
 namespace exchange {
 
 // A control of that kind with its object name.
@@ -18,5 +21,10 @@ void SetFace(QWidget* widget, bool inUse);
 
 // "  text  ": the padded captions of the window's groups.
 QString Padded(const QString& text);
+
+// An action with its object name, owned by owner.
+QAction* NamedAction(QObject* owner, const char* name);
+// A button that shows the action's text, hint and enabled state and triggers it.
+QToolButton* ActionButton(QWidget* parent, const char* name, QAction* action);
 
 }  // namespace exchange

@@ -59,21 +59,15 @@ private:
     const TScheduleTimes& FTimes;
 };
 
-QAction* MakeAction(QWidget* owner, const char* name) {
-    auto* action = new QAction(owner);
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
-}
-
 }  // namespace
 
 TSchedulePage::TSchedulePage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsSchedule"));
-    actSetRepeatActive = MakeAction(this, "actSetRepeatActive");
-    actSetPlannedActive = MakeAction(this, "actSetPlannedActive");
-    actAdd = MakeAction(this, "actAdd");
+    actSetRepeatActive = NamedAction(this, "actSetRepeatActive");
+    actSetPlannedActive = NamedAction(this, "actSetPlannedActive");
+    actAdd = NamedAction(this, "actAdd");
     actAdd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    actDel = MakeAction(this, "actDel");
+    actDel = NamedAction(this, "actDel");
     actDel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     for (QAction* action : {actAdd, actDel}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
