@@ -1,5 +1,6 @@
 #include "exchange/uFormConfig.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -905,6 +906,13 @@ void TfmConfig::FillServerList() {
 
 bool TfmConfig::FormCloseQuery() {
     if (!tsSchedule->CheckSchedule()) {
+        return false;
+    }
+    if (tsSecurity->ExportEncryptChecked() &&
+        tsSecurity->KeyStateText() == lang::vrstrKeyNotImported) {
+        comunits::PlatformMessageBox(this, lang::vrstrKeyShoulBeImported,
+                                     QApplication::applicationDisplayName(),
+                                     comunits::MsgKind::Error, {comunits::ModalResult::OK});
         return false;
     }
     // A number edit without a number would fail the save after the window closed, and the

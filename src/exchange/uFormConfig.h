@@ -65,8 +65,8 @@ public:
     // Texts of the window, its pages and the remaining side-bar items from the string table.
     void ApplyTexts();
 
-    // Closing with "Сохранить" needs a schedule that can run and numbers in the number edits;
-    // the window stays open otherwise. Closing with "Отменить" always closes.
+    // Closing with "Сохранить" needs a schedule that can run, the key of an encrypted export
+    // and numbers in the number edits; the window stays open otherwise. Closing with "Отменить" always closes.
     bool FormCloseQuery();
     void done(int result) override;
 

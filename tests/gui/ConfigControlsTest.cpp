@@ -444,6 +444,24 @@ TEST_F(ConfigControls, SaveNeedsARunnableScheduleAndNumbersWhereNumbersGo) {
     EXPECT_EQ(window->result(), QDialog::Accepted);
 }
 
+TEST_F(ConfigControls, EncryptedExportNeedsAnImportedKeyToSave) {
+    TExchConfigParams p = defaults();
+    p.EnableExportEncrypt = true;
+    open(p);
+    dialogs->answerMessage(comunits::ModalResult::OK);
+    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    ASSERT_EQ(dialogs->messages().size(), 1);
+    EXPECT_EQ(dialogs->messages()[0].text, "Необходимо импортировать ключ для шифрования данных");
+    EXPECT_EQ(dialogs->messages()[0].source, "platform");
+    EXPECT_TRUE(window->isVisible());
+
+    p.ExportPublicKey = "0A1B2C";
+    open(p);
+    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_EQ(dialogs->messages().size(), 1);
+}
+
 TEST_F(ConfigControls, RetryCountTakesNoValueAboveTen) {
     open(defaults());
     auto* count = window->dkledTimeOutCount;
