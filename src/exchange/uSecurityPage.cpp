@@ -2,14 +2,11 @@
 
 namespace exchange {
 
-TSecurityPage::TSecurityPage(QWidget* parent) : QWidget(parent) {
-}
+TSecurityPage::TSecurityPage(QWidget* parent) : QWidget(parent) {}
 
-void TSecurityPage::SetExchangeRole(int) {
-}
+void TSecurityPage::SetExchangeRole(int) {}
 
-void TSecurityPage::ApplyTexts() {
-}
+void TSecurityPage::ApplyTexts() {}
 
 void TSecurityPage::ShowSettings(const TExchConfigParams& params) {
     FImportEncrypt = params.EnableImportEncrypt;

@@ -2,13 +2,10 @@
 
 namespace exchange {
 
-TServicesPage::TServicesPage(QWidget* parent) : QWidget(parent) {
-}
+TServicesPage::TServicesPage(QWidget* parent) : QWidget(parent) {}
 
-void TServicesPage::SetExchangeRole(int) {
-}
+void TServicesPage::SetExchangeRole(int) {}
 
-void TServicesPage::ApplyTexts() {
-}
+void TServicesPage::ApplyTexts() {}
 
 }  // namespace exchange
