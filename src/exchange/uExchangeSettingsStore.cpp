@@ -11,6 +11,7 @@
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
 #include "db/Session.h"
+#include "exchange/uConfigValues.h"
 #include "exchange/uRegistryLegacySource.h"
 #include "exchange/uScramble.h"
 #include "lang/Format.h"
@@ -140,22 +141,15 @@ const Parameter& parameterNamed(const char* name) {
     throw std::logic_error(std::string("no exchange parameter ") + name);
 }
 
-// Decimal digits with an optional minus sign and nothing else (no blanks, no "+", no hex),
-// within [low, high]; anything else is refused.
+// A decimal within [low, high]; anything else is refused.
 std::int32_t strictDecimal(const char* name, const QString& text, std::int32_t low,
                            std::int32_t high) {
-    const qsizetype first = text.startsWith(QLatin1Char('-')) ? 1 : 0;
-    bool digits = text.size() > first;
-    for (qsizetype i = first; digits && i < text.size(); ++i) {
-        digits = text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9');
-    }
-    bool ok = false;
-    const qlonglong value = digits ? text.toLongLong(&ok) : 0;
-    if (!ok || value < low || value > high) {
+    const std::optional<qlonglong> value = StrictDecimal(text);
+    if (!value || *value < low || *value > high) {
         throw comunits::TAppError(
             lang::Format(lang::rstrExchBadNumber, {QString::fromLatin1(name), text}));
     }
-    return std::int32_t(value);
+    return std::int32_t(*value);
 }
 
 QByteArray ansiOf(const char* name, const QString& text) {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,16 +12,35 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryFile>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "app/UDataModule.h"
+#include "comunits/DialogHost.h"
+#include "comunits/uAppError.h"
+#include "comunits/uMessageBoxes.h"
+#include "comunits/widgets/TDKLEdit.h"
+#include "comunits/widgets/TRadioGroup.h"
+#include "db/ClientCatalog.h"
+#include "db/Session.h"
+#include "exchange/uConfigValues.h"
+#include "exchange/uPageControls.h"
 #include "exchange/uSchedulePage.h"
 #include "exchange/uSecurityPage.h"
 #include "exchange/uServicesPage.h"
+#include "lang/Format.h"
 #include "lang/StringTable.h"
 
 namespace exchange {
+
+using comunits::TDKLEdit;
+using comunits::TRadioGroup;
 
 namespace {
 
@@ -42,6 +62,39 @@ QWidget* NamedPage(const char* name) {
     auto* page = new QWidget;
     page->setObjectName(QLatin1String(name));
     return page;
+}
+
+QLabel* LabelFor(QWidget* parent, const char* name, QWidget* buddy) {
+    auto* label = Named<QLabel>(parent, name);
+    label->setBuddy(buddy);
+    return label;
+}
+
+TDKLEdit* TextEdit(QWidget* parent, const char* name) {
+    return Named<TDKLEdit>(parent, name);
+}
+
+TDKLEdit* NumberEdit(QWidget* parent, const char* name, int maxDigits,
+                     std::optional<qlonglong> maxValue = std::nullopt) {
+    auto* edit = Named<TDKLEdit>(parent, name);
+    edit->SetNumberMode(maxDigits, maxValue);
+    return edit;
+}
+
+void SetEditInUse(QLineEdit* edit, bool inUse) {
+    edit->setEnabled(inUse);
+    SetFace(edit, inUse);
+}
+
+// The folder part of a program's path, with its final separator.
+QString FolderOfProgram(const QString& program) {
+    const qsizetype cut = std::max(program.lastIndexOf(QLatin1Char('/')),
+                                   program.lastIndexOf(QLatin1Char('\\')));
+    return program.left(cut + 1);
+}
+
+void ErrorBox(const QString& text) {
+    comunits::ShowMessageDlg(text, comunits::TMsgDlgType::mtError, {comunits::ModalResult::OK});
 }
 
 }  // namespace
@@ -68,75 +121,10 @@ TfmConfig::TfmConfig(app::TdmMain& dataModule, QWidget* parent)
     pgcConfig->setObjectName(QStringLiteral("pgcConfig"));
     pgcConfig->tabBar()->hide();
 
-    // Page "Общие настройки".
-    tsCommon = NamedPage("tsCommon");
-    pgboxConfig = new QGroupBox(tsCommon);
-    pgboxConfig->setObjectName(QStringLiteral("pgboxConfig"));
-    // The services' connection follows the console's own login: shown, not edited here.
-    auto* connection = new QGridLayout(pgboxConfig);
-    const auto connectionRow = [&](int row, QLabel*& label, QWidget* edit, const char* labelName,
-                                   const char* editName) {
-        label = new QLabel(pgboxConfig);
-        label->setObjectName(QLatin1String(labelName));
-        edit->setObjectName(QLatin1String(editName));
-        edit->setEnabled(false);
-        label->setBuddy(edit);
-        connection->addWidget(label, row, 0);
-        connection->addWidget(edit, row, 1);
-    };
-    cbOraHome = new QComboBox(pgboxConfig);
-    cbOraHome->addItem(QStringLiteral("Default"));
-    for (int home = 0; home < 6; ++home) {
-        cbOraHome->addItem(QStringLiteral("Home%1").arg(home));
-    }
-    connectionRow(0, lblOraHome, cbOraHome, "lblOraHome", "cbOraHome");
-    cbServerName = new QComboBox(pgboxConfig);
-    connectionRow(1, lblServerName, cbServerName, "lblServerName", "cbServerName");
-    edShema = new QLineEdit(pgboxConfig);
-    edShema->setMaxLength(30);
-    connectionRow(2, lblShema, edShema, "lblShema", "edShema");
-    pgboxFolder = new QGroupBox(tsCommon);
-    pgboxFolder->setObjectName(QStringLiteral("pgboxFolder"));
-    auto* folders = new QGridLayout(pgboxFolder);
-    const auto logRow = [&](int row, QLabel*& label, QLineEdit*& edit, const char* labelName,
-                            const char* editName) {
-        label = new QLabel(pgboxFolder);
-        label->setObjectName(QLatin1String(labelName));
-        edit = new QLineEdit(pgboxFolder);
-        edit->setObjectName(QLatin1String(editName));
-        edit->setReadOnly(true);
-        edit->setMaxLength(255);
-        label->setBuddy(edit);
-        folders->addWidget(label, row, 0);
-        folders->addWidget(edit, row, 1);
-    };
-    logRow(0, lblFolderIn, edFolderIn, "lblFolderIn", "edFolderIn");
-    logRow(1, lblFolderOut, edFolderOut, "lblFolderOut", "edFolderOut");
-    chbExtendedLogs = new QCheckBox(pgboxFolder);
-    chbExtendedLogs->setObjectName(QStringLiteral("chbExtendedLogs"));
-    folders->addWidget(chbExtendedLogs, 2, 0, 1, 2);
-    btnGenerateConnectionFile = new QPushButton(tsCommon);
-    btnGenerateConnectionFile->setObjectName(QStringLiteral("btnGenerateConnectionFile"));
-    auto* common = new QVBoxLayout(tsCommon);
-    common->addWidget(pgboxConfig);
-    common->addWidget(pgboxFolder);
-    common->addWidget(btnGenerateConnectionFile, 0, Qt::AlignLeft);
-    common->addStretch();
-
-    tsExport = NamedPage("tsExport");
-    tsImport = NamedPage("tsImport");
-
-    // Page "Эл. почта".
-    tsEMail = NamedPage("tsEMail");
-    gbSMTP = new QGroupBox(tsEMail);
-    gbSMTP->setObjectName(QStringLiteral("gbSMTP"));
-    gbPOP3 = new QGroupBox(tsEMail);
-    gbPOP3->setObjectName(QStringLiteral("gbPOP3"));
-    auto* mail = new QVBoxLayout(tsEMail);
-    mail->addWidget(gbSMTP);
-    mail->addWidget(gbPOP3);
-    mail->addStretch();
-
+    BuildCommonPage();
+    BuildExportPage();
+    BuildImportPage();
+    BuildMailPage();
     tsServices = new TServicesPage;
     tsServices->setObjectName(QStringLiteral("tsServices"));
     tsSchedule = new TSchedulePage;
@@ -147,6 +135,7 @@ TfmConfig::TfmConfig(app::TdmMain& dataModule, QWidget* parent)
                                                          tsServices, tsSchedule, tsSecurity}) {
         pgcConfig->addTab(page, QString());
     }
+    ConnectFolderButtons();
 
     // The side bar in its order for role 3; the other roles remove items from it.
     for (Page page : {pgCommon, pgImport, pgExport, pgSchedule, pgEMail, pgServices, pgSecurity}) {
@@ -171,10 +160,305 @@ TfmConfig::TfmConfig(app::TdmMain& dataModule, QWidget* parent)
     auto* root = new QVBoxLayout(this);
     root->addLayout(body, 1);
     root->addLayout(buttons);
-    resize(720, 520);
+    resize(760, 600);
 
     FormCreate();
     ApplyTexts();
+}
+
+TfmConfig::~TfmConfig() = default;
+
+QWidget* TfmConfig::FolderRow(QWidget* parent, QLineEdit*& edit, QToolButton*& choose,
+                              QToolButton*& reset, const char* editName, const char* chooseName,
+                              const char* resetName) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    edit = Named<QLineEdit>(row, editName);
+    edit->setReadOnly(true);
+    edit->setMaxLength(255);
+    choose = Named<QToolButton>(row, chooseName);
+    choose->setText(QStringLiteral("…"));
+    reset = Named<QToolButton>(row, resetName);
+    reset->setText(QStringLiteral("↺"));
+    layout->addWidget(edit, 1);
+    layout->addWidget(choose);
+    layout->addWidget(reset);
+    return row;
+}
+
+void TfmConfig::BuildCommonPage() {
+    tsCommon = NamedPage("tsCommon");
+    pgboxConfig = Named<QGroupBox>(tsCommon, "pgboxConfig");
+    // The services' connection follows the console's own login: shown, not edited here.
+    auto* connection = new QGridLayout(pgboxConfig);
+    cbOraHome = Named<QComboBox>(pgboxConfig, "cbOraHome");
+    FHomeItems << QStringLiteral("Default");
+    for (int home = 0; home < 6; ++home) {
+        FHomeItems << QStringLiteral("Home%1").arg(home);
+    }
+    cbOraHome->addItems(FHomeItems);
+    cbServerName = Named<QComboBox>(pgboxConfig, "cbServerName");
+    edShema = Named<QLineEdit>(pgboxConfig, "edShema");
+    edShema->setMaxLength(30);
+    connect(edShema, &QLineEdit::textChanged, this, &TfmConfig::edShemaChange);
+    lblOraHome = LabelFor(pgboxConfig, "lblOraHome", cbOraHome);
+    lblServerName = LabelFor(pgboxConfig, "lblServerName", cbServerName);
+    lblShema = LabelFor(pgboxConfig, "lblShema", edShema);
+    int row = 0;
+    for (auto [label, edit] : {std::pair<QLabel*, QWidget*>{lblOraHome, cbOraHome},
+                               {lblServerName, cbServerName},
+                               {lblShema, edShema}}) {
+        edit->setEnabled(false);
+        connection->addWidget(label, row, 0);
+        connection->addWidget(edit, row++, 1);
+    }
+
+    pgboxFolder = Named<QGroupBox>(tsCommon, "pgboxFolder");
+    auto* folders = new QGridLayout(pgboxFolder);
+    QWidget* in = FolderRow(pgboxFolder, edFolderIn, bbtnFolderIn, bbtnFolderInClear, "edFolderIn",
+                            "bbtnFolderIn", "bbtnFolderInClear");
+    QWidget* out = FolderRow(pgboxFolder, edFolderOut, bbtnFolderOut, bbtnFolderOutClear,
+                             "edFolderOut", "bbtnFolderOut", "bbtnFolderOutClear");
+    lblFolderIn = LabelFor(pgboxFolder, "lblFolderIn", edFolderIn);
+    lblFolderOut = LabelFor(pgboxFolder, "lblFolderOut", edFolderOut);
+    folders->addWidget(lblFolderIn, 0, 0);
+    folders->addWidget(in, 0, 1);
+    folders->addWidget(lblFolderOut, 1, 0);
+    folders->addWidget(out, 1, 1);
+    chbExtendedLogs = Named<QCheckBox>(pgboxFolder, "chbExtendedLogs");
+    folders->addWidget(chbExtendedLogs, 2, 0, 1, 2);
+
+    btnGenerateConnectionFile = Named<QPushButton>(tsCommon, "btnGenerateConnectionFile");
+    // Writing the connection file needs the key store of the services: not offered yet.
+    btnGenerateConnectionFile->setEnabled(false);
+    auto* common = new QVBoxLayout(tsCommon);
+    common->addWidget(pgboxConfig);
+    common->addWidget(pgboxFolder);
+    common->addWidget(btnGenerateConnectionFile, 0, Qt::AlignLeft);
+    common->addStretch();
+}
+
+void TfmConfig::BuildExportPage() {
+    tsExport = NamedPage("tsExport");
+    pgbExport = Named<QGroupBox>(tsExport, "pgbExport");
+    auto* page = new QVBoxLayout(tsExport);
+    page->addWidget(pgbExport);
+    page->addStretch();
+    auto* group = new QVBoxLayout(pgbExport);
+
+    rgTypeChange = TRadioGroup::Create(group, pgbExport, "rgTypeChange", 2, 0);
+    rgTypeChange->setBeside(0, FolderRow(rgTypeChange, edSharingFolder, btnSharingOpen,
+                                         btnSharingClear, "edSharingFolder", "btnSharingOpen",
+                                         "btnSharingClear"));
+    edSMTPGet = TextEdit(rgTypeChange, "edSMTPGet");
+    rgTypeChange->setBeside(1, edSMTPGet);
+    connect(rgTypeChange, &TRadioGroup::clicked, this, &TfmConfig::rgTypeChangeClick);
+
+    auto* work = new QHBoxLayout;
+    QWidget* workRow = FolderRow(pgbExport, edFolderExport, bbtnFolderExport,
+                                 bbtnFolderExportClear, "edFolderExport", "bbtnFolderExport",
+                                 "bbtnFolderExportClear");
+    lblFolderExport = LabelFor(pgbExport, "lblFolderExport", edFolderExport);
+    work->addWidget(lblFolderExport);
+    work->addWidget(workRow, 1);
+    group->addLayout(work);
+
+    chkExportZBT = Named<QCheckBox>(pgbExport, "chkExportZBT");
+    connect(chkExportZBT, &QCheckBox::clicked, this, &TfmConfig::chkExportZBTClick);
+    group->addWidget(chkExportZBT);
+
+    auto* choices = new QHBoxLayout;
+    rgSourceData = TRadioGroup::Create(choices, pgbExport, "rgSourceData", 3, 0);
+    rgClientType = TRadioGroup::Create(choices, pgbExport, "rgClientType", 3, 2);
+    pgbPrices = Named<QGroupBox>(pgbExport, "pgbPrices");
+    choices->addWidget(pgbPrices, 1);
+    group->addLayout(choices);
+
+    auto* prices = new QGridLayout(pgbPrices);
+    prices->setVerticalSpacing(2);
+    lblServicingSheme = Named<QLabel>(pgbPrices, "lblServicingSheme");
+    lblOnPrice = Named<QLabel>(pgbPrices, "lblOnPrice");
+    prices->addWidget(lblServicingSheme, 0, 0);
+    prices->addWidget(lblOnPrice, 0, 1);
+    const struct {
+        int tag;
+        const char* label;
+        const char* list;
+        QComboBox** member;
+    } rows[] = {
+        {1, "lblPriceEK", "cbPriceEK", &cbPriceEK},
+        {2, "lblPriceLSP", "cbPriceLSP", &cbPriceLSP},
+        {3, "lblPriceLS", "cbPriceLS", &cbPriceLS},
+        {4, "lblPriceEKFC", "cbPriceEKFC", &cbPriceEKFC},
+        {5, "lblPriceLPCT", "cbPriceLPCT", &cbPriceLPCT},
+        {7, "lblPriceLFC", "cbPriceLFC", &cbPriceLFC},
+        {9, "lblPriceLSC", "cbPriceLSC", &cbPriceLSC},
+    };
+    for (const auto& r : rows) {
+        auto* list = Named<QComboBox>(pgbPrices, r.list);
+        list->addItems({QString(), QString()});
+        auto* label = LabelFor(pgbPrices, r.label, list);
+        *r.member = list;
+        prices->addWidget(label, prices->rowCount(), 0);
+        prices->addWidget(list, prices->rowCount() - 1, 1);
+        PriceRows.append({r.tag, label, list});
+    }
+
+    chbExportClientList = Named<QCheckBox>(pgbExport, "chbExportClientList");
+    group->addWidget(chbExportClientList);
+    auto* period = new QHBoxLayout;
+    cbExportPeriod = Named<QComboBox>(pgbExport, "cbExportPeriod");
+    for (int months : kExportPeriods) {
+        cbExportPeriod->addItem(QString::number(months));
+    }
+    lblUnloadTRN = LabelFor(pgbExport, "lblUnloadTRN", cbExportPeriod);
+    lblMon = Named<QLabel>(pgbExport, "lblMon");
+    period->addWidget(lblUnloadTRN);
+    period->addWidget(cbExportPeriod);
+    period->addWidget(lblMon);
+    period->addStretch();
+    group->addLayout(period);
+    chkSaveToBackup = Named<QCheckBox>(pgbExport, "chkSaveToBackup");
+    group->addWidget(chkSaveToBackup);
+}
+
+void TfmConfig::BuildImportPage() {
+    tsImport = NamedPage("tsImport");
+    pgbImport = Named<QGroupBox>(tsImport, "pgbImport");
+    auto* page = new QVBoxLayout(tsImport);
+    page->addWidget(pgbImport);
+    page->addStretch();
+    auto* group = new QGridLayout(pgbImport);
+    QWidget* sharing = FolderRow(pgbImport, edSharingFolderImport, btnOpenSharingImport,
+                                 btnClearSharingImport, "edSharingFolderImport",
+                                 "btnOpenSharingImport", "btnClearSharingImport");
+    QWidget* work = FolderRow(pgbImport, edWorkFolderImport, btnOpenWorkFolderImport,
+                              btnClearWorkFolderImport, "edWorkFolderImport",
+                              "btnOpenWorkFolderImport", "btnClearWorkFolderImport");
+    lblSharingFolderImport = LabelFor(pgbImport, "lblSharingFolderImport", edSharingFolderImport);
+    lblWorkFolderImport = LabelFor(pgbImport, "lblWorkFolderImport", edWorkFolderImport);
+    group->addWidget(lblSharingFolderImport, 0, 0);
+    group->addWidget(sharing, 0, 1);
+    group->addWidget(lblWorkFolderImport, 1, 0);
+    group->addWidget(work, 1, 1);
+
+    chkPop3Enable = Named<QCheckBox>(pgbImport, "chkPop3Enable");
+    connect(chkPop3Enable, &QCheckBox::clicked, this, &TfmConfig::chkPop3EnableClick);
+    group->addWidget(chkPop3Enable, 2, 0, 1, 2);
+    auto* interval = new QHBoxLayout;
+    dkledIntervalOCInSrvc = NumberEdit(pgbImport, "dkledIntervalOCInSrvc", 7);
+    dkledIntervalOCInSrvc->setMaximumWidth(90);
+    lblInterval = LabelFor(pgbImport, "lblInterval", dkledIntervalOCInSrvc);
+    lblSeconds = Named<QLabel>(pgbImport, "lblSeconds");
+    interval->addWidget(lblInterval);
+    interval->addWidget(dkledIntervalOCInSrvc);
+    interval->addWidget(lblSeconds);
+    interval->addStretch();
+    group->addLayout(interval, 3, 0, 1, 2);
+
+    // Receiving packages over HTTP is kept in the settings but not offered.
+    gbHttpServer = Named<QGroupBox>(tsImport, "gbHttpServer");
+    auto* http = new QHBoxLayout(gbHttpServer);
+    seHttpPort = Named<QSpinBox>(gbHttpServer, "seHttpPort");
+    seHttpPort->setRange(0, 65535);
+    lblHttpPort = LabelFor(gbHttpServer, "lblHttpPort", seHttpPort);
+    http->addWidget(lblHttpPort);
+    http->addWidget(seHttpPort);
+    gbHttpServer->hide();
+    page->insertWidget(1, gbHttpServer);
+}
+
+void TfmConfig::BuildMailPage() {
+    tsEMail = NamedPage("tsEMail");
+    const auto row = [](QGridLayout* grid, QLabel* label, QWidget* edit) {
+        const int at = grid->rowCount();
+        grid->addWidget(label, at, 0);
+        grid->addWidget(edit, at, 1);
+    };
+
+    gbSMTP = Named<QGroupBox>(tsEMail, "gbSMTP");
+    auto* smtp = new QGridLayout(gbSMTP);
+    edSMTPServer = TextEdit(gbSMTP, "edSMTPServer");
+    edSMTPPort = NumberEdit(gbSMTP, "edSMTPPort", 10);
+    edSMTPPort->setMaximumWidth(110);
+    chbUseAuthentication = Named<QCheckBox>(gbSMTP, "chbUseAuthentication");
+    connect(chbUseAuthentication, &QCheckBox::clicked, this,
+            &TfmConfig::chbUseAuthenticationClick);
+    edSMTPLogin = TextEdit(gbSMTP, "edSMTPLogin");
+    edSMTPPass = TextEdit(gbSMTP, "edSMTPPass");
+    edSMTPPass->SetPasswordChar(QLatin1Char('*'));
+    edSMTPSender = TextEdit(gbSMTP, "edSMTPSender");
+    chkSmtpSSL = Named<QCheckBox>(gbSMTP, "chkSmtpSSL");
+    row(smtp, lblSMTPServer = LabelFor(gbSMTP, "lblSMTPServer", edSMTPServer), edSMTPServer);
+    row(smtp, lblSMTPPort = LabelFor(gbSMTP, "lblSMTPPort", edSMTPPort), edSMTPPort);
+    smtp->addWidget(chbUseAuthentication, smtp->rowCount(), 1);
+    row(smtp, lblSMTPLogin = LabelFor(gbSMTP, "lblSMTPLogin", edSMTPLogin), edSMTPLogin);
+    row(smtp, lblSMTPPass = LabelFor(gbSMTP, "lblSMTPPass", edSMTPPass), edSMTPPass);
+    row(smtp, lblSMTPSender = LabelFor(gbSMTP, "lblSMTPSender", edSMTPSender), edSMTPSender);
+    smtp->addWidget(chkSmtpSSL, smtp->rowCount(), 1);
+
+    gbPOP3 = Named<QGroupBox>(tsEMail, "gbPOP3");
+    auto* pop3 = new QGridLayout(gbPOP3);
+    edPOP3Server = TextEdit(gbPOP3, "edPOP3Server");
+    edPOP3Port = NumberEdit(gbPOP3, "edPOP3Port", 10);
+    edPOP3Port->setMaximumWidth(110);
+    edPOP3Login = TextEdit(gbPOP3, "edPOP3Login");
+    edPOP3Pass = TextEdit(gbPOP3, "edPOP3Pass");
+    edPOP3Pass->SetPasswordChar(QLatin1Char('*'));
+    edPOP3Get = TextEdit(gbPOP3, "edPOP3Get");
+    chkPop3SSL = Named<QCheckBox>(gbPOP3, "chkPop3SSL");
+    row(pop3, lblPOP3Server = LabelFor(gbPOP3, "lblPOP3Server", edPOP3Server), edPOP3Server);
+    row(pop3, lblPOP3Port = LabelFor(gbPOP3, "lblPOP3Port", edPOP3Port), edPOP3Port);
+    row(pop3, lblPOP3Login = LabelFor(gbPOP3, "lblPOP3Login", edPOP3Login), edPOP3Login);
+    row(pop3, lblPOP3Pass = LabelFor(gbPOP3, "lblPOP3Pass", edPOP3Pass), edPOP3Pass);
+    row(pop3, lblPOP3Get = LabelFor(gbPOP3, "lblPOP3Get", edPOP3Get), edPOP3Get);
+    pop3->addWidget(chkPop3SSL, pop3->rowCount(), 1);
+    // Both TLS boxes run the mail fetching rule when clicked, as the fetching box does.
+    for (QCheckBox* tls : {chkSmtpSSL, chkPop3SSL}) {
+        connect(tls, &QCheckBox::clicked, this, &TfmConfig::chkPop3EnableClick);
+    }
+
+    // The retry of a failed mail exchange is kept in the settings but not offered.
+    pnlTimeOut = Named<QWidget>(tsEMail, "pnlTimeOut");
+    auto* retry = new QHBoxLayout(pnlTimeOut);
+    dkledTimeOutInterval = NumberEdit(pnlTimeOut, "dkledTimeOutInterval", 10);
+    dkledTimeOutCount = NumberEdit(pnlTimeOut, "dkledTimeOutCount", 2, 10);
+    lblOverRepeate = LabelFor(pnlTimeOut, "lblOverRepeate", dkledTimeOutInterval);
+    lblNoMoreSec = LabelFor(pnlTimeOut, "lblNoMoreSec", dkledTimeOutCount);
+    lblRaz = Named<QLabel>(pnlTimeOut, "lblRaz");
+    for (QWidget* part : std::initializer_list<QWidget*>{
+             lblOverRepeate, dkledTimeOutInterval, lblNoMoreSec, dkledTimeOutCount, lblRaz}) {
+        retry->addWidget(part);
+    }
+    pnlTimeOut->hide();
+
+    auto* mail = new QVBoxLayout(tsEMail);
+    mail->addWidget(gbSMTP);
+    mail->addWidget(gbPOP3);
+    mail->addWidget(pnlTimeOut);
+    mail->addStretch();
+}
+
+void TfmConfig::ConnectFolderButtons() {
+    FFolders = {
+        {edFolderIn, bbtnFolderIn, bbtnFolderInClear, app::kImportService, "", nullptr},
+        {edFolderOut, bbtnFolderOut, bbtnFolderOutClear, app::kExportService, "", nullptr},
+        {edFolderExport, bbtnFolderExport, bbtnFolderExportClear, app::kExportService, "",
+         edSharingFolder},
+        {edSharingFolder, btnSharingOpen, btnSharingClear, app::kExportService, "Sharing",
+         edFolderExport},
+        {edSharingFolderImport, btnOpenSharingImport, btnClearSharingImport, app::kImportService,
+         "Sharing", nullptr},
+        {edWorkFolderImport, btnOpenWorkFolderImport, btnClearWorkFolderImport,
+         app::kImportService, "Import", nullptr},
+    };
+    for (const TFolderChoice& folder : FFolders) {
+        connect(folder.choose, &QToolButton::clicked, this, [this, folder] { ChooseFolder(folder); });
+        connect(folder.reset, &QToolButton::clicked, this,
+                [this, folder] { SetDefaultFolder(folder); });
+    }
 }
 
 void TfmConfig::AddTab(Page page) {
@@ -190,10 +474,14 @@ void TfmConfig::SetExchangeRole(int role) {
     FExchangeRole = role;
     const bool imports = role == 1 || role == 3;
     const bool exports = role == 2 || role == 3;
-    lblFolderIn->setVisible(imports);
-    edFolderIn->setVisible(imports);
-    lblFolderOut->setVisible(exports);
-    edFolderOut->setVisible(exports);
+    for (QWidget* part : std::initializer_list<QWidget*>{lblFolderIn, edFolderIn, bbtnFolderIn,
+                                                         bbtnFolderInClear}) {
+        part->setVisible(imports);
+    }
+    for (QWidget* part : std::initializer_list<QWidget*>{lblFolderOut, edFolderOut, bbtnFolderOut,
+                                                         bbtnFolderOutClear}) {
+        part->setVisible(exports);
+    }
     for (int row = sbTabs->count() - 1; row >= 0; --row) {
         const int page = sbTabs->item(row)->data(PageRole).toInt();
         const bool removed = (role == 2 && page == pgImport) ||
@@ -208,14 +496,153 @@ void TfmConfig::SetExchangeRole(int role) {
     tsSecurity->SetExchangeRole(role);
 }
 
-void TfmConfig::ShowSettings(const TExchConfigParams& params) {
-    FParams = params;
-    tsSecurity->ShowSettings(params);
+void TfmConfig::ShowSettings(const TExchConfigParams& p) {
+    FParams = p;
+    // The home list shows the console's own home; the record's one is not used.
+    cbOraHome->setCurrentIndex(std::clamp(FDataModule.GetHome(), 0, int(FHomeItems.size()) - 1));
+    cbServerName->clear();
+    cbServerName->addItem(p.ServerName);
+    cbServerName->setCurrentIndex(0);
+    edShema->setText(p.Shema);
+    {
+        // The transport rule runs last, below.
+        const QSignalBlocker quiet(rgTypeChange);
+        rgTypeChange->setItemIndex(p.TypeChange == 1 ? 1 : 0);
+    }
+    edSharingFolder->setText(p.FolderSharing);
+    edSMTPGet->setText(p.SMTPGet);
+    edFolderIn->setText(p.FolderOCInSrvc);
+    edFolderOut->setText(p.FolderOut);
+    edFolderExport->setText(p.FolderExport);
+    edSharingFolderImport->setText(p.FolderSharingOCIn);
+    edWorkFolderImport->setText(p.CFolderOCImport);
+    dkledIntervalOCInSrvc->setText(QString::number(p.CIntervalOCInSrvc));
+    chbExtendedLogs->setChecked(p.OCExtendedLogs);
+    chkPop3Enable->setChecked(p.Pop3EnableOCIn == 1);
+    chkPop3EnableClick();
+    edSMTPServer->setText(p.SMTPServer);
+    edSMTPPort->setText(QString::number(p.SMTPPort));
+    edSMTPLogin->setText(p.SMTPLogin);
+    edSMTPPass->setText(p.SMTPPass);
+    edSMTPSender->setText(p.SMTPSender);
+    chbUseAuthentication->setChecked(p.SMTPUseAuthentication == 1);
+    chbUseAuthenticationClick();
+    chkSmtpSSL->setChecked(p.SMTPSsl);
+    edPOP3Server->setText(p.POP3Server);
+    edPOP3Port->setText(QString::number(p.POP3Port));
+    edPOP3Login->setText(p.POP3Login);
+    edPOP3Pass->setText(p.POP3Pass);
+    edPOP3Get->setText(p.POP3Get);
+    dkledTimeOutInterval->setText(QString::number(p.TimeOutInterval));
+    dkledTimeOutCount->setText(QString::number(p.TimeOutCount));
+    seHttpPort->setValue(p.HTTPOCServerPort);
+    chkPop3SSL->setChecked(p.POP3Ssl);
+    chbExportClientList->setChecked(p.EXPORT_NEW_CLIENT);
+    tsSecurity->ShowSettings(p);
+    {
+        const QSignalBlocker quietSource(rgSourceData);
+        const QSignalBlocker quietType(rgClientType);
+        rgSourceData->setItemIndex(SourceDataItem(p.SOURCE_DATA));
+        rgClientType->setItemIndex(ClientTypeItem(p.CLIENT_TYPE_EXPORT));
+    }
+    cbExportPeriod->setCurrentIndex(ExportPeriodItem(p.EXPORT_PERIOD));
+    for (const TPriceRow& price : PriceRows) {
+        price.list->setCurrentIndex(PriceItemAt(p.TYPE_PRICE_SCHEMES, price.tag));
+    }
+    chkExportZBT->setChecked(p.ExportZBT == 1);
+    chkExportZBTClick();
+    chkSaveToBackup->setChecked(p.SAVE_TO_BACKUP);
+    tsSchedule->ShowSchedule(p.Schedule.IsAutoStart, p.Schedule.ScheduleType, p.Schedule.Interval,
+                             p.Schedule.RepeatEveryTimeHMS, p.Schedule.TimeList);
+    rgTypeChangeClick();
+    acListBaseFormUpdate();
+}
+
+std::int32_t TfmConfig::NumberOf(const TDKLEdit& edit, const QString& field) const {
+    const std::optional<qlonglong> value = StrictDecimal(edit.text());
+    if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+        *value > std::numeric_limits<std::int32_t>::max()) {
+        throw comunits::TAppError(lang::Format(lang::rstrExchFieldNotNumber, {field, edit.text()}));
+    }
+    return std::int32_t(*value);
+}
+
+QList<std::pair<TDKLEdit*, QString>> TfmConfig::NumberFields() const {
+    const auto in = [](const QGroupBox* group, const QLabel* label) {
+        return group->title().trimmed() + QStringLiteral(": ") + label->text();
+    };
+    return {
+        {dkledIntervalOCInSrvc, lblInterval->text() + QLatin1Char(' ') + lblSeconds->text()},
+        {edSMTPPort, in(gbSMTP, lblSMTPPort)},
+        {edPOP3Port, in(gbPOP3, lblPOP3Port)},
+        {dkledTimeOutInterval, lblOverRepeate->text()},
+        {dkledTimeOutCount, lblNoMoreSec->text()},
+    };
 }
 
 TExchConfigParams TfmConfig::CollectSettings() {
-    tsSecurity->CollectSettings(FParams);
-    return FParams;
+    TExchConfigParams& p = FParams;
+    // Numbers first: a field without a number changes nothing, not even the data source.
+    std::int32_t* numbers[] = {&p.CIntervalOCInSrvc, &p.SMTPPort, &p.POP3Port, &p.TimeOutInterval,
+                               &p.TimeOutCount};
+    std::int32_t values[std::size(numbers)];
+    const auto fields = NumberFields();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        values[i] = NumberOf(*fields[i].first, fields[i].second);
+    }
+    for (std::size_t i = 0; i < std::size(numbers); ++i) {
+        *numbers[i] = values[i];
+    }
+    p.OraHome = cbOraHome->currentIndex();
+    p.ServerName = cbServerName->currentText();
+    p.Shema = edShema->text();
+    p.TypeChange = rgTypeChange->itemIndex() == 1 ? 1 : 0;
+    p.FolderSharing = edSharingFolder->text();
+    p.SMTPGet = edSMTPGet->text();
+    p.FolderOCInSrvc = edFolderIn->text();
+    p.FolderOut = edFolderOut->text();
+    p.FolderExport = edFolderExport->text();
+    p.FolderSharingOCIn = edSharingFolderImport->text();
+    p.CFolderOCImport = edWorkFolderImport->text();
+    p.OCExtendedLogs = chbExtendedLogs->isChecked();
+    p.Pop3EnableOCIn = chkPop3Enable->isChecked() ? 1 : 0;
+    p.SMTPServer = edSMTPServer->text();
+    p.SMTPUseAuthentication = chbUseAuthentication->isChecked() ? 1 : 0;
+    p.SMTPLogin = edSMTPLogin->text();
+    p.SMTPPass = edSMTPPass->text();
+    p.SMTPSender = edSMTPSender->text();
+    p.SMTPSsl = chkSmtpSSL->isChecked();
+    p.POP3Server = edPOP3Server->text();
+    p.POP3Login = edPOP3Login->text();
+    p.POP3Pass = edPOP3Pass->text();
+    p.POP3Get = edPOP3Get->text();
+    p.POP3Ssl = chkPop3SSL->isChecked();
+    p.ExportZBT = chkExportZBT->isChecked() ? 1 : 0;
+    p.SAVE_TO_BACKUP = chkSaveToBackup->isChecked();
+    p.Schedule.IsAutoStart = tsSchedule->IsAutoStart();
+    p.Schedule.ScheduleType = std::uint8_t(tsSchedule->ScheduleType());
+    p.Schedule.Interval = tsSchedule->Interval();
+    p.Schedule.RepeatEveryTimeHMS = std::uint8_t(tsSchedule->RepeatEveryTimeHMS());
+    p.Schedule.TimeList = tsSchedule->TimeList();
+    tsSecurity->CollectSettings(p);
+
+    const int source = SourceDataOfItem(rgSourceData->itemIndex());
+    const int clientType = ClientTypeOfItem(rgClientType->itemIndex());
+    if (source != p.SOURCE_DATA || clientType != p.CLIENT_TYPE_EXPORT) {
+        FDataModule.ChangeDataSource(source, clientType);
+    }
+    p.SOURCE_DATA = source;
+    p.CLIENT_TYPE_EXPORT = clientType;
+    QList<std::pair<int, int>> prices;
+    for (const TPriceRow& price : PriceRows) {
+        prices.append({price.tag, price.list->currentIndex()});
+    }
+    p.TYPE_PRICE_SCHEMES = PriceSchemesOf(prices);
+    p.EXPORT_NEW_CLIENT = chbExportClientList->isChecked();
+    p.EXPORT_PERIOD = kExportPeriods[std::clamp(cbExportPeriod->currentIndex(), 0,
+                                                int(kExportPeriods.size()) - 1)];
+    // HTTPOCServerPort and ExportPublicKey stay as they were: nothing here edits them.
+    return p;
 }
 
 void TfmConfig::ApplyTexts() {
@@ -252,13 +679,76 @@ void TfmConfig::ApplyTexts() {
     lblOraHome->setText(lang::rstrOraHome);
     lblServerName->setText(lang::rstrServerDB);
     lblShema->setText(lang::rstrShema);
-    pgboxFolder->setTitle(lang::rstrJournalDirs);
+    pgboxFolder->setTitle(Padded(lang::rstrJournalDirs.trimmed()));
     lblFolderIn->setText(lang::rstrImportDir);
     lblFolderOut->setText(lang::rstrExportJournal);
     chbExtendedLogs->setText(lang::rstrExtendedJournals);
     btnGenerateConnectionFile->setText(lang::vrstrGenerateConnectionFile);
+
+    pgbExport->setTitle(Padded(lang::rstrExport));
+    rgTypeChange->setTitle(lang::rstrChacngeMethod);
+    rgTypeChange->setItemText(0, lang::rstrExchangeDir);
+    rgTypeChange->setItemText(1, lang::rstrOnEMail);
+    lblFolderExport->setText(lang::rstrFileExportDir);
+    chkExportZBT->setText(lang::vrstrExportZBT);
+    rgSourceData->setTitle(lang::rstrrgSrc);
+    for (const auto& [item, text] : {std::pair{0, &lang::rstrrgSrc0}, std::pair{1, &lang::rstrrgSrc1},
+                                     std::pair{2, &lang::rstrrgSrc2}}) {
+        rgSourceData->setItemText(item, *text);
+    }
+    rgClientType->setTitle(lang::rstrrgClientsType);
+    for (const auto& [item, text] :
+         {std::pair{0, &lang::rstrrgClientsType0}, std::pair{1, &lang::rstrrgClientsType1},
+          std::pair{2, &lang::rstrrgClientsType2}}) {
+        rgClientType->setItemText(item, *text);
+    }
+    pgbPrices->setTitle(lang::rstrPRicesOC);
+    lblServicingSheme->setText(lang::rstrServicingSheme);
+    lblOnPrice->setText(lang::rstrOnPrice);
+    const QString* priceLabels[] = {&lang::rstrEK,   &lang::rstrLSP, &lang::rstrLS, &lang::rstrEKFC,
+                                    &lang::rstrLPCT, &lang::rstrLFC, &lang::rstrLSC};
+    for (qsizetype i = 0; i < PriceRows.size(); ++i) {
+        PriceRows[i].label->setText(*priceLabels[i]);
+        PriceRows[i].list->setItemText(0, lang::rstrByTerminal);
+        PriceRows[i].list->setItemText(1, lang::rstrByConverting);
+    }
+    chbExportClientList->setText(lang::rstrNotToExportClientsInWeb);
+    lblUnloadTRN->setText(lang::rstrUnloadTRN);
+    lblMon->setText(lang::rstrMon);
+    chkSaveToBackup->setText(lang::vrstrSaveToBackup);
+
+    pgbImport->setTitle(Padded(lang::rstrImport));
+    lblSharingFolderImport->setText(lang::rstrExchangeDir);
+    lblWorkFolderImport->setText(lang::rstrFileExportDir);
+    chkPop3Enable->setText(lang::rstrPop3Enable);
+    lblInterval->setText(lang::rstrInterval);
+    lblSeconds->setText(lang::rstrSeconds);
+    gbHttpServer->setTitle(lang::rstrgbHttpServer);
+    lblHttpPort->setText(lang::rstrlblHttpPort);
+
     gbSMTP->setTitle(lang::rstrSMTP);
+    lblSMTPServer->setText(lang::rstrServerOutgoingMail);
+    lblSMTPPort->setText(lang::rstrPort);
+    chbUseAuthentication->setText(lang::rstrUseAuthentication);
+    lblSMTPLogin->setText(lang::rstrUser);
+    lblSMTPPass->setText(lang::rstrPassword);
+    lblSMTPSender->setText(lang::rstrSenderAdress);
+    chkSmtpSSL->setText(QStringLiteral("TLS"));
     gbPOP3->setTitle(lang::rstrPOP3);
+    lblPOP3Server->setText(lang::rstrMailInServer);
+    lblPOP3Port->setText(lang::rstrPort);
+    lblPOP3Login->setText(lang::rstrUser);
+    lblPOP3Pass->setText(lang::rstrPassword);
+    lblPOP3Get->setText(lang::rstrReceiverAdress);
+    chkPop3SSL->setText(QStringLiteral("TLS"));
+    lblOverRepeate->setText(lang::rstrOverRepeate);
+    lblNoMoreSec->setText(lang::rstrNoMoreSec);
+    lblRaz->setText(lang::rstrRaz);
+
+    for (const TFolderChoice& folder : FFolders) {
+        folder.choose->setToolTip(lang::rstrDirSelect);
+        folder.reset->setToolTip(lang::rstrDefaultDir);
+    }
     tsSchedule->ApplyTexts();
     tsServices->ApplyTexts();
     tsSecurity->ApplyTexts();
@@ -273,11 +763,13 @@ void TfmConfig::showEvent(QShowEvent* event) {
     }
     ApplyTexts();
     pgcConfig->setCurrentIndex(pgCommon);
+    FillOracleHomes();
     pgcConfig->tabBar()->hide();
     if (sbTabs->count() > 0) {
         sbTabs->setCurrentRow(0);
         sbTabsItemClick(sbTabs->item(0));
     }
+    acListBaseFormUpdate();
 }
 
 void TfmConfig::sbTabsItemClick(QListWidgetItem* item) {
@@ -288,6 +780,151 @@ void TfmConfig::sbTabsItemClick(QListWidgetItem* item) {
         each->setData(ImageRole, selected ? 1 : 0);
         each->setIcon(SideBarImage(*this, selected));
     }
+}
+
+void TfmConfig::rgTypeChangeClick() {
+    const bool folder = rgTypeChange->itemIndex() != 1;
+    btnSharingOpen->setEnabled(folder);
+    btnSharingClear->setEnabled(folder);
+    edSMTPGet->setReadOnly(folder);
+    SetFace(edSMTPGet, !folder);
+}
+
+void TfmConfig::chkPop3EnableClick() {
+    const bool fetching = chkPop3Enable->isChecked();
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{dkledIntervalOCInSrvc, lblInterval, lblSeconds}) {
+        part->setEnabled(fetching);
+    }
+}
+
+void TfmConfig::chbUseAuthenticationClick() {
+    const bool authenticates = chbUseAuthentication->isChecked();
+    SetEditInUse(edSMTPLogin, authenticates);
+    SetEditInUse(edSMTPPass, authenticates);
+}
+
+void TfmConfig::chkExportZBTClick() {
+    const bool unused = chkExportZBT->isChecked();
+    QList<QWidget*> parts = {dkledIntervalOCInSrvc, lblUnloadTRN, lblMon, chbExportClientList,
+                             cbExportPeriod};
+    for (const TPriceRow& price : PriceRows) {
+        parts << price.label << price.list;
+    }
+    for (QWidget* part : parts) {
+        part->setEnabled(!unused);
+    }
+}
+
+void TfmConfig::edShemaChange() {
+    const QString trimmed = edShema->text().trimmed();
+    if (trimmed != edShema->text()) {
+        edShema->setText(trimmed);
+    }
+}
+
+void TfmConfig::acListBaseFormUpdate() {
+    // Source and client types change the data source of the whole scheme: "/source" only.
+    const bool switchable = FDataModule.SourceSwitch();
+    rgSourceData->setEnabled(switchable);
+    rgClientType->setEnabled(switchable);
+}
+
+void TfmConfig::ChooseFolder(const TFolderChoice& folder) {
+    const std::optional<QString> chosen =
+        comunits::dialogHost().chooseFolder({lang::rstrDirSelect, folder.edit->text(), this});
+    raise();
+    activateWindow();
+    if (!chosen) {
+        return;
+    }
+    if (folder.otherThan && *chosen == folder.otherThan->text()) {
+        ErrorBox(lang::vrstrExchDirSameWorkDir);
+        return;
+    }
+    if (CheckFolderWritable(*chosen)) {
+        folder.edit->setText(*chosen);
+    }
+}
+
+void TfmConfig::SetDefaultFolder(const TFolderChoice& folder) {
+    const QString service = QString::fromLatin1(folder.service);
+    const QString program = comunits::GetServiceImagePath(service.toUpper());
+    if (program.isEmpty()) {
+        ErrorBox(lang::Format(lang::rstrExchServiceNotInstalled, {service}));
+        return;
+    }
+    const QString path = FolderOfProgram(program) + QLatin1String(folder.subfolder);
+    // The services may write where the console cannot: no write check here.
+    QDir().mkpath(path);
+    folder.edit->setText(path);
+}
+
+bool TfmConfig::CheckFolderWritable(const QString& folder) {
+    // A file of a unique name, so that nothing of the folder's own is overwritten or deleted.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("temp.XXXXXX.tmp")));
+    if (!probe.open()) {
+        ErrorBox(lang::rstrSelectDirIsReadOnly);
+        return false;
+    }
+    return true;
+}
+
+void TfmConfig::FillOracleHomes() {
+    const int index = cbOraHome->currentIndex();
+    const QList<db::ClientHome> homes = db::ClientHomes(FDataModule.sesMain().dialect().kind());
+    for (qsizetype item = 0; item < FHomeItems.size(); ++item) {
+        cbOraHome->setItemText(int(item), FHomeItems[item]);
+    }
+    // The first home is the client's default one; each home also names its own item.
+    if (!homes.isEmpty()) {
+        cbOraHome->setItemText(0, FHomeItems[0] + QStringLiteral(" [") + homes[0].name +
+                                      QLatin1Char(']'));
+    }
+    for (qsizetype home = 0; home < homes.size() && home + 1 < FHomeItems.size(); ++home) {
+        cbOraHome->setItemText(int(home + 1), FHomeItems[home + 1] + QStringLiteral(" [") +
+                                                  homes[home].name + QLatin1Char(']'));
+    }
+    cbOraHome->setCurrentIndex(index);
+    FillServerList();
+}
+
+void TfmConfig::FillServerList() {
+    const QString shown = cbServerName->currentText();
+    QStringList names = db::ServerAliases(FDataModule.sesMain().dialect().kind());
+    names.sort();
+    names.removeDuplicates();
+    // A server the client knows no alias for (a host and port, say) stays the selected one.
+    if (!shown.isEmpty() && !names.contains(shown)) {
+        names.append(shown);
+    }
+    cbServerName->clear();
+    cbServerName->addItems(names);
+    cbServerName->setCurrentIndex(int(names.indexOf(shown)));
+}
+
+bool TfmConfig::FormCloseQuery() {
+    if (!tsSchedule->CheckSchedule()) {
+        return false;
+    }
+    // A number edit without a number would fail the save after the window closed, and the
+    // operator's changes would be lost: say so while they can still be mended.
+    for (const auto& [edit, field] : NumberFields()) {
+        try {
+            NumberOf(*edit, field);
+        } catch (const comunits::TAppError& error) {
+            ErrorBox(QString::fromStdString(error.what()));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TfmConfig::done(int result) {
+    if (result == QDialog::Accepted && !FormCloseQuery()) {
+        return;
+    }
+    TKvrBaseForm::done(result);
 }
 
 }  // namespace exchange

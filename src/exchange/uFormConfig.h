@@ -3,6 +3,7 @@
 // of the exchange settings; the opener saves what CollectSettings gives back.
 #pragma once
 
+#include <QList>
 #include <functional>
 
 #include "comunits/uKvrBaseForm.h"
@@ -16,11 +17,18 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
+class QToolButton;
 
 namespace app {
 class TdmMain;
 }
+
+namespace comunits {
+class TDKLEdit;
+class TRadioGroup;
+}  // namespace comunits
 
 namespace exchange {
 
@@ -42,6 +50,7 @@ public:
     using TSaveCallback = std::function<void(const TExchConfigParams&)>;
 
     explicit TfmConfig(app::TdmMain& dataModule, QWidget* parent = nullptr);
+    ~TfmConfig() override;
 
     // Fills the controls from params; the window keeps params as its copy.
     void ShowSettings(const TExchConfigParams& params);
@@ -56,6 +65,11 @@ public:
     // Texts of the window, its pages and the remaining side-bar items from the string table.
     void ApplyTexts();
 
+    // Closing with "Сохранить" needs a schedule that can run and numbers in the number edits;
+    // the window stays open otherwise. Closing with "Отменить" always closes.
+    bool FormCloseQuery();
+    void done(int result) override;
+
     QListWidget* sbTabs;
     QTabWidget* pgcConfig;
     QWidget* tsCommon;
@@ -66,6 +80,7 @@ public:
     TSchedulePage* tsSchedule;
     TSecurityPage* tsSecurity;
 
+    // Page "Общие настройки".
     QGroupBox* pgboxConfig;
     QLabel* lblOraHome;
     QComboBox* cbOraHome;
@@ -76,13 +91,103 @@ public:
     QGroupBox* pgboxFolder;
     QLabel* lblFolderIn;
     QLineEdit* edFolderIn;
+    QToolButton* bbtnFolderIn;
+    QToolButton* bbtnFolderInClear;
     QLabel* lblFolderOut;
     QLineEdit* edFolderOut;
+    QToolButton* bbtnFolderOut;
+    QToolButton* bbtnFolderOutClear;
     QCheckBox* chbExtendedLogs;
     QPushButton* btnGenerateConnectionFile;
 
+    // Page "Экспорт".
+    QGroupBox* pgbExport;
+    comunits::TRadioGroup* rgTypeChange;
+    QLineEdit* edSharingFolder;
+    QToolButton* btnSharingOpen;
+    QToolButton* btnSharingClear;
+    comunits::TDKLEdit* edSMTPGet;
+    QLabel* lblFolderExport;
+    QLineEdit* edFolderExport;
+    QToolButton* bbtnFolderExport;
+    QToolButton* bbtnFolderExportClear;
+    QCheckBox* chkExportZBT;
+    comunits::TRadioGroup* rgSourceData;
+    comunits::TRadioGroup* rgClientType;
+    QGroupBox* pgbPrices;
+    QLabel* lblServicingSheme;
+    QLabel* lblOnPrice;
+    // The seven price lists with their labels; a list's tag is its position in
+    // TYPE_PRICE_SCHEMES.
+    struct TPriceRow {
+        int tag;
+        QLabel* label;
+        QComboBox* list;
+    };
+    QList<TPriceRow> PriceRows;
+    QComboBox* cbPriceEK;
+    QComboBox* cbPriceLSP;
+    QComboBox* cbPriceLS;
+    QComboBox* cbPriceEKFC;
+    QComboBox* cbPriceLPCT;
+    QComboBox* cbPriceLFC;
+    QComboBox* cbPriceLSC;
+    QCheckBox* chbExportClientList;
+    QLabel* lblUnloadTRN;
+    QComboBox* cbExportPeriod;
+    QLabel* lblMon;
+    QCheckBox* chkSaveToBackup;
+
+    // Page "Импорт".
+    QGroupBox* pgbImport;
+    QLabel* lblSharingFolderImport;
+    QLineEdit* edSharingFolderImport;
+    QToolButton* btnOpenSharingImport;
+    QToolButton* btnClearSharingImport;
+    QLabel* lblWorkFolderImport;
+    QLineEdit* edWorkFolderImport;
+    QToolButton* btnOpenWorkFolderImport;
+    QToolButton* btnClearWorkFolderImport;
+    QCheckBox* chkPop3Enable;
+    QLabel* lblInterval;
+    comunits::TDKLEdit* dkledIntervalOCInSrvc;
+    QLabel* lblSeconds;
+    QGroupBox* gbHttpServer;
+    QLabel* lblHttpPort;
+    QSpinBox* seHttpPort;
+
+    // Page "Эл. почта".
     QGroupBox* gbSMTP;
+    QLabel* lblSMTPServer;
+    comunits::TDKLEdit* edSMTPServer;
+    QLabel* lblSMTPPort;
+    comunits::TDKLEdit* edSMTPPort;
+    QCheckBox* chbUseAuthentication;
+    QLabel* lblSMTPLogin;
+    comunits::TDKLEdit* edSMTPLogin;
+    QLabel* lblSMTPPass;
+    comunits::TDKLEdit* edSMTPPass;
+    QLabel* lblSMTPSender;
+    comunits::TDKLEdit* edSMTPSender;
+    QCheckBox* chkSmtpSSL;
     QGroupBox* gbPOP3;
+    QLabel* lblPOP3Server;
+    comunits::TDKLEdit* edPOP3Server;
+    QLabel* lblPOP3Port;
+    comunits::TDKLEdit* edPOP3Port;
+    QLabel* lblPOP3Login;
+    comunits::TDKLEdit* edPOP3Login;
+    QLabel* lblPOP3Pass;
+    comunits::TDKLEdit* edPOP3Pass;
+    QLabel* lblPOP3Get;
+    comunits::TDKLEdit* edPOP3Get;
+    QCheckBox* chkPop3SSL;
+    QWidget* pnlTimeOut;
+    QLabel* lblOverRepeate;
+    comunits::TDKLEdit* dkledTimeOutInterval;
+    QLabel* lblNoMoreSec;
+    comunits::TDKLEdit* dkledTimeOutCount;
+    QLabel* lblRaz;
 
     QPushButton* btnSave;
     QPushButton* btnCancel;
@@ -91,13 +196,53 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A folder edit with its choose and default buttons.
+    struct TFolderChoice {
+        QLineEdit* edit;
+        QToolButton* choose;
+        QToolButton* reset;
+        const char* service;
+        const char* subfolder;
+        // The edit whose folder this one must not be.
+        QLineEdit* otherThan;
+    };
+
+    void BuildCommonPage();
+    void BuildExportPage();
+    void BuildImportPage();
+    void BuildMailPage();
+    void ConnectFolderButtons();
+    QWidget* FolderRow(QWidget* parent, QLineEdit*& edit, QToolButton*& choose,
+                       QToolButton*& reset, const char* editName, const char* chooseName,
+                       const char* resetName);
+
     void sbTabsItemClick(QListWidgetItem* item);
     void AddTab(Page page);
+
+    void rgTypeChangeClick();
+    void chkPop3EnableClick();
+    void chbUseAuthenticationClick();
+    void chkExportZBTClick();
+    void edShemaChange();
+    void acListBaseFormUpdate();
+    void ChooseFolder(const TFolderChoice& folder);
+    void SetDefaultFolder(const TFolderChoice& folder);
+    bool CheckFolderWritable(const QString& folder);
+    void FillOracleHomes();
+    void FillServerList();
+
+    // The value of a number edit; an error naming the field when it holds no number.
+    std::int32_t NumberOf(const comunits::TDKLEdit& edit, const QString& field) const;
+    // Every number edit with the caption of its field.
+    QList<std::pair<comunits::TDKLEdit*, QString>> NumberFields() const;
 
     app::TdmMain& FDataModule;
     int FExchangeRole = 3;
     TExchConfigParams FParams;
     TSaveCallback FSaveCallback;
+    QList<TFolderChoice> FFolders;
+    // The plain texts of the home list, before FillOracleHomes names the homes.
+    QStringList FHomeItems;
 };
 
 }  // namespace exchange

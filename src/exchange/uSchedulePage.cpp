@@ -20,6 +20,7 @@
 
 #include "comunits/uMessageBoxes.h"
 #include "exchange/uAskTime.h"
+#include "exchange/uPageControls.h"
 #include "exchange/uScheduleRules.h"
 #include "lang/StringTable.h"
 
@@ -58,20 +59,6 @@ private:
     const TScheduleTimes& FTimes;
 };
 
-// An input on the window colour, or on the button face when it is out of use.
-void SetFace(QWidget* widget, bool inUse) {
-    const QPalette standard = QApplication::palette(widget);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, standard.color(inUse ? QPalette::Base : QPalette::Button));
-    widget->setPalette(palette);
-}
-
-template <class T>
-T* Named(QWidget* parent, const char* name) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QAction* MakeAction(QWidget* owner, const char* name) {
     auto* action = new QAction(owner);

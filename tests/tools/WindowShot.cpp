@@ -1,4 +1,4 @@
-// kvr_window_shot WINDOW OUT.png [--lang ID]: builds one window of the console with sample
+// kvr_window_shot WINDOW OUT.png [--lang ID] [--role N] [--page N]: builds one window of the console with sample
 // content in a scratch program folder, shows it and saves what it draws. The windows with
 // data (main window, export list) log in to the database that KVR_SHOT_SERVER
 // ("host:port/dbname"), KVR_SHOT_USER and KVR_SHOT_PASSWORD name (KVR_SHOT_SCHEME: the scheme
@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -143,10 +144,63 @@ std::unique_ptr<QWidget> exportList(const QString&) {
     return form;
 }
 
+// Options "--role N" (3 by default) and "--page N": the exchange role and the side-bar row shown.
+int optionOf(const char* name, int fallback) {
+    const QStringList args = QApplication::arguments();
+    const int at = int(args.indexOf(QLatin1String(name)));
+    return at > 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
+}
+
+exchange::TExchConfigParams sampleSettings() {
+    exchange::TExchConfigParams p;
+    p.ServerName = QStringLiteral("vardomex");
+    p.Shema = QStringLiteral("VARDOMEX5");
+    p.FolderOCInSrvc = QStringLiteral("/opt/kvr/import/log");
+    p.FolderOut = QStringLiteral("/opt/kvr/export/log");
+    p.FolderSharing = QStringLiteral("/srv/exchange/out");
+    p.FolderExport = QStringLiteral("/opt/kvr/export/work");
+    p.FolderSharingOCIn = QStringLiteral("/srv/exchange/in");
+    p.CFolderOCImport = QStringLiteral("/opt/kvr/import/work");
+    p.SMTPGet = QStringLiteral("cabinet@example.org");
+    p.SMTPServer = QStringLiteral("smtp.example.org");
+    p.SMTPPort = 587;
+    p.SMTPUseAuthentication = 1;
+    p.SMTPLogin = QStringLiteral("exchange");
+    p.SMTPPass = QStringLiteral("secret");
+    p.SMTPSender = QStringLiteral("exchange@example.org");
+    p.SMTPSsl = true;
+    p.POP3Server = QStringLiteral("pop.example.org");
+    p.POP3Port = 995;
+    p.POP3Login = QStringLiteral("exchange");
+    p.POP3Pass = QStringLiteral("secret");
+    p.POP3Get = QStringLiteral("exchange@example.org");
+    p.POP3Ssl = true;
+    p.Pop3EnableOCIn = 1;
+    p.CIntervalOCInSrvc = 300;
+    p.SOURCE_DATA = 1;
+    p.CLIENT_TYPE_EXPORT = 0;
+    p.TYPE_PRICE_SCHEMES = QStringLiteral("111101111");
+    p.EXPORT_PERIOD = 3;
+    p.EXPORT_NEW_CLIENT = true;
+    p.Schedule.ScheduleType = 1;
+    p.Schedule.TimeList = QStringLiteral("08:15;12:00;18:30;");
+    p.Schedule.Interval = 30;
+    p.Schedule.RepeatEveryTimeHMS = 1;
+    return p;
+}
+
 std::unique_ptr<QWidget> configWindow(const QString&) {
     gDataModule = std::make_unique<app::TdmMain>();
     auto window = std::make_unique<exchange::TfmConfig>(*gDataModule);
-    window->SetExchangeRole(3);
+    window->ShowSettings(sampleSettings());
+    window->SetExchangeRole(optionOf("--role", 3));
+    const int row = optionOf("--page", 0);
+    QTimer::singleShot(0, window.get(), [shown = window.get(), row] {
+        if (QListWidgetItem* item = shown->sbTabs->item(row)) {
+            shown->sbTabs->setCurrentItem(item);
+            emit shown->sbTabs->itemClicked(item);
+        }
+    });
     return window;
 }
 

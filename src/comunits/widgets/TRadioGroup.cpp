@@ -1,5 +1,6 @@
 #include "comunits/widgets/TRadioGroup.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace comunits {
@@ -42,6 +43,20 @@ void TRadioGroup::setItemText(int index, const QString& text) {
     if (QRadioButton* b = item(index)) {
         b->setText(text);
     }
+}
+
+void TRadioGroup::setBeside(int index, QWidget* control) {
+    QRadioButton* b = item(index);
+    auto* box = qobject_cast<QBoxLayout*>(layout());
+    if (!b || !box) {
+        return;
+    }
+    const int at = box->indexOf(b);
+    box->removeWidget(b);
+    auto* row = new QHBoxLayout;
+    row->addWidget(b);
+    row->addWidget(control, 1);
+    box->insertLayout(at, row);
 }
 
 int TRadioGroup::itemIndex() const {

@@ -22,6 +22,8 @@ public:
     int count() const { return static_cast<int>(FButtons.size()); }
     QRadioButton* item(int index) const { return FButtons.value(index); }
     void setItemText(int index, const QString& text);
+    // Puts a control beside an item, on the item's row.
+    void setBeside(int index, QWidget* control);
     int itemIndex() const;
     // Selecting an item runs the click handler, as choosing it does.
     void setItemIndex(int index);
