@@ -26,6 +26,7 @@
 #include "comunits/uShemaForm.h"
 #include "comunits/uSortOrderStore.h"
 #include "comunits/widgets/TDBGrid.h"
+#include "comunits/widgets/TDKLEdit.h"
 #include "comunits/widgets/TRadioGroup.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -795,6 +796,25 @@ TEST_F(MainWindowSettings, ANonNumericNumberOnTheServerKeepsTheWindowClosed) {
     ASSERT_TRUE(kvrtest::trigger(w.actExchangeSettings));
     EXPECT_EQ(dialogs->execCount(), 1);  // the login only
     EXPECT_EQ(told, lang::Format(lang::rstrExchBadNumber, {"TimeOutCount", "7x"}));
+    EXPECT_EQ(storedParams(), before);
+}
+
+TEST_F(MainWindowSettings, ANumberTheWindowCannotGiveBackSavesNothing) {
+    TfrmMain& w = open();
+    const QString before = storedParams();
+    answerSettings([](exchange::TfmConfig& config) {
+        config.dkledTimeOutCount->setText("");
+        return int(QDialog::Accepted);
+    });
+    QString told;
+    dialogs->answerMessage([&](const comunits::MessageRequest& box) {
+        told = box.text;
+        return ModalResult::OK;
+    });
+    openSettings(w);
+    // The message past the field's name: the empty text it found and what to do.
+    const QString tail = lang::Format(lang::rstrExchFieldNotNumber, {"|", ""}).section('|', 1);
+    EXPECT_TRUE(told.endsWith(tail)) << told.toStdString();
     EXPECT_EQ(storedParams(), before);
 }
 
