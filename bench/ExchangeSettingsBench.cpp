@@ -28,16 +28,16 @@
 
 namespace {
 
+double ms(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 template <typename Work>
 double timedMs(Work work) {
     QElapsedTimer t;
     t.start();
     work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double ms(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
+    return ms(t);
 }
 
 // Both exchange services installed here, so the main window's role is 3.
