@@ -132,13 +132,14 @@ int main(int argc, char* argv[]) {
     }
     std::vector<double> openings, savings;
     for (int run = 0; run <= runs; ++run) {
-        host->timeOutCount = 1000 + run;
+        // Within the window's bounds of the setting (1 to 10), and another value each run.
+        host->timeOutCount = 1 + run % 10;
         host->shown = -1;
         host->clock.start();
         window.actExchangeSettingsExecute();
         QApplication::processEvents();
         const double saved = ms(host->clock);
-        if (host->shown < 0 || store.LoadExchangeSettings().TimeOutCount != 1000 + run) {
+        if (host->shown < 0 || store.LoadExchangeSettings().TimeOutCount != host->timeOutCount) {
             std::fprintf(stderr, "exchange_settings_bench: the window did not open or save\n");
             return 1;
         }
