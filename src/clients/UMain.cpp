@@ -39,6 +39,9 @@
 #include "db/Package.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "exchange/uDeploymentSettings.h"
+#include "exchange/uExchangeSettingsStore.h"
+#include "exchange/uFormConfig.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
@@ -716,10 +719,24 @@ void TfrmMain::acExportClientListExecute() {
 }
 
 void TfrmMain::actExchangeSettingsExecute() {
-    // The exchange settings window is not part of this version.
-    comunits::ShowMessageDlg(QString(lang::vrstrExchangeSettings).remove(QLatin1Char('&')) +
-                                 QStringLiteral(": ") + lang::rstrNotFound,
-                             TMsgDlgType::mtInformation, {ModalResult::OK});
+    // A store per opening: the scramble key is read from the deployment file each time, so
+    // a key set there meanwhile counts, and a bad one is told before the window opens.
+    exchange::TExchangeSettingsStore store(FDataModule,
+                                           exchange::TDeploymentSettings().ScrambleKey());
+    store.SetOnSaved([this] {
+        actMainUpdate();
+        grdClients->viewport()->update();
+    });
+    exchange::TfmConfig window(FDataModule, this);
+    window.ShowSettings(store.LoadExchangeSettings());
+    window.SetSaveCallback([&store](const exchange::TExchConfigParams& params) {
+        store.SaveExchangeSettings(params);
+    });
+    window.SetExchangeRole(FServiceRights);
+    if (comunits::dialogHost().exec(window) != QDialog::Accepted) {
+        return;
+    }
+    store.SaveExchangeSettings(window.CollectSettings());
 }
 
 void TfrmMain::acDRRequestExecute() {

@@ -1,10 +1,11 @@
 // The main window against the test cluster: login and list, filters, marks, painting,
-// version check, reconnection, scheme change, languages, the about box and the service
-// registration.
+// version check, reconnection, scheme change, languages, the about box, the service
+// registration and the opening of the exchange settings.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -25,10 +26,13 @@
 #include "comunits/uShemaForm.h"
 #include "comunits/uSortOrderStore.h"
 #include "comunits/widgets/TDBGrid.h"
+#include "comunits/widgets/TDKLEdit.h"
 #include "comunits/widgets/TRadioGroup.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "exchange/uFormConfig.h"
 #include "ini/IniFile.h"
+#include "lang/Format.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
 #include "support/ScriptedDialogHost.h"
@@ -656,6 +660,162 @@ TEST_F(MainWindow, ClosingIntoAReadOnlyFolderTellsOnceWhichOrdersWereNotSaved) {
     for (const QString& key : keys) {
         EXPECT_TRUE(told.contains("OrderBy] " + key + ",")) << key.toStdString();
     }
+}
+
+// The exchange settings as the main window opens and saves them. The demo scheme's
+// parameters are put back afterwards, and the exchange folder the load makes lands in the
+// case's own folder.
+class MainWindowSettings : public MainWindow {
+protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        savedParams = storedParams();
+        savedCurrent = QDir::currentPath();
+        QDir::setCurrent(folder.qpath());
+        setParam("TypeChange", "1");
+        machine->importInstalled = machine->exportInstalled = true;
+    }
+    void TearDown() override {
+        dbtest::superExec("delete from vardomex5.kvr_params");
+        dbtest::superExec(QString("insert into vardomex5.kvr_params (param_name, param_value) "
+                                  "select split_part(e, '=', 1), decode(split_part(e, '=', 2), "
+                                  "'hex') from unnest(string_to_array('%1', ',')) e")
+                              .arg(savedParams));
+        QDir::setCurrent(savedCurrent);
+        MainWindow::TearDown();
+    }
+    // Every parameter of the scheme as name=hex of its bytes, in name order.
+    static QString storedParams() {
+        return dbtest::superExec(
+                   "select coalesce(string_agg(param_name || '=' || "
+                   "encode(param_value, 'hex'), ',' order by param_name), '') "
+                   "from vardomex5.kvr_params")
+            .toString();
+    }
+    // The next modal window is the settings window; answer gives its result.
+    void answerSettings(std::function<int(exchange::TfmConfig&)> answer) {
+        dialogs->answerExec([answer](QDialog& dialog) {
+            auto* config = dynamic_cast<exchange::TfmConfig*>(&dialog);
+            EXPECT_NE(config, nullptr) << dialog.objectName().toStdString();
+            return config ? answer(*config) : int(QDialog::Rejected);
+        });
+    }
+    void openSettings(TfrmMain& w) {
+        const int shown = dialogs->execCount();
+        w.actMainUpdate();
+        ASSERT_TRUE(kvrtest::trigger(w.actExchangeSettings));
+        EXPECT_EQ(dialogs->execCount(), shown + 1);
+        EXPECT_EQ(dialogs->pending(), 0u);
+    }
+
+    QString savedParams;
+    QString savedCurrent;
+};
+
+TEST_F(MainWindowSettings, OpensWithTheServersValuesForEachRoleAndCancelWritesNothing) {
+    setParam("TimeOutCount", "7");
+    setParam("SMTPServer", "smtp.example");
+    setParam("EXPORT_NEW_CLIENT", "0");
+    const struct {
+        bool importInstalled, exportInstalled;
+        int role;
+    } cases[] = {{true, false, 1}, {false, true, 2}, {true, true, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.role);
+        window.reset();
+        machine->importInstalled = c.importInstalled;
+        machine->exportInstalled = c.exportInstalled;
+        TfrmMain& w = open();
+        ASSERT_EQ(int(w.ServiceRights()), c.role);
+        const QString before = storedParams();
+        answerSettings([&](exchange::TfmConfig& config) {
+            EXPECT_EQ(config.ExchangeRole(), c.role);
+            const exchange::TExchConfigParams shown = config.CollectSettings();
+            EXPECT_EQ(shown.TimeOutCount, 7);
+            EXPECT_EQ(shown.SMTPServer, "smtp.example");
+            EXPECT_FALSE(shown.EXPORT_NEW_CLIENT);
+            return int(QDialog::Rejected);
+        });
+        openSettings(w);
+        EXPECT_EQ(storedParams(), before);
+    }
+}
+
+TEST_F(MainWindowSettings, OkSavesWhatTheWindowGivesBackAndTheListFollows) {
+    TfrmMain& w = open();
+    w.rgState->setItemIndex(app::stAllStates);
+    const int stateField = list().fieldIndex("KVR_STATE_ID");
+    const int exportField = list().fieldIndex("EXPORT_TO_KVR");
+    int unlisted = -1;
+    for (int row = 0; row < list().recordCount() && unlisted < 0; ++row) {
+        if (list().value(row, stateField).toInt() == 1 &&
+            list().value(row, exportField).toInt() != 1) {
+            unlisted = row;
+        }
+    }
+    ASSERT_GE(unlisted, 0);
+    w.actMainUpdate();
+    ASSERT_TRUE(w.acExportClientList->isEnabled());
+    ASSERT_FALSE(w.TakesPartInExchange(unlisted));
+
+    answerSettings([](exchange::TfmConfig& config) {
+        exchange::TExchConfigParams changed = config.CollectSettings();
+        changed.EXPORT_NEW_CLIENT = false;
+        changed.TimeOutCount = 5;
+        changed.SMTPPass = "secret";
+        config.ShowSettings(changed);
+        return int(QDialog::Accepted);
+    });
+    openSettings(w);
+    EXPECT_EQ(param("TimeOutCount"), "5");
+    EXPECT_EQ(param("EXPORT_NEW_CLIENT"), "0");
+    // The list follows the save at once, before any idle update.
+    EXPECT_FALSE(dm->ExportNewClient());
+    EXPECT_FALSE(w.acExportClientList->isEnabled());
+    EXPECT_TRUE(w.TakesPartInExchange(unlisted));
+
+    answerSettings([](exchange::TfmConfig& config) {
+        const exchange::TExchConfigParams shown = config.CollectSettings();
+        EXPECT_EQ(shown.TimeOutCount, 5);
+        EXPECT_EQ(shown.SMTPPass, "secret");
+        return int(QDialog::Rejected);
+    });
+    openSettings(w);
+}
+
+TEST_F(MainWindowSettings, ANonNumericNumberOnTheServerKeepsTheWindowClosed) {
+    setParam("TimeOutCount", "7x");
+    TfrmMain& w = open();
+    const QString before = storedParams();
+    QString told;
+    dialogs->answerMessage([&](const comunits::MessageRequest& box) {
+        told = box.text;
+        return ModalResult::OK;
+    });
+    w.actMainUpdate();
+    ASSERT_TRUE(kvrtest::trigger(w.actExchangeSettings));
+    EXPECT_EQ(dialogs->execCount(), 1);  // the login only
+    EXPECT_EQ(told, lang::Format(lang::rstrExchBadNumber, {"TimeOutCount", "7x"}));
+    EXPECT_EQ(storedParams(), before);
+}
+
+TEST_F(MainWindowSettings, ANumberTheWindowCannotGiveBackSavesNothing) {
+    TfrmMain& w = open();
+    const QString before = storedParams();
+    answerSettings([](exchange::TfmConfig& config) {
+        config.dkledTimeOutCount->setText("");
+        return int(QDialog::Accepted);
+    });
+    QString told;
+    dialogs->answerMessage([&](const comunits::MessageRequest& box) {
+        told = box.text;
+        return ModalResult::OK;
+    });
+    openSettings(w);
+    // The message past the field's name: the empty text it found and what to do.
+    const QString tail = lang::Format(lang::rstrExchFieldNotNumber, {"|", ""}).section('|', 1);
+    EXPECT_TRUE(told.endsWith(tail)) << told.toStdString();
+    EXPECT_EQ(storedParams(), before);
 }
 
 }  // namespace
