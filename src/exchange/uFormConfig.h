@@ -66,7 +66,8 @@ public:
     void ApplyTexts();
 
     // Closing with "Сохранить" needs a schedule that can run, the key of an encrypted export
-    // and numbers in the number edits; the window stays open otherwise. Closing with "Отменить" always closes.
+    // and numbers in the number edits; the window stays open otherwise. Closing with
+    // "Отменить" always closes.
     bool FormCloseQuery();
     void done(int result) override;
 
