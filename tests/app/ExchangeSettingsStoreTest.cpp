@@ -22,6 +22,7 @@
 #include "exchange/uScramble.h"
 #include "lang/StringTable.h"
 #include "registry/ExportedRegistry.h"
+#include "support/ExchangeSettingsSample.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestCluster.h"
 #include "support/TestFolder.h"
@@ -32,60 +33,13 @@ namespace {
 
 using exchange::TExchangeSettingsStore;
 using exchange::TExchConfigParams;
+using exchangetest::everyFieldSet;
 
 constexpr const char* kScheme = "KVRSTORE";
 const QString kKey = QString::fromUtf8("Ключ-test;ABCDEFGH");
 
 QByteArray ansi(const QString& text) {
     return *comunits::ToAnsi(text);
-}
-
-// Every value differs from its default, texts hold Cyrillic and the characters the
-// profile and the server treat specially.
-TExchConfigParams everyFieldSet() {
-    TExchConfigParams p;
-    p.CIntervalOCInSrvc = 17;
-    p.SMTPUseAuthentication = 1;
-    p.SMTPPort = 2525;
-    p.POP3Port = 995;
-    p.TimeOutInterval = -5;
-    p.TimeOutCount = std::numeric_limits<std::int32_t>::max();
-    p.TypeChange = 1;
-    p.FolderOCInSrvc = QString::fromUtf8("/var/log/вход");
-    p.FolderOut = "/var/log/out";
-    p.SMTPServer = "smtp.example.org";
-    p.SMTPLogin = QString::fromUtf8("логин");
-    p.SMTPPass = QString::fromUtf8("Пароль 'x'; \\ \"q\"");
-    p.SMTPSender = "sender@example.org";
-    p.SMTPGet = "get@example.org";
-    p.POP3Get = "pop@example.org";
-    p.POP3Server = "pop.example.org";
-    p.POP3Login = "pop-user";
-    p.POP3Pass = QString::fromUtf8("ёЁ№") + QChar(0x98);
-    p.FolderSharingOCIn = "ShareIn";
-    p.CFolderOCImport = "Imp";
-    p.FolderExport = "Exp";
-    p.FolderSharing = "SharedOut";
-    p.Pop3EnableOCIn = 1;
-    p.OCExtendedLogs = true;
-    p.HTTPOCServerPort = 9090;
-    p.SOURCE_DATA = 2;
-    p.CLIENT_TYPE_EXPORT = 1;
-    p.TYPE_PRICE_SCHEMES = "010010000";
-    p.EXPORT_PERIOD = 6;
-    p.Schedule.IsAutoStart = true;
-    p.Schedule.ScheduleType = 1;
-    p.Schedule.TimeList = "08:00;12:30;";
-    p.Schedule.Interval = std::numeric_limits<std::int32_t>::min();
-    p.Schedule.RepeatEveryTimeHMS = 255;
-    p.EXPORT_NEW_CLIENT = false;
-    p.EnableImportEncrypt = true;
-    p.EnableExportEncrypt = true;
-    p.ExportZBT = 1;
-    p.SAVE_TO_BACKUP = true;
-    p.SMTPSsl = true;
-    p.POP3Ssl = true;
-    return p;
 }
 
 class ExchangeStore : public ::testing::Test {

@@ -19,6 +19,7 @@
 #include "exchange/uDeploymentSettings.h"
 #include "exchange/uExchangeSettingsStore.h"
 #include "exchange/uFormConfig.h"
+#include "support/ExchangeSettingsSample.h"
 #include "support/UserInput.h"
 
 namespace {
@@ -29,52 +30,18 @@ using exchange::TfmConfig;
 const auto* const kScheme =
     ::testing::AddGlobalTestEnvironment(new clienttest::SchemeEnvironment("KVRT_CONFIG"));
 
-// Every field differs from its default, as far as the window can show it: texts with
-// Cyrillic and quotes, a time list, the second of each choice.
+// Every field differs from its default, as far as the window can show it: no zero byte in a
+// credential, an interval and unit the schedule page accepts, a key of the web side.
 TExchConfigParams everyFieldSet() {
-    TExchConfigParams p;
-    p.CIntervalOCInSrvc = 17;
-    p.SMTPUseAuthentication = 1;
-    p.SMTPPort = 2525;
-    p.POP3Port = 995;
+    TExchConfigParams p = exchangetest::everyFieldSet();
     p.TimeOutInterval = 30;
     p.TimeOutCount = 7;
-    p.TypeChange = 1;
-    p.FolderOCInSrvc = QString::fromUtf8("/var/log/вход");
-    p.FolderOut = "/var/log/out";
-    p.SMTPServer = "smtp.example.org";
-    p.SMTPLogin = QString::fromUtf8("логин");
-    p.SMTPPass = QString::fromUtf8("Пароль 'x'; \\ \"q\"");
-    p.SMTPSender = "sender@example.org";
-    p.SMTPGet = "get@example.org";
-    p.POP3Get = "pop@example.org";
-    p.POP3Server = "pop.example.org";
-    p.POP3Login = "pop-user";
     p.POP3Pass = QString::fromUtf8("ёЁ№");
-    p.FolderSharingOCIn = "ShareIn";
-    p.CFolderOCImport = "Imp";
-    p.FolderExport = "Exp";
-    p.FolderSharing = "SharedOut";
-    p.Pop3EnableOCIn = 1;
-    p.OCExtendedLogs = true;
-    p.HTTPOCServerPort = 9090;
-    p.SOURCE_DATA = 2;
-    p.CLIENT_TYPE_EXPORT = 1;
-    p.TYPE_PRICE_SCHEMES = "010010000";
-    p.EXPORT_PERIOD = 6;
-    p.Schedule.IsAutoStart = true;
-    p.Schedule.ScheduleType = 1;
-    p.Schedule.TimeList = "08:00;12:30;";
     p.Schedule.Interval = 5;
     p.Schedule.RepeatEveryTimeHMS = 2;
     p.EXPORT_NEW_CLIENT = true;
-    p.EnableImportEncrypt = true;
-    p.EnableExportEncrypt = true;
     p.ExportPublicKey = "0A1B2C";
     p.ExportZBT = 0;
-    p.SAVE_TO_BACKUP = true;
-    p.SMTPSsl = true;
-    p.POP3Ssl = true;
     return p;
 }
 
