@@ -12,8 +12,9 @@ public:
     template <class State>
     _TChildComponent(QObject* owner, const std::shared_ptr<State>& state,
                      void (*leave)(State&, QObject*))
-        : QObject(owner), FOwner(owner), FLeave([weak = std::weak_ptr<State>(state), leave](
-                                                    QObject* member) {
+        : QObject(owner),
+          FOwner(owner),
+          FLeave([weak = std::weak_ptr<State>(state), leave](QObject* member) {
               if (const auto alive = weak.lock()) {
                   leave(*alive, member);
               }
