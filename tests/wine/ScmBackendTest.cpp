@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "encoding/WideText_win.h"
@@ -56,8 +57,11 @@ protected:
     }
 
     static void TearDownTestSuite() {
-        if (QueryServiceInfo({}, kService).Status == svsStarted) {
-            StopServiceAndWait({}, kService, slsEnglish);
+        // A failed test may leave a service running; a running service is not deleted.
+        for (const std::string& name : {kService, kStallingService}) {
+            if (QueryServiceInfo({}, name).Status > svsStopped) {
+                StopServiceAndWait({}, name, slsEnglish);
+            }
         }
         Remove(kService);
         Remove(kLongService);
@@ -116,6 +120,13 @@ TEST_F(ScmBackend, QueryReadsConfigurationAndStatusOfAStoppedService) {
     EXPECT_EQ(info.DisplayName, kDisplayName);
     EXPECT_EQ(info.AccountName, "LocalSystem");
     EXPECT_EQ(platform::makeServiceManager()->imagePath(kService), ExePath);
+
+    std::vector<wchar_t> computer(MAX_COMPUTERNAME_LENGTH + 1);
+    DWORD size = static_cast<DWORD>(computer.size());
+    ASSERT_TRUE(GetComputerNameW(computer.data(), &size));
+    const TSvcInfo named = QueryServiceInfo(platform::fromWide(computer.data()), kService);
+    EXPECT_EQ(named.Status, svsStopped);
+    EXPECT_EQ(named.DisplayName, kDisplayName);
 
     const TSvcInfo longInfo = QueryServiceInfo({}, kLongService);
     EXPECT_EQ(longInfo.ExePath, LongExePath);
