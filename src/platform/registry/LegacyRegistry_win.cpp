@@ -2,41 +2,19 @@
 
 #include <vector>
 
+#include "encoding/WideText_win.h"
 #include "registry/LegacyRegistry.h"
 
 namespace platform {
 
 namespace {
 
-std::wstring wide(std::string_view utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int n =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
-
-std::string narrow(const wchar_t* text, std::size_t length) {
-    if (length == 0) {
-        return {};
-    }
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), n, nullptr,
-                        nullptr);
-    return out;
-}
-
 std::string systemMessage(LONG code) {
     wchar_t* text = nullptr;
     const DWORD n = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string message = n ? narrow(text, n) : "error " + std::to_string(code);
+    std::string message = n ? fromWide(text, n) : "error " + std::to_string(code);
     LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
         message.pop_back();
@@ -52,7 +30,7 @@ public:
     WindowsKey& operator=(const WindowsKey&) = delete;
 
     std::optional<RegistryValue> value(std::string_view name) const override {
-        const std::wstring wname = wide(name);
+        const std::wstring wname = toWide(name);
         DWORD type = 0;
         DWORD size = 0;
         LONG rc = RegQueryValueExW(key_, wname.c_str(), nullptr, &type, nullptr, &size);
@@ -85,7 +63,7 @@ public:
                 while (!text.empty() && text.back() == L'\0') {
                     text.pop_back();
                 }
-                value.text = narrow(text.data(), text.size());
+                value.text = fromWide(text.data(), text.size());
                 return value;
             }
             case REG_DWORD:
@@ -129,7 +107,7 @@ public:
             return key;
         }
         HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, wide(path).c_str(), 0, nullptr,
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, toWide(path).c_str(), 0, nullptr,
                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS | kViews[0], nullptr, &key,
                             nullptr) != ERROR_SUCCESS) {
             return nullptr;
@@ -139,7 +117,7 @@ public:
 
 private:
     static std::unique_ptr<RegistryKey> openExisting(std::string_view path, REGSAM access) {
-        const std::wstring wpath = wide(path);
+        const std::wstring wpath = toWide(path);
         for (const REGSAM view : kViews) {
             HKEY key = nullptr;
             if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wpath.c_str(), 0, access | view, &key) ==
