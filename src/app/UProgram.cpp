@@ -60,16 +60,16 @@ int RunProgram(int argc, char* argv[]) {
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
     comunits::ProcessObjects processObjects;
-    // The demo runs the console against a simulated service manager and says so first.
-    const QString simulated = qEnvironmentVariable("KVR_SERVICES_SIMULATED");
-    if (!simulated.isEmpty()) {
-        comunits::ComMessage(nullptr, simulated, comunits::ckInformation);
-    }
     TdmMain dataModule;
     return RunConsole(line, dataModule);
 }
 
 int RunConsole(const CommandLine& line, TdmMain& dataModule) {
+    // The demo runs the console against a simulated service manager and says so first.
+    const QString simulated = qEnvironmentVariable("KVR_SERVICES_SIMULATED");
+    if (!simulated.isEmpty()) {
+        comunits::ComMessage(nullptr, simulated, comunits::ckInformation);
+    }
     if (line.schemeRun) {
         RunSchemeDialog(dataModule);
         return 0;

@@ -99,7 +99,8 @@ int CallOnce(sd_bus* bus, TReply& reply, const char* path, const char* interface
     return r;
 }
 
-// One method call of systemd; a connection the bus dropped is opened again once.
+// One method call of systemd. A read on a connection the bus dropped is made again once on a
+// new one; a change is not, since it may have reached the manager before the drop.
 template <typename... Args>
 bool Call(TReply& reply, const char* path, const char* interface, const char* member, TAuth auth,
           const char* types = nullptr, Args... args) {
@@ -112,10 +113,13 @@ bool Call(TReply& reply, const char* path, const char* interface, const char* me
         if (r >= 0) {
             return true;
         }
-        if (r != -ECONNRESET && r != -ENOTCONN && r != -EPIPE) {
+        const bool dropped = r == -ECONNRESET || r == -ENOTCONN || r == -EPIPE;
+        if (dropped) {
+            tBus.Close();
+        }
+        if (!dropped || auth == TAuth::Interactive) {
             return false;
         }
-        tBus.Close();
         sd_bus_error_free(&reply.Error);
     }
     return false;
