@@ -1,6 +1,7 @@
 // The service functions over systemd, against the manager simulated on a private bus.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -260,16 +261,22 @@ TEST_F(SystemdBackendTest, BootAndSystemStartTypesAreRefused) {
 // queries of another thread.
 TEST_F(SystemdBackendTest, ThreadsUseConnectionsOfTheirOwn) {
     mock.AddService(kOut, R"({"StartDelay":300})");
+    std::atomic<bool> finished{false};
     bool started = false;
-    std::thread worker(
-        [&] { started = svc::StartServiceAndWait("", "srvKVROCOutSrvc", svc::slsEnglish); });
-    svc::TSvcStatus status = svc::svsStopped;
-    while (status != svc::svsStarted && status != svc::svsNotInstalled) {
-        status = svc::QueryServiceInfo("", "srvKVROCOutSrvc").Status;
+    std::thread worker([&] {
+        started = svc::StartServiceAndWait("", "srvKVROCOutSrvc", svc::slsEnglish);
+        finished = true;
+    });
+    int failedQueries = 0;
+    while (!finished) {
+        if (svc::QueryServiceInfo("", "srvKVROCOutSrvc").Status == svc::svsNotInstalled) {
+            ++failedQueries;
+        }
     }
     worker.join();
-    EXPECT_EQ(status, svc::svsStarted);
     EXPECT_TRUE(started);
+    EXPECT_EQ(failedQueries, 0);
+    EXPECT_EQ(svc::QueryServiceInfo("", "srvKVROCOutSrvc").Status, svc::svsStarted);
 }
 
 }  // namespace
