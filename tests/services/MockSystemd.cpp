@@ -109,20 +109,36 @@ MockSystemd::MockSystemd() {
         FFormerAddress = former;
     }
     setenv("DBUS_SYSTEM_BUS_ADDRESS", FAddress.c_str(), 1);
+    Connect();
+}
+
+void MockSystemd::Connect() {
     if (sd_bus_new(&FBus) < 0 || sd_bus_set_address(FBus, FAddress.c_str()) < 0 ||
         sd_bus_set_bus_client(FBus, 1) < 0 || sd_bus_start(FBus) < 0) {
         throw std::runtime_error("cannot connect to the private bus " + FAddress);
     }
 }
 
-MockSystemd::~MockSystemd() {
+void MockSystemd::StopDaemon() {
     if (FBus != nullptr) {
         sd_bus_flush_close_unref(FBus);
+        FBus = nullptr;
     }
     if (FDaemon > 0) {
         kill(FDaemon, SIGTERM);
         waitpid(FDaemon, nullptr, 0);
+        FDaemon = -1;
     }
+}
+
+void MockSystemd::RestartBus() {
+    StopDaemon();
+    FDaemon = StartDaemon(FFolder);
+    Connect();
+}
+
+MockSystemd::~MockSystemd() {
+    StopDaemon();
     if (FHadAddress) {
         setenv("DBUS_SYSTEM_BUS_ADDRESS", FFormerAddress.c_str(), 1);
     } else {

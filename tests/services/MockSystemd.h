@@ -25,6 +25,9 @@ public:
     // One property of the unit as text ("active", "true", "90000000"), or "FileStateOnDisk".
     std::string Property(const std::string& unit, const std::string& name);
     void SetAccessDenied(bool denied);
+    // A new daemon on the same address, as after a restart of the system bus: the units are
+    // gone, connections to the old one are dropped.
+    void RestartBus();
     // How often a method of the manager was called.
     int CallCount(const std::string& method);
 
@@ -33,6 +36,8 @@ public:
     std::string Log() const;
 
 private:
+    void Connect();
+    void StopDaemon();
     std::string CallControl(const char* member, const char* types, const std::string& a,
                             const std::string& b = {});
 

@@ -147,6 +147,15 @@ TEST_F(SystemdBackendTest, NoBusMeansNotInstalled) {
     setenv("DBUS_SYSTEM_BUS_ADDRESS", mock.address().c_str(), 1);
 }
 
+// The console keeps polling across a restart of the bus: the query after it already answers.
+TEST_F(SystemdBackendTest, AQueryOutlivesARestartOfTheBus) {
+    mock.AddService(kOut, R"({"ActiveState":"active"})");
+    ASSERT_EQ(svc::QueryServiceInfo("", "srvKVROCOutSrvc").Status, svc::svsStarted);
+    mock.RestartBus();
+    mock.AddService(kOut, R"({"ActiveState":"inactive"})");
+    EXPECT_EQ(svc::QueryServiceInfo("", "srvKVROCOutSrvc").Status, svc::svsStopped);
+}
+
 // Start and stop go through a queued job and the pending state; freeze and thaw answer when
 // done, so their wait window gets no wait hint.
 TEST_F(SystemdBackendTest, CommandsWaitThroughThePendingStates) {
