@@ -8,6 +8,7 @@
 #include "app/UDataModule.h"
 #include "app/USchemeRun.h"
 #include "clients/UMain.h"
+#include "comunits/uMessageBoxes.h"
 #include "comunits/uProcessObjects.h"
 #include "comunits/uShemaForm.h"
 #include "db/Session.h"
@@ -64,6 +65,11 @@ int RunProgram(int argc, char* argv[]) {
 }
 
 int RunConsole(const CommandLine& line, TdmMain& dataModule) {
+    // The demo runs the console against a simulated service manager and says so first.
+    const QString simulated = qEnvironmentVariable("KVR_SERVICES_SIMULATED");
+    if (!simulated.isEmpty()) {
+        comunits::ComMessage(nullptr, simulated, comunits::ckInformation);
+    }
     if (line.schemeRun) {
         RunSchemeDialog(dataModule);
         return 0;
