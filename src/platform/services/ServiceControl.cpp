@@ -20,8 +20,8 @@ struct TWaitRule {
     TSvcStatus Target;  // the state the wait ends in
 };
 
-bool ChangeAndWait(const std::string& machine, const std::string& serviceName,
-                   TSvcLabelSet labels, const TWaitRule& rule) {
+bool ChangeAndWait(const std::string& machine, const std::string& serviceName, TSvcLabelSet labels,
+                   const TWaitRule& rule) {
     const TSvcInfo info = QueryServiceInfo(machine, serviceName);
     std::unique_ptr<TSvcConnection> service =
         serviceBackend().Open(machine, serviceName, rule.Request);
