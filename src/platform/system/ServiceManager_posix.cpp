@@ -1,19 +1,22 @@
+#include "services/ServiceControl.h"
 #include "system/ServiceManager.h"
 
 namespace platform {
 namespace {
 
-// Until the console controls systemd services, no exchange service counts as installed on a
-// POSIX computer.
-class NoServiceManager final : public ServiceManager {
+// Asks the service backend of the process, so a service counts as installed when its systemd
+// unit exists.
+class SystemdServiceManager final : public ServiceManager {
 public:
-    std::string imagePath(const std::string&) const override { return {}; }
+    std::string imagePath(const std::string& serviceName) const override {
+        return services::QueryServiceInfo({}, serviceName).ExePath;
+    }
 };
 
 }  // namespace
 
 std::unique_ptr<ServiceManager> makeServiceManager() {
-    return std::make_unique<NoServiceManager>();
+    return std::make_unique<SystemdServiceManager>();
 }
 
 }  // namespace platform

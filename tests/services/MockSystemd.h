@@ -1,0 +1,47 @@
+// systemd's manager simulated on a private bus for one test: a dbus-daemon of its own that
+// starts python3-dbusmock with our template at the first call, DBUS_SYSTEM_BUS_ADDRESS
+// pointing at it while the object lives, and the template's control calls.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+struct sd_bus;
+
+namespace kvrtest {
+
+class MockSystemd {
+public:
+    MockSystemd();
+    ~MockSystemd();
+    MockSystemd(const MockSystemd&) = delete;
+    MockSystemd& operator=(const MockSystemd&) = delete;
+
+    // Settings are a JSON object of the template's AddService (tests/services/kvr_systemd.py).
+    void AddService(const std::string& unit, const std::string& settingsJson = "{}");
+    void SetService(const std::string& unit, const std::string& settingsJson);
+    // One property of the unit as text ("active", "true", "90000000"), or "FileStateOnDisk".
+    std::string Property(const std::string& unit, const std::string& name);
+    void SetAccessDenied(bool denied);
+    // How often a method of the manager was called.
+    int CallCount(const std::string& method);
+
+    const std::string& address() const { return FAddress; }
+    // What the daemon and the mock printed.
+    std::string Log() const;
+
+private:
+    std::string CallControl(const char* member, const char* types, const std::string& a,
+                            const std::string& b = {});
+
+    std::filesystem::path FFolder;
+    std::string FAddress;
+    std::string FFormerAddress;
+    bool FHadAddress = false;
+    pid_t FDaemon = -1;
+    sd_bus* FBus = nullptr;
+};
+
+}  // namespace kvrtest
