@@ -12,9 +12,11 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
+#include "ConfigTestSupport.h"
 #include "MockSystemd.h"
 #include "comunits/services/uFmWait.h"
 #include "comunits/services/uSvcActionSet.h"
@@ -25,7 +27,6 @@
 #include "exchange/uFormConfig.h"
 #include "exchange/uServicesPage.h"
 #include "services/ServiceControl.h"
-#include "ConfigTestSupport.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
 #include "support/UserInput.h"
@@ -45,8 +46,7 @@ constexpr const char* kIn = "srvkvrocinsrvc.service";
 // Every command thread and wait window of the case has ended.
 bool AllDone() {
     return QTest::qWaitFor(
-        [] { return TSvcThreadControler::Running() == 0 && TWaitThread::Running() == 0; },
-        60000);
+        [] { return TSvcThreadControler::Running() == 0 && TWaitThread::Running() == 0; }, 60000);
 }
 
 bool Eventually(const std::function<bool()>& condition) {
@@ -241,6 +241,8 @@ TEST_F(ServiceControler, RestartIsOneCommandBeforeAQueuedOne) {
     out.Controler.SetServiceName("srvKVROCOutSrvc");
     in.Controler.SetServiceName("srvKVROCInSrvc");
     ASSERT_TRUE(kvrtest::trigger(&out.Restart));
+    // The restart holds the command lock once its stop went out.
+    ASSERT_TRUE(Eventually([&] { return !Waits().empty(); }));
     ASSERT_TRUE(kvrtest::trigger(&in.Start));
     ASSERT_TRUE(AllDone());
     EXPECT_EQ(Waits(), (std::vector<std::string>{"Stop pending Out", "Start pending Out",
@@ -249,8 +251,8 @@ TEST_F(ServiceControler, RestartIsOneCommandBeforeAQueuedOne) {
     EXPECT_EQ(mock.Property(kIn, "ActiveState"), "active");
 }
 
-// Two starts given at once: the second service starts when the first runs, and the second
-// wait window opens when the first closed.
+// Two starts given at once: one service starts when the other is not starting, and one wait
+// window opens when the other closed.
 TEST_F(ServiceControler, CommandsOfTwoControlersRunOneAfterTheOther) {
     const char* settings = R"({"Description":"%1","StartDelay":300,"TimeoutStartUSec":400000})";
     mock.AddService(kOut, QString::fromLatin1(settings).arg("Out").toStdString());
@@ -290,14 +292,16 @@ TEST_F(ServiceControler, CommandsOfTwoControlersRunOneAfterTheOther) {
     ASSERT_TRUE(AllDone());
     EXPECT_TRUE(Eventually([&] { return in.Controler.Status() == svc::svsStarted; }));
 
-    EXPECT_EQ(windows, (std::vector<std::string>{"Start pending\r\n\r\nOut",
-                                                 "Start pending\r\n\r\nIn"}));
+    // Which of the two goes first is not fixed; they never overlap.
+    std::sort(windows.begin(), windows.end());
+    EXPECT_EQ(windows,
+              (std::vector<std::string>{"Start pending\r\n\r\nIn", "Start pending\r\n\r\nOut"}));
     ASSERT_FALSE(outWhileInStarts.empty());
-    for (svc::TSvcStatus status : outWhileInStarts) {
-        EXPECT_EQ(status, svc::svsStarted);
-    }
-    for (svc::TSvcStatus status : inWhileOutStarts) {
-        EXPECT_EQ(status, svc::svsStopped);
+    ASSERT_FALSE(inWhileOutStarts.empty());
+    for (const auto* seen : {&outWhileInStarts, &inWhileOutStarts}) {
+        for (svc::TSvcStatus status : *seen) {
+            EXPECT_NE(status, svc::svsStartPending) << "both services starting at once";
+        }
     }
 }
 
@@ -311,7 +315,8 @@ TEST_F(ServiceControler, ThePageFollowsTheServicesAndSavesTheSettingsBeforeAStar
     std::unique_ptr<exchange::TfmConfig> window = host.create(3);
     window->ShowSettings(exchange::TExchConfigParams{});
     std::vector<QString> saved;
-    window->SetSaveCallback([&](const exchange::TExchConfigParams& p) { saved.push_back(p.Shema); });
+    window->SetSaveCallback(
+        [&](const exchange::TExchConfigParams& p) { saved.push_back(p.Shema); });
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->pgcConfig->setCurrentIndex(exchange::TfmConfig::pgServices);
