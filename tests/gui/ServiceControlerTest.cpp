@@ -24,6 +24,7 @@
 #include "comunits/services/uSvcThreadControler.h"
 #include "comunits/services/uWaitThread.h"
 #include "comunits/uProcessObjects.h"
+#include "comunits/widgets/TDKLEdit.h"
 #include "exchange/uFormConfig.h"
 #include "exchange/uServicesPage.h"
 #include "services/ServiceControl.h"
@@ -342,6 +343,31 @@ TEST_F(ServiceControler, ThePageFollowsTheServicesAndSavesTheSettingsBeforeAStar
     EXPECT_TRUE(Eventually([&] { return buttons() == "-++-"; })) << buttons();
     EXPECT_EQ(saved.size(), 1u);
     EXPECT_EQ(Waits(), (std::vector<std::string>{"Start pending Out", "Stop pending In"}));
+}
+
+// Settings that cannot be collected are told, and nothing starts.
+TEST_F(ServiceControler, ASettingThatCannotBeSavedStopsTheStart) {
+    mock.AddService(kOut, R"({"Description":"Out"})");
+    std::unique_ptr<exchange::TfmConfig> window = host.create(3);
+    window->ShowSettings(exchange::TExchConfigParams{});
+    int saves = 0;
+    window->SetSaveCallback([&](const exchange::TExchConfigParams&) { ++saves; });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->pgcConfig->setCurrentIndex(exchange::TfmConfig::pgServices);
+    window->edSMTPPort->setText(QStringLiteral("25a"));
+    exchange::TServicesPage& page = *window->tsServices;
+    ASSERT_TRUE(page.btnOcOutStart->isEnabled());
+
+    kvrtest::ScriptedDialogs dialogs;
+    dialogs->answerMessage(comunits::ModalResult::OK);
+    QTest::mouseClick(page.btnOcOutStart, Qt::LeftButton);
+    ASSERT_EQ(dialogs->messages().size(), 1);
+    EXPECT_EQ(dialogs->messages()[0].kind, comunits::MsgKind::Error);
+    EXPECT_TRUE(dialogs->messages()[0].text.contains("25a"));
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(mock.CallCount("StartUnit"), 0);
+    EXPECT_TRUE(page.scOcOut->Timer()->isActive());
 }
 
 }  // namespace
