@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <cassert>
 
+#include "comunits/services/uWaitThread.h"
 #include "comunits/uBaseFormSettings.h"
 #include "lang/TTranslator.h"
 #include "system/ProgramFolder.h"
@@ -41,10 +42,14 @@ ProcessObjects::ProcessObjects(const QString& libraryFolder)
     lang::Translator();
     FPrevious = current();
     current() = this;
+    services::InstallWaitPresenter();
 }
 
 ProcessObjects::~ProcessObjects() {
     current() = FPrevious;
+    if (!FPrevious) {
+        services::RemoveWaitPresenter();
+    }
     FResourceLibrary.Unload();
 }
 

@@ -24,6 +24,7 @@
 
 #include "app/UDataModule.h"
 #include "comunits/DialogHost.h"
+#include "comunits/services/uSvcControler.h"
 #include "comunits/uAppError.h"
 #include "comunits/uMessageBoxes.h"
 #include "comunits/widgets/TDKLEdit.h"
@@ -128,6 +129,7 @@ TfmConfig::TfmConfig(app::TdmMain& dataModule, QWidget* parent)
     BuildMailPage();
     tsServices = new TServicesPage;
     tsServices->setObjectName(QStringLiteral("tsServices"));
+    BindServices();
     tsSchedule = new TSchedulePage;
     tsSchedule->setObjectName(QStringLiteral("tsSchedule"));
     tsSecurity = new TSecurityPage;
@@ -438,6 +440,23 @@ void TfmConfig::BuildMailPage() {
     mail->addWidget(gbPOP3);
     mail->addWidget(pnlTimeOut);
     mail->addStretch();
+}
+
+void TfmConfig::BindServices() {
+    using comunits::services::TSvcControler;
+    const auto bind = [](TSvcControler* svc, const char* name) {
+        svc->SetLabelSet(platform::services::slsEnglish);
+        svc->SetServiceName(QString::fromLatin1(name));
+    };
+    bind(tsServices->scOcOut, "srvKVROCOutSrvc");
+    bind(tsServices->scOcIn, "srvKVROCInSrvc");
+    // The service reads its settings from the server: it starts with those shown.
+    tsServices->SetBeforeSvcStart([this] {
+        const TExchConfigParams params = CollectSettings();
+        if (FSaveCallback) {
+            FSaveCallback(params);
+        }
+    });
 }
 
 void TfmConfig::ConnectFolderButtons() {

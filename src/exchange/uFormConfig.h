@@ -213,6 +213,8 @@ private:
     void BuildImportPage();
     void BuildMailPage();
     void ConnectFolderButtons();
+    // Names and label set of the two service controllers; a start saves the settings first.
+    void BindServices();
     QWidget* FolderRow(QWidget* parent, QLineEdit*& edit, QToolButton*& choose, QToolButton*& reset,
                        const char* editName, const char* chooseName, const char* resetName);
 

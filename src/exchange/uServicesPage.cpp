@@ -8,10 +8,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "comunits/services/uSvcActionSet.h"
+#include "comunits/services/uSvcControler.h"
 #include "exchange/uPageControls.h"
 #include "lang/StringTable.h"
 
 namespace exchange {
+
+using comunits::services::TSvcActionSet;
+using comunits::services::TSvcControler;
 
 TServicesPage::TServicesPage(QWidget* parent) : QWidget(parent) {
     // A controller's action set enables them once it knows the service's state.
@@ -22,6 +27,19 @@ TServicesPage::TServicesPage(QWidget* parent) : QWidget(parent) {
     for (QAction* action : {actOcOutStart, actOcOutStop, actOcInStart, actOcInStop}) {
         action->setEnabled(false);
     }
+    const auto controler = [this](TSvcControler*& svc, TSvcActionSet*& actions, const char* svcName,
+                                  const char* actionsName, QAction* start, QAction* stop) {
+        svc = new TSvcControler(this);
+        svc->setObjectName(QString::fromLatin1(svcName));
+        svc->SetRunTypeInLabel(true);
+        actions = new TSvcActionSet(this);
+        actions->setObjectName(QString::fromLatin1(actionsName));
+        actions->SetStart(start);
+        actions->SetStop(stop);
+        svc->SetActions(actions);
+    };
+    controler(scOcOut, sasOcOut, "scOcOut", "sasOcOut", actOcOutStart, actOcOutStop);
+    controler(scOcIn, sasOcIn, "scOcIn", "sasOcIn", actOcInStart, actOcInStop);
 
     gbServices = Named<QGroupBox>(this, "gbServices");
     auto* services = new QVBoxLayout(gbServices);
@@ -63,6 +81,12 @@ TServicesPage::TServicesPage(QWidget* parent) : QWidget(parent) {
 void TServicesPage::SetExchangeRole(int role) {
     pnlOcOut->setVisible(role == 2 || role == 3);
     pnlOcIn->setVisible(role == 1 || role == 3);
+}
+
+void TServicesPage::SetBeforeSvcStart(std::function<void()> handler) {
+    for (TSvcControler* svc : {scOcOut, scOcIn}) {
+        svc->OnBeforeSvcStart = [handler](QObject*) { handler(); };
+    }
 }
 
 void TServicesPage::ApplyTexts() {

@@ -1,15 +1,21 @@
 // The page "Службы" of the exchange settings window: one panel per exchange service of this
-// computer with the start and stop buttons of its actions. A service controller enables the
-// actions from the service's state; until one drives them they stay disabled.
+// computer with the start and stop buttons of its actions. A service controller per panel
+// enables the actions from the service's state; until it knows a service they stay disabled.
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QToolButton;
+
+namespace comunits::services {
+class TSvcActionSet;
+class TSvcControler;
+}  // namespace comunits::services
 
 namespace exchange {
 
@@ -23,6 +29,8 @@ public:
     void SetExchangeRole(int role);
     // Texts of the controls from the string table (again after a language switch).
     void ApplyTexts();
+    // Runs before either service is started or continued (the window saves its settings).
+    void SetBeforeSvcStart(std::function<void()> handler);
 
     QGroupBox* gbServices;
     QFrame* pnlOcOut;
@@ -41,6 +49,12 @@ public:
     QAction* actOcOutStop;
     QAction* actOcInStart;
     QAction* actOcInStop;
+
+    // Without service names until the window gives them.
+    comunits::services::TSvcControler* scOcOut;
+    comunits::services::TSvcActionSet* sasOcOut;
+    comunits::services::TSvcControler* scOcIn;
+    comunits::services::TSvcActionSet* sasOcIn;
 };
 
 }  // namespace exchange
