@@ -1,0 +1,259 @@
+// Key containers in files and the PUBLICKEYBLOB of their RSA keys, built byte for byte.
+#include "crypto/OpenSslEnDeCrypt.h"
+
+#include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+
+#include "crypto/Rc2Cbc.h"
+#include "system/AtomicFile.h"
+
+namespace platform {
+namespace {
+
+using namespace crypt_code;
+
+using PKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
+using BigNum = std::unique_ptr<BIGNUM, decltype(&BN_free)>;
+
+bool validName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}
+
+PKey parseKey(const std::string& pem) {
+    Bio bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free);
+    PKey key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr,
+             &EVP_PKEY_free);
+    if (key && EVP_PKEY_is_a(key.get(), "RSA") != 1) {
+        key.reset();
+    }
+    return key;
+}
+
+std::optional<std::string> toPem(EVP_PKEY* key) {
+    Bio bio(BIO_new(BIO_s_mem()), &BIO_free);
+    if (!bio ||
+        PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+        return std::nullopt;
+    }
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio.get(), &data);
+    return std::string(data, static_cast<std::size_t>(size));
+}
+
+void putLe32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+// BLOBHEADER (PUBLICKEYBLOB, version 2, CALG_RSA_KEYX), RSAPUBKEY ("RSA1", bit length, public
+// exponent) and the modulus, all little-endian.
+std::optional<std::vector<std::uint8_t>> publicKeyBlob(EVP_PKEY* key) {
+    BIGNUM* n = nullptr;
+    BIGNUM* e = nullptr;
+    EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_RSA_N, &n);
+    EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_RSA_E, &e);
+    const BigNum modulus(n, &BN_free);
+    const BigNum exponent(e, &BN_free);
+    if (!modulus || !exponent || BN_num_bits(exponent.get()) > 32) {
+        return std::nullopt;
+    }
+    const int bits = BN_num_bits(modulus.get());
+    const int modulusBytes = (bits + 7) / 8;
+    std::vector<std::uint8_t> blob = {0x06, 0x02, 0x00, 0x00, 0x00, 0xA4,
+                                      0x00, 0x00, 'R',  'S',  'A',  '1'};
+    putLe32(blob, static_cast<std::uint32_t>(bits));
+    putLe32(blob, static_cast<std::uint32_t>(BN_get_word(exponent.get())));
+    const std::size_t at = blob.size();
+    blob.resize(at + static_cast<std::size_t>(modulusBytes));
+    if (BN_bn2lebinpad(modulus.get(), blob.data() + at, modulusBytes) != modulusBytes) {
+        return std::nullopt;
+    }
+    return blob;
+}
+
+bool makeOwnerOnly(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
+    return !error;
+}
+
+}  // namespace
+
+OpenSslEnDeCrypt::OpenSslEnDeCrypt(CryptoSettings settings) : settings_(std::move(settings)) {}
+
+std::filesystem::path OpenSslEnDeCrypt::containerFile(const std::string& name) const {
+    return settings_.keyStore / (name + ".key");
+}
+
+std::uint32_t OpenSslEnDeCrypt::storeProblem(const std::string& name) const {
+    std::error_code ignored;
+    if (!validName(name)) {
+        return NTE_BAD_KEYSET_PARAM;
+    }
+    return std::filesystem::is_directory(settings_.keyStore, ignored) ? 0 : NTE_KEYSET_NOT_DEF;
+}
+
+std::optional<std::string> OpenSslEnDeCrypt::acquire(const std::string& name,
+                                                     std::uint32_t& code) const {
+    std::error_code ignored;
+    code = storeProblem(name);
+    if (code != 0) {
+        return std::nullopt;
+    }
+    const auto file = containerFile(name);
+    if (!std::filesystem::exists(file, ignored)) {
+        code = NTE_BAD_KEYSET;
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) {
+        code = NTE_FAIL;
+        return std::nullopt;
+    }
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        code = NTE_FAIL;
+        return std::nullopt;
+    }
+    return content;
+}
+
+bool OpenSslEnDeCrypt::ContainerExists(const std::string& name) {
+    std::uint32_t code = 0;
+    return acquire(name, code).has_value();
+}
+
+bool OpenSslEnDeCrypt::CreateContainer(const std::string& name) {
+    std::error_code error;
+    std::uint32_t code = storeProblem(name);
+    if (code == 0 && std::filesystem::exists(containerFile(name), error)) {
+        code = NTE_EXISTS;
+    }
+    if (code == 0 && (!writeFileAtomically(containerFile(name), {}, error) ||
+                      !makeOwnerOnly(containerFile(name)))) {
+        code = NTE_FAIL;
+    }
+    if (code != 0) {
+        SetError(crypt_prefix::AcquireContext, code);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> OpenSslEnDeCrypt::open(const std::string& name) {
+    if (!ContainerExists(name) && FLastError.empty()) {
+        CreateContainer(name);
+    }
+    if (!FLastError.empty()) {
+        return std::nullopt;
+    }
+    std::uint32_t code = 0;
+    auto content = acquire(name, code);
+    if (!content) {
+        SetError(crypt_prefix::AcquireContext, code);
+    }
+    return content;
+}
+
+bool OpenSslEnDeCrypt::HasKeyPair(const std::string& name) {
+    const auto content = open(name);
+    if (!content) {
+        return true;
+    }
+    if (content->empty()) {
+        return false;
+    }
+    if (!parseKey(*content)) {
+        SetError(crypt_prefix::GetUserKey, NTE_KEYSET_ENTRY_BAD);
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> OpenSslEnDeCrypt::GenerateKeyPair(const std::string& name) {
+    if (!open(name)) {
+        return {};
+    }
+    if (settings_.rsaKeyBits < 512 || settings_.rsaKeyBits > 16384) {
+        SetError(crypt_prefix::GenKey, NTE_BAD_FLAGS);
+        return {};
+    }
+    const PKey key(
+        EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<std::size_t>(settings_.rsaKeyBits)),
+        &EVP_PKEY_free);
+    const auto pem = key ? toPem(key.get()) : std::nullopt;
+    std::error_code error;
+    // The file is owner-only before the key goes in; the rewrite keeps its permissions.
+    if (!pem || !makeOwnerOnly(containerFile(name)) ||
+        !writeFileAtomically(containerFile(name), *pem, error)) {
+        SetError(crypt_prefix::GenKey, NTE_FAIL);
+        return {};
+    }
+    return exportFrom(*pem);
+}
+
+std::vector<std::uint8_t> OpenSslEnDeCrypt::ExportKeyBlob(const std::string& name) {
+    const auto content = open(name);
+    return content ? exportFrom(*content) : std::vector<std::uint8_t>{};
+}
+
+std::vector<std::uint8_t> OpenSslEnDeCrypt::exportFrom(const std::string& content) {
+    if (content.empty()) {
+        SetError(crypt_prefix::GetUserKey, NTE_NO_KEY);
+        return {};
+    }
+    const PKey key = parseKey(content);
+    if (!key) {
+        SetError(crypt_prefix::GetUserKey, NTE_KEYSET_ENTRY_BAD);
+        return {};
+    }
+    auto blob = publicKeyBlob(key.get());
+    if (!blob) {
+        SetError(crypt_prefix::ExportKey, NTE_BAD_KEY);
+        return {};
+    }
+    return std::move(*blob);
+}
+
+std::string OpenSslEnDeCrypt::EncryptWithPassphrase(const std::string& data, bool base64,
+                                                    bool hex) {
+    if (!legacyProviderLoaded()) {
+        SetError(crypt_prefix::OpenContainer, NTE_PROV_DLL_NOT_FOUND);
+        return {};
+    }
+    const auto hash = sha1(FPassphrase);
+    if (!hash) {
+        SetError(crypt_prefix::CreateHash, NTE_BAD_ALGID);
+        return {};
+    }
+    auto cipher = rc2CbcEncrypt(rc2KeyFromHash(*hash, settings_.rc2), data);
+    if (!cipher) {
+        SetError(crypt_prefix::Encrypt, NTE_FAIL);
+        return {};
+    }
+    std::string text = std::move(*cipher);
+    if (base64) {
+        text = BytesToBase64(text);
+    }
+    if (hex) {
+        text = BytesToHex(text);
+    }
+    return text;
+}
+
+std::unique_ptr<TEnDeCrypt> CreateEnDeCrypt(const CryptoSettings& settings) {
+    return std::make_unique<OpenSslEnDeCrypt>(settings);
+}
+
+}  // namespace platform
