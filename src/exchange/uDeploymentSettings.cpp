@@ -1,8 +1,12 @@
 // The deployment settings file.
 #include "exchange/uDeploymentSettings.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
+#include "exchange/uConfigValues.h"
 #include "ini/IniFile.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
@@ -21,6 +25,60 @@ TDeploymentSettings::TDeploymentSettings()
     : FFile(platform::inProgramFolder(kDeploymentFileName)) {}
 
 TDeploymentSettings::TDeploymentSettings(std::filesystem::path file) : FFile(std::move(file)) {}
+
+QByteArray TDeploymentSettings::ConnectionPassphrase() const {
+    const platform::IniFile file(FFile);
+    const std::optional<std::string> value =
+        file.readValue(kSecuritySection, "ConnectionPassphrase");
+    const auto phrase = value ? comunits::ToAnsi(QString::fromUtf8(*value)) : std::nullopt;
+    if (!phrase || phrase->size() != kConnectionPassphraseLength) {
+        throw comunits::TAppError(
+            lang::Format(lang::rstrExchBadPassphrase, {QString::fromStdString(FFile.string())}));
+    }
+    return *phrase;
+}
+
+platform::CryptoSettings TDeploymentSettings::CryptoSettings() const {
+    const platform::IniFile file(FFile);
+    const auto refuse = [this](const char* key, const std::string& value, const char* allowed) {
+        return comunits::TAppError(
+            lang::Format(lang::rstrExchBadCryptoSetting,
+                         {QString::fromLatin1(key), QString::fromStdString(FFile.string()),
+                          QString::fromStdString(value), QString::fromUtf8(allowed)}));
+    };
+    platform::CryptoSettings settings;
+    if (const auto semantics = file.readValue(kSecuritySection, "Rc2Semantics")) {
+        const QString name = QString::fromStdString(*semantics).trimmed();
+        const struct {
+            const char* name;
+            platform::Rc2Semantics semantics;
+        } known[] = {{"Enhanced", platform::Rc2Semantics::Enhanced},
+                     {"Base", platform::Rc2Semantics::Base},
+                     {"Enhanced40", platform::Rc2Semantics::Enhanced40}};
+        const auto* found = std::find_if(std::begin(known), std::end(known), [&](const auto& k) {
+            return name.compare(QLatin1String(k.name), Qt::CaseInsensitive) == 0;
+        });
+        if (found == std::end(known)) {
+            throw refuse("Rc2Semantics", *semantics, "Enhanced, Base, Enhanced40");
+        }
+        settings.rc2 = found->semantics;
+    }
+    if (const auto bits = file.readValue(kSecuritySection, "RsaKeyBits")) {
+        const std::optional<qlonglong> value = StrictDecimal(QString::fromStdString(*bits));
+        if (!value || *value < 512 || *value > 16384 || *value % 8 != 0) {
+            throw refuse("RsaKeyBits", *bits, "512, 520, 528 … 16384");
+        }
+        settings.rsaKeyBits = int(*value);
+    }
+    if (const auto store = file.readValue(kSecuritySection, "KeyStore")) {
+        if (store->empty()) {
+            throw refuse("KeyStore", *store, "/var/lib/kvr-oc/keys");
+        }
+        const std::filesystem::path folder(QString::fromUtf8(*store).toStdU16String());
+        settings.keyStore = folder.is_absolute() ? folder : FFile.parent_path() / folder;
+    }
+    return settings;
+}
 
 QByteArray TDeploymentSettings::ScrambleKey() const {
     const platform::IniFile file(FFile);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <filesystem>
 
+#include "crypto/EnDeCrypt.h"
 #include "system/ProgramFolder.h"
 
 namespace exchange {
@@ -13,6 +14,7 @@ namespace exchange {
 inline constexpr const char* kDeploymentFileName = platform::kDeploymentSettingsFile;
 inline constexpr const char* kSecuritySection = "SECURITY";
 inline constexpr int kScrambleKeyLength = 18;
+inline constexpr int kConnectionPassphraseLength = 10;
 
 class TDeploymentSettings {
 public:
@@ -25,6 +27,14 @@ public:
     // The key of ScrambleText as its Windows-1251 bytes; a set key of any other length than
     // 18 characters, or one Windows-1251 cannot hold, is refused with an error.
     QByteArray ScrambleKey() const;
+    // The pass phrase of the connection file's encrypted entries as its Windows-1251 bytes: it
+    // has no built-in value, so a missing one is refused like one of another length than 10.
+    QByteArray ConnectionPassphrase() const;
+    // The cipher semantics ("Rc2Semantics": Enhanced, Base or Enhanced40; Enhanced when
+    // missing), the key length ("RsaKeyBits": 512 to 16384 in steps of 8; 512 when missing)
+    // and the key store ("KeyStore"; a relative folder counts from the program folder). A value
+    // outside these is refused with an error naming the key, the file and what is allowed.
+    platform::CryptoSettings CryptoSettings() const;
 
 private:
     std::filesystem::path FFile;

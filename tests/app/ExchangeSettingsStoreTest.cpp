@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <limits>
+#include <optional>
 
 #include "DbTestSupport.h"
 #include "QtPrinters.h"
@@ -664,6 +665,72 @@ TEST(DeploymentSettings, ScrambleKeyComesFromTheFileOrTheBuiltInValue) {
     }
     const exchange::TDeploymentSettings none(folder.file("missing.ini"));
     EXPECT_EQ(none.ScrambleKey().size(), 18);
+}
+
+TEST(DeploymentSettings, ConnectionPassphraseHasNoBuiltInValue) {
+    kvrtest::TestFolder folder;
+    const struct {
+        const char* label;
+        std::string content;
+        QByteArray phrase;  // empty: refused
+    } cases[] = {
+        {"set", "[SECURITY]\nConnectionPassphrase=Пароль-12Q\n", ansi("Пароль-12Q")},
+        {"missing", "[SECURITY]\nScrambleKey=x\n", {}},
+        {"nine", "[SECURITY]\nConnectionPassphrase=Пароль-12\n", {}},
+        {"eleven", "[SECURITY]\nConnectionPassphrase=Пароль-12QW\n", {}},
+        {"not Windows-1251", "[SECURITY]\nConnectionPassphrase=λλλλλλλλλλ\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto file = folder.write("KvrExchange.ini", c.content);
+        const exchange::TDeploymentSettings settings(file);
+        if (c.phrase.isEmpty()) {
+            try {
+                settings.ConnectionPassphrase();
+                ADD_FAILURE() << "accepted";
+            } catch (const comunits::TAppError& e) {
+                EXPECT_TRUE(e.message().contains("ConnectionPassphrase"));
+                EXPECT_FALSE(e.message().contains(QString::fromUtf8("Пароль-12")));
+            }
+        } else {
+            EXPECT_EQ(settings.ConnectionPassphrase(), c.phrase);
+        }
+    }
+}
+
+TEST(DeploymentSettings, CryptoSettingsTakeTheirDefaultsOrAllowedValues) {
+    kvrtest::TestFolder folder;
+    using platform::Rc2Semantics;
+    const auto relativeStore = folder.path() / "keys";
+    const struct {
+        const char* label;
+        std::string lines;
+        std::optional<platform::CryptoSettings> expected;  // none: refused
+    } cases[] = {
+        {"defaults", "", platform::CryptoSettings{}},
+        {"all set", "Rc2Semantics=base\nRsaKeyBits=1024\nKeyStore=/srv/keys\n",
+         platform::CryptoSettings{Rc2Semantics::Base, 1024, "/srv/keys"}},
+        {"40 bits, relative store", "Rc2Semantics=Enhanced40\nKeyStore=keys\n",
+         platform::CryptoSettings{Rc2Semantics::Enhanced40, 512, relativeStore}},
+        {"unknown semantics", "Rc2Semantics=Strong\n", std::nullopt},
+        {"bits too small", "RsaKeyBits=384\n", std::nullopt},
+        {"bits not a multiple of 8", "RsaKeyBits=1004\n", std::nullopt},
+        {"bits not a number", "RsaKeyBits=512 bits\n", std::nullopt},
+        {"empty store", "KeyStore=\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto file = folder.write("KvrExchange.ini", "[SECURITY]\n" + c.lines);
+        const exchange::TDeploymentSettings settings(file);
+        if (!c.expected) {
+            EXPECT_THROW(settings.CryptoSettings(), comunits::TAppError);
+            continue;
+        }
+        const platform::CryptoSettings got = settings.CryptoSettings();
+        EXPECT_EQ(got.rc2, c.expected->rc2);
+        EXPECT_EQ(got.rsaKeyBits, c.expected->rsaKeyBits);
+        EXPECT_EQ(got.keyStore, c.expected->keyStore);
+    }
 }
 
 }  // namespace
