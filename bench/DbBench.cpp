@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Spread.h"
+#include "Timing.h"
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
             QElapsedTimer t;
             t.start();
             q.open();
-            opens.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+            opens.push_back(bench::elapsedMs(t));
         }
         const int rows = q.recordCount();
 
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
                 QElapsedTimer t;
                 t.start();
                 q.setFiltered(true);  // binds the expression and passes every row once
-                times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+                times.push_back(bench::elapsedMs(t));
                 shown = q.recordCount();
             }
             filters.push_back({text, shown, bench::spreadOf(times)});

@@ -17,6 +17,7 @@
 
 #include "BenchHost.h"
 #include "Spread.h"
+#include "Timing.h"
 #include "app/UDataModule.h"
 #include "clients/UMain.h"
 #include "comunits/uProcessObjects.h"
@@ -27,18 +28,6 @@
 #include "system/ProgramFolder.h"
 
 namespace {
-
-double ms(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-template <typename Work>
-double timedMs(Work work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return ms(t);
-}
 
 // Both exchange services installed here, so the main window's role is 3.
 class BothServices final : public platform::ServiceManager {
@@ -69,7 +58,7 @@ public:
         }
         config->show();
         QApplication::processEvents();
-        shown = ms(clock);
+        shown = bench::elapsedMs(clock);
         exchange::TExchConfigParams changed = config->CollectSettings();
         changed.TimeOutCount = timeOutCount;
         config->ShowSettings(changed);
@@ -109,14 +98,14 @@ int main(int argc, char* argv[]) {
     exchange::TExchangeSettingsStore store(dm, exchange::TDeploymentSettings().ScrambleKey());
     exchange::TExchConfigParams params;
     double firstOpening = 0;
-    const double first = timedMs([&] { params = store.LoadExchangeSettings(); });
+    const double first = bench::timedMs([&] { params = store.LoadExchangeSettings(); });
     params.SMTPLogin = QStringLiteral("bench-login");
     params.SMTPPass = QStringLiteral("bench-password");
     std::vector<double> loads, saves;
     for (int run = 0; run < runs; ++run) {
         params.TimeOutCount = run;
-        saves.push_back(timedMs([&] { store.SaveExchangeSettings(params); }));
-        loads.push_back(timedMs([&] { params = store.LoadExchangeSettings(); }));
+        saves.push_back(bench::timedMs([&] { store.SaveExchangeSettings(params); }));
+        loads.push_back(bench::timedMs([&] { params = store.LoadExchangeSettings(); }));
         if (params.TimeOutCount != run) {
             std::fprintf(stderr, "exchange_settings_bench: the load did not see the save\n");
             return 1;
@@ -138,7 +127,7 @@ int main(int argc, char* argv[]) {
         host->clock.start();
         window.actExchangeSettingsExecute();
         QApplication::processEvents();
-        const double saved = ms(host->clock);
+        const double saved = bench::elapsedMs(host->clock);
         if (host->shown < 0 || store.LoadExchangeSettings().TimeOutCount != host->timeOutCount) {
             std::fprintf(stderr, "exchange_settings_bench: the window did not open or save\n");
             return 1;

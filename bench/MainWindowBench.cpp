@@ -17,6 +17,7 @@
 
 #include "BenchHost.h"
 #include "Spread.h"
+#include "Timing.h"
 #include "app/UClientQueries.h"
 #include "app/UDataModule.h"
 #include "clients/UMain.h"
@@ -28,10 +29,6 @@
 
 namespace {
 
-double ms(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 // Runs a change and the events it caused (the repaint among them); its time in ms.
 template <typename Change>
 double timed(Change change) {
@@ -39,7 +36,7 @@ double timed(Change change) {
     t.start();
     change();
     QApplication::processEvents();
-    return ms(t);
+    return bench::elapsedMs(t);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "BenchHost.h"
 #include "MockSystemd.h"
 #include "Spread.h"
+#include "Timing.h"
 #include "comunits/services/uSvcActionSet.h"
 #include "comunits/services/uSvcControler.h"
 #include "comunits/services/uSvcThreadControler.h"
@@ -80,7 +81,7 @@ std::vector<double> timerLateness(const std::function<bool()>& running) {
     QEventLoop loop;
     clock.start();
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        late.push_back(std::max(0.0, double(clock.nsecsElapsed()) / 1e6 - 10.0));
+        late.push_back(std::max(0.0, bench::elapsedMs(clock) - 10.0));
         clock.start();
         if (!running()) {
             loop.quit();
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 100; ++i) {
             out.Controler.RefreshStatus();
         }
-        refresh.push_back(double(t.nsecsElapsed()) / 1e8);
+        refresh.push_back(bench::elapsedMs(t) / 100);
     }
 
     std::vector<double> quietMax;

@@ -26,16 +26,22 @@ TDeploymentSettings::TDeploymentSettings()
 
 TDeploymentSettings::TDeploymentSettings(std::filesystem::path file) : FFile(std::move(file)) {}
 
-QByteArray TDeploymentSettings::ConnectionPassphrase() const {
+QByteArray TDeploymentSettings::FixedAnsiText(const char* key, int length, const char* builtIn,
+                                              const QString& refusal) const {
     const platform::IniFile file(FFile);
-    const std::optional<std::string> value =
-        file.readValue(kSecuritySection, "ConnectionPassphrase");
-    const auto phrase = value ? comunits::ToAnsi(QString::fromUtf8(*value)) : std::nullopt;
-    if (!phrase || phrase->size() != kConnectionPassphraseLength) {
-        throw comunits::TAppError(
-            lang::Format(lang::rstrExchBadPassphrase, {QString::fromStdString(FFile.string())}));
+    const std::optional<std::string> value = file.readValue(kSecuritySection, key);
+    const auto text = value     ? comunits::ToAnsi(QString::fromUtf8(*value))
+                      : builtIn ? comunits::ToAnsi(QString::fromUtf8(builtIn))
+                                : std::nullopt;
+    if (!text || text->size() != length) {
+        throw comunits::TAppError(lang::Format(refusal, {QString::fromStdString(FFile.string())}));
     }
-    return *phrase;
+    return *text;
+}
+
+QByteArray TDeploymentSettings::ConnectionPassphrase() const {
+    return FixedAnsiText("ConnectionPassphrase", kConnectionPassphraseLength, nullptr,
+                         lang::rstrExchBadPassphrase);
 }
 
 platform::CryptoSettings TDeploymentSettings::CryptoSettings() const {
@@ -81,14 +87,8 @@ platform::CryptoSettings TDeploymentSettings::CryptoSettings() const {
 }
 
 QByteArray TDeploymentSettings::ScrambleKey() const {
-    const platform::IniFile file(FFile);
-    const std::optional<std::string> value = file.readValue(kSecuritySection, "ScrambleKey");
-    const auto key = comunits::ToAnsi(QString::fromUtf8(value ? *value : kBuiltInScrambleKey));
-    if (!key || key->size() != kScrambleKeyLength) {
-        throw comunits::TAppError(
-            lang::Format(lang::rstrExchBadScrambleKey, {QString::fromStdString(FFile.string())}));
-    }
-    return *key;
+    return FixedAnsiText("ScrambleKey", kScrambleKeyLength, kBuiltInScrambleKey,
+                         lang::rstrExchBadScrambleKey);
 }
 
 }  // namespace exchange

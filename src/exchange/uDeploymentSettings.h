@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <filesystem>
 
 #include "crypto/EnDeCrypt.h"
@@ -37,6 +38,11 @@ public:
     platform::CryptoSettings CryptoSettings() const;
 
 private:
+    // The Windows-1251 bytes of a key of exactly that many characters (the built-in text when
+    // the file sets none; no built-in: refused), or the refusal naming the file.
+    QByteArray FixedAnsiText(const char* key, int length, const char* builtIn,
+                             const QString& refusal) const;
+
     std::filesystem::path FFile;
 };
 

@@ -586,32 +586,29 @@ std::int32_t TfmConfig::NumberOf(const TDKLEdit& edit, const QString& field) con
     return std::int32_t(*value);
 }
 
-QList<std::pair<TDKLEdit*, QString>> TfmConfig::NumberFields() const {
+QList<TfmConfig::TNumberField> TfmConfig::NumberFields() const {
     const auto in = [](const QGroupBox* group, const QLabel* label) {
         return group->title().trimmed() + QStringLiteral(": ") + label->text();
     };
     return {
-        {dkledIntervalOCInSrvc, lblInterval->text() + QLatin1Char(' ') + lblSeconds->text()},
-        {edSMTPPort, in(gbSMTP, lblSMTPPort)},
-        {edPOP3Port, in(gbPOP3, lblPOP3Port)},
-        {dkledTimeOutInterval, lblOverRepeate->text()},
-        {dkledTimeOutCount, lblNoMoreSec->text()},
+        {dkledIntervalOCInSrvc, lblInterval->text() + QLatin1Char(' ') + lblSeconds->text(),
+         &TExchConfigParams::CIntervalOCInSrvc},
+        {edSMTPPort, in(gbSMTP, lblSMTPPort), &TExchConfigParams::SMTPPort},
+        {edPOP3Port, in(gbPOP3, lblPOP3Port), &TExchConfigParams::POP3Port},
+        {dkledTimeOutInterval, lblOverRepeate->text(), &TExchConfigParams::TimeOutInterval},
+        {dkledTimeOutCount, lblNoMoreSec->text(), &TExchConfigParams::TimeOutCount},
     };
 }
 
 TExchConfigParams TfmConfig::CollectSettings() {
+    // Numbers first, into a copy: a field without a number changes nothing, not even the
+    // data source.
+    TExchConfigParams numbers = FParams;
+    for (const TNumberField& field : NumberFields()) {
+        numbers.*field.Setting = NumberOf(*field.Edit, field.Caption);
+    }
+    FParams = numbers;
     TExchConfigParams& p = FParams;
-    // Numbers first: a field without a number changes nothing, not even the data source.
-    std::int32_t* numbers[] = {&p.CIntervalOCInSrvc, &p.SMTPPort, &p.POP3Port, &p.TimeOutInterval,
-                               &p.TimeOutCount};
-    std::int32_t values[std::size(numbers)];
-    const auto fields = NumberFields();
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        values[i] = NumberOf(*fields[i].first, fields[i].second);
-    }
-    for (std::size_t i = 0; i < std::size(numbers); ++i) {
-        *numbers[i] = values[i];
-    }
     p.OraHome = cbOraHome->currentIndex();
     p.ServerName = cbServerName->currentText();
     p.Shema = edShema->text();
@@ -936,9 +933,9 @@ bool TfmConfig::FormCloseQuery() {
     }
     // A number edit without a number would fail the save after the window closed, and the
     // operator's changes would be lost: say so while they can still be mended.
-    for (const auto& [edit, field] : NumberFields()) {
+    for (const TNumberField& field : NumberFields()) {
         try {
-            NumberOf(*edit, field);
+            NumberOf(*field.Edit, field.Caption);
         } catch (const comunits::TAppError& error) {
             ErrorBox(QString::fromStdString(error.what()));
             return false;

@@ -235,8 +235,13 @@ private:
 
     // The value of a number edit; an error naming the field when it holds no number.
     std::int32_t NumberOf(const comunits::TDKLEdit& edit, const QString& field) const;
-    // Every number edit with the caption of its field.
-    QList<std::pair<comunits::TDKLEdit*, QString>> NumberFields() const;
+    // A number edit, the caption of its field and the setting it holds.
+    struct TNumberField {
+        comunits::TDKLEdit* Edit;
+        QString Caption;
+        std::int32_t TExchConfigParams::*Setting;
+    };
+    QList<TNumberField> NumberFields() const;
 
     app::TdmMain& FDataModule;
     int FExchangeRole = 3;
