@@ -13,6 +13,7 @@
 
 #include "app/UClientQueries.h"
 #include "comunits/DialogHost.h"
+#include "db/ControlsDisabled.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -25,18 +26,6 @@ constexpr int kNameMaxLength = 122;
 constexpr int kEmailMaxLength = 100;
 // Wide enough for a full client name (40 characters) and most e-mail addresses.
 constexpr int kEditWidthChars = 48;
-
-// The bound controls come back however the card ends.
-class ControlsDisabled {
-public:
-    explicit ControlsDisabled(db::Query& query) : FQuery(query) { FQuery.disableControls(); }
-    ~ControlsDisabled() { FQuery.enableControls(); }
-    ControlsDisabled(const ControlsDisabled&) = delete;
-    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
-private:
-    db::Query& FQuery;
-};
 
 QLabel* makeLabel(const char* name, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -140,7 +129,7 @@ QString OneLineDescription(const QString& text) {
 }
 
 void EditClient(db::Query& clientQuery, QWidget* owner) {
-    const ControlsDisabled disabled(clientQuery);
+    const db::ControlsDisabled disabled(clientQuery);
     clientQuery.requireConnection();
     if (!clientQuery.isActive() || clientQuery.currentRow() < 0) {
         return;

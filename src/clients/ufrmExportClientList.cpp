@@ -19,6 +19,7 @@
 #include "comunits/widgets/TDBGrid.h"
 #include "comunits/widgets/TDBNavigator.h"
 #include "comunits/widgets/TRadioGroup.h"
+#include "db/ControlsDisabled.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -32,18 +33,6 @@ using app::ClientRowSet;
 
 const char* const kSetExportToWeb = "KVR_EXPORT_OUT_PACK.SET_EXPORT_TO_WEB";
 const char* const kMark = "RCHECK";
-
-// The bound controls come back however a walk over the rows ends.
-class ControlsDisabled {
-public:
-    explicit ControlsDisabled(db::Query& query) : FQuery(query) { FQuery.disableControls(); }
-    ~ControlsDisabled() { FQuery.enableControls(); }
-    ControlsDisabled(const ControlsDisabled&) = delete;
-    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
-private:
-    db::Query& FQuery;
-};
 
 bool isMarkField(const db::Field* field) {
     return field && field->name().compare(QLatin1String(kMark), Qt::CaseInsensitive) == 0;
@@ -300,7 +289,7 @@ void TfrmExportClientList::rgSrcClick() {
     if (!FQuery) {
         return;
     }
-    const ControlsDisabled disabled(*FQuery);
+    const db::ControlsDisabled disabled(*FQuery);
     FQuery->setFiltered(false);
     FQuery->setFilter(QString());
     QString source;
@@ -397,7 +386,7 @@ void TfrmExportClientList::SetAllExport(app::MarkChange change) {
     {
         // An error leaves the clients sent so far with their new flag and the list as it
         // was read; the navigator's refresh shows the server's flags.
-        const ControlsDisabled disabled(*FQuery);
+        const db::ControlsDisabled disabled(*FQuery);
         for (int row = 0; row < FQuery->recordCount(); ++row) {
             FQuery->setCurrentRow(row);
             const int current = exportFlag(FQuery->value(row, mark));
