@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "comunits/DialogHost.h"
-#include "comunits/uClock.h"
+#include "comunits/uClockTime.h"
 #include "comunits/uMessageBoxes.h"
 #include "db/Field.h"
 #include "db/Package.h"

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "comunits/DialogHost.h"
-#include "comunits/uClock.h"
+#include "comunits/uClockTime.h"
 #include "lang/StringTable.h"
 
 namespace exchange {

@@ -4,7 +4,7 @@
 #include <QVariantList>
 #include <cmath>
 
-#include "comunits/uClock.h"
+#include "comunits/uClockTime.h"
 #include "comunits/uMessageBoxes.h"
 #include "db/ControlsDisabled.h"
 #include "db/Package.h"

@@ -1,11 +1,10 @@
-// "Now" of the process clock as the windows use it.
+// "Now" of the process clock as the windows show it: a local date-time.
 #pragma once
 
 #include <QDateTime>
 
 namespace comunits {
 
-// platform::clock()'s now, in local time.
 QDateTime ClockNow();
 
 }  // namespace comunits
