@@ -7,7 +7,6 @@
 #include "comunits/uAppError.h"
 #include "comunits/uAssert.h"
 #include "comunits/uChkCount.h"
-#include "comunits/widgets/TDBGrid.h"
 #include "db/Error.h"
 #include "db/Field.h"
 #include "db/FilterExpression.h"
@@ -266,10 +265,6 @@ void TQueryDataSet::enableControls() {
     FQuery.enableControls();
 }
 
-QWidget* TQueryGrid::GetGrid() {
-    return &FGrid;
-}
-
 TDudEravLib& TDudEravLib::Instance() {
     static TDudEravLib library;
     return library;
@@ -352,6 +347,13 @@ void TDudEravLib::GridReport(gridtools::IDataSet& dataSet, gridtools::IDataSet* 
 void TDudEravLib::RunSelectGrid(gridtools::IDBGrid& grid, int mode, const QString& markField) {
     const auto fn = reinterpret_cast<RunSelectGridFn>(Entry("RunSelectGrid"));
     fn(&grid, mode, utf8(markField).constData(), 1);
+}
+
+void TDudEravLib::RunMySelect(gridtools::IDataSet& dataSet, int mode, void* beforeObject,
+                              gridtools::SelectHandler before, void* afterObject,
+                              gridtools::SelectHandler after, const QString& markField) {
+    const auto fn = reinterpret_cast<RunMySelectFn>(Entry("RunMySelect"));
+    fn(&dataSet, mode, beforeObject, before, afterObject, after, utf8(markField).constData(), 1);
 }
 
 }  // namespace comunits
