@@ -45,6 +45,7 @@
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
+#include "requests/uDRRequest.h"
 #include "system/ProgramFolder.h"
 
 namespace clients {
@@ -740,10 +741,7 @@ void TfrmMain::actExchangeSettingsExecute() {
 }
 
 void TfrmMain::acDRRequestExecute() {
-    // The request window is not part of this version.
-    comunits::ShowMessageDlg(QString(lang::vrstrRequestsManagement).remove(QLatin1Char('&')) +
-                                 QStringLiteral(": ") + lang::rstrNotFound,
-                             TMsgDlgType::mtInformation, {ModalResult::OK});
+    requests::ShowDRRequest(&FDataModule.sesMain(), FDataModule.Scheme(), this);
 }
 
 void TfrmMain::actRegisterServicesExecute() {

@@ -71,10 +71,12 @@ constexpr const char* kDateFormat = "dd.MM.yyyy";
 
 const Column kColumns[] = {
     {"RCHECK", 1},
-    {"TYPE_CHANGE_STR", 3},
+    // Wide enough for the longest label ("ИЛО карты") rather than three characters.
+    {"TYPE_CHANGE_STR", 9},
     {"REQUEST_ID", 5},
     {"CLIENT_NAME", 40},
-    {"CARD_NUMBER", 10},
+    // A card number has 16 digits.
+    {"CARD_NUMBER", 16},
     {"SERVICE_NAME", 15},
     {"AMOUNT", 5},
     {"DATE_BEGIN", 10, kDateFormat},

@@ -9,6 +9,7 @@
 
 #include "ClientTestSupport.h"
 #include "QtPrinters.h"
+#include "RequestTestSupport.h"
 #include "comunits/uOraFunctions.h"
 #include "db/Error.h"
 #include "db/Field.h"
@@ -24,6 +25,7 @@ namespace {
 using clienttest::exec;
 using clienttest::OcClient;
 using comunits::ModalResult;
+using requesttest::setParam;
 using namespace requests;
 
 const auto* const kScheme =
@@ -124,22 +126,11 @@ QString decided(int kind, int id) {
         .toString();
 }
 
-void setParam(const char* name, double value) {
-    exec(QStringLiteral("insert into &s.dr_params values ('%1', %2) on conflict (dr_param_name) "
-                        "do update set dr_param_value = excluded.dr_param_value")
-             .arg(QLatin1String(name))
-             .arg(value));
-}
-
 class DRRequestList : public clienttest::LoggedIn {
 protected:
     void SetUp() override {
         LoggedIn::SetUp();
-        for (const char* table : kTables) {
-            exec(QStringLiteral("truncate &s.%1").arg(QLatin1String(table)));
-        }
-        exec(QStringLiteral("truncate &s.dr_params"));
-        exec(QStringLiteral("insert into &s.services values (1, 'АИ-95') on conflict do nothing"));
+        requesttest::clearRequests();
         clienttest::addClient(OcClient{1, 1, QStringLiteral("ООО «Ромашка»")});
         clienttest::addClient(OcClient{2, 0, QStringLiteral("Иванов И. И.")});
         list.setSession(&dm->sesMain());

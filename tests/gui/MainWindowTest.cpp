@@ -500,7 +500,7 @@ TEST_F(MainWindow, KeysClicksShortcutsAndMenusReachTheirHandlers) {
         {w.acExportClientList, [&] { expectDialog("frmExportClientList"); }},
         {w.actChangeScheme, [&] { expectDialog("frmShemaForm"); }},
         {w.actReconnect, [&] { expectBox("Выполнить перерегистрацию?"); }},
-        {w.acDRRequest, [&] { expectBox("Управление заявками"); }},
+        {w.acDRRequest, [&] { expectDialog("fmDRRequest"); }},
         {w.actAbout, [&] { expectDialog("frmAbout"); }},
     };
     for (const auto& item : menu) {

@@ -3,7 +3,8 @@
 // windows with data (main window, export list, request dialogs) log in to the database that
 // KVR_SHOT_SERVER
 // ("host:port/dbname"), KVR_SHOT_USER and KVR_SHOT_PASSWORD name (KVR_SHOT_SCHEME: the scheme
-// of the export list, VARDOMEX5 by default); without KVR_SHOT_PASSWORD the export list is empty.
+// of the export list and the request window, VARDOMEX5 by default); without KVR_SHOT_PASSWORD the
+// export list is empty.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -26,15 +27,19 @@
 #include "clients/ufrmExportClientList.h"
 #include "clients/ufrmReloadTRNDialog.h"
 #include "comunits/DialogHost.h"
+#include "comunits/uClockTime.h"
 #include "comunits/uLoginDialog.h"
 #include "comunits/uProcessObjects.h"
 #include "comunits/uShemaForm.h"
+#include "comunits/widgets/TScrollDateTime.h"
 #include "db/Session.h"
 #include "exchange/uFormConfig.h"
 #include "ini/IniFile.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
+#include "requests/uDRRequest.h"
+#include "requests/uDRRequestQuery.h"
 #include "requests/uDRSettings.h"
 #include "requests/uSelectDRSettings.h"
 #include "system/ProgramFolder.h"
@@ -121,6 +126,22 @@ std::unique_ptr<QWidget> clientEdit(const QString&) {
         QString::fromUtf8("Топливные карты на 12 автомобилей,\r\nлимиты по "
                           "договору,\r\nконтакт: бухгалтерия")));
     return dialog;
+}
+
+// The request window over the demo scheme's requests of the last 30 days.
+std::unique_ptr<QWidget> requestWindow(const QString&) {
+    auto* session = new db::Session;
+    session->setServer(shotServer());
+    session->setUserName(shotUser());
+    session->setPassword(qEnvironmentVariable("KVR_SHOT_PASSWORD"));
+    session->connect();
+    const QString scheme = QProcessEnvironment::systemEnvironment().value(
+        QStringLiteral("KVR_SHOT_SCHEME"), QStringLiteral("VARDOMEX5"));
+    auto window = comunits::TComBaseForm::Create<requests::TfmDRRequest>(nullptr, scheme, session);
+    const requests::TDRRequestRange range = requests::DefaultDRRequestRange(comunits::ClockNow());
+    window->sdtDateFilter->SetRange(range.begin, range.end);
+    session->setParent(window.get());
+    return std::unique_ptr<QWidget>(window.release());
 }
 
 std::unique_ptr<QWidget> reloadDialog(const QString&) {
@@ -243,6 +264,7 @@ const std::map<QString, Factory>& windows() {
         {QStringLiteral("config"), configWindow},
         {QStringLiteral("dr-settings"), drSettings},
         {QStringLiteral("dr-select"), drSelectSettings},
+        {QStringLiteral("requests"), requestWindow},
     };
     return all;
 }

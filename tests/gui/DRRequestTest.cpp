@@ -1,0 +1,281 @@
+// The request window as the operator uses it: the demo requests shown with their titles and
+// colours, the radio groups, marks by click and space, accepting and denying with the new
+// states read back from the views, a server error at the second of three marked rows, the
+// action enabling by the automatic-acceptance parameters, and the commit on closing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+
+#include "ClientTestSupport.h"
+#include "DbTestSupport.h"
+#include "QtPrinters.h"
+#include "RequestTestSupport.h"
+#include "comunits/widgets/TRadioGroup.h"
+#include "comunits/widgets/TScrollDateTime.h"
+#include "comunits/widgets/TwwDBGrid.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "requests/uDRRequest.h"
+#include "requests/uDRRequestQuery.h"
+#include "support/UserInput.h"
+
+namespace {
+
+using clienttest::exec;
+using comunits::ModalResult;
+using requests::TfmDRRequest;
+using requesttest::setParam;
+
+const auto* const kScheme =
+    ::testing::AddGlobalTestEnvironment(new clienttest::SchemeEnvironment("KVRT_DRWINDOW"));
+
+// A received request of the kind, placed a day ago (inside the default range).
+void addRequest(int kind, int id, int client = 1) {
+    const char* tables[] = {"dr_requests", "dd_requests", "oil_requests", "ilo_card_requests"};
+    const char* ids[] = {"dr_request_id", "dd_request_id", "oil_request_id", "request_id"};
+    const QString extra = kind == requests::rkILOCard ? QStringLiteral(", limit_type")
+                                                      : QStringLiteral(", date_begin");
+    const QString extraValue = kind == requests::rkILOCard
+                                   ? QStringLiteral(", 0")
+                                   : QStringLiteral(", localtimestamp::date + 1");
+    exec(QStringLiteral("insert into &s.%1 (%2, client_id, card_number, service_id, date_of%3) "
+                        "values (%4, %5, %6, 1, localtimestamp - interval '1 day'%7)")
+             .arg(QLatin1String(tables[kind]), QLatin1String(ids[kind]), extra)
+             .arg(id)
+             .arg(client)
+             .arg(7800000 + id)
+             .arg(extraValue));
+}
+
+QString state(const char* view, const char* idColumn, int id) {
+    return exec(QStringLiteral("select request_state_id || '/' || coalesce(cancel_cause_id::text, "
+                               "'-') from &s.%1 where %2 = %3")
+                    .arg(QLatin1String(view), QLatin1String(idColumn))
+                    .arg(id))
+        .toString();
+}
+
+class DRRequestWindow : public clienttest::LoggedIn {
+protected:
+    void SetUp() override {
+        LoggedIn::SetUp();
+        requesttest::clearRequests();
+        clienttest::addClient(clienttest::OcClient{1, 1, QStringLiteral("ООО «Ромашка»")});
+        clienttest::addClient(clienttest::OcClient{2, 0, QStringLiteral("Иванов И. И.")});
+    }
+
+    // Runs the body in the shown window, then closes it with its button.
+    void withWindow(const std::function<void(TfmDRRequest&)>& body,
+                    const QString& scheme = clienttest::schemeName()) {
+        dialogs->answerExec([&](QDialog& dialog) {
+            auto& window = dynamic_cast<TfmDRRequest&>(dialog);
+            window.show();
+            QApplication::processEvents();
+            body(window);
+            window.OkBtn->click();
+            return window.result();
+        });
+        EXPECT_EQ(requests::ShowDRRequest(&dm->sesMain(), scheme), QDialog::Accepted);
+    }
+
+    // "kind/id:state" of the rows shown, in order.
+    static QString rows(const TfmDRRequest& window) {
+        const db::Query& q = *window.OraQuery1;
+        QStringList shown;
+        for (int row = 0; row < q.recordCount(); ++row) {
+            const auto value = [&](const char* name) {
+                return q.value(row, q.fieldIndex(QString::fromLatin1(name))).toString();
+            };
+            shown << value("TYPE_CHANGE") + "/" + value("REQUEST_ID") + ":" +
+                         value("REQUEST_STATE_NAME") + value("RCHECK");
+        }
+        return shown.join(' ');
+    }
+
+    static void clickMark(TfmDRRequest& window, int kind, int id) {
+        db::Query& q = *window.OraQuery1;
+        ASSERT_TRUE(q.locate(QStringList{"TYPE_CHANGE", "REQUEST_ID"}, {kind, id}));
+        comunits::TwwDBGrid& grid = *window.dbgrdDRRequest;
+        kvrtest::clickCell(grid, grid.model()->index(q.currentRow(), grid.columnOf("RCHECK")));
+    }
+};
+
+TEST_F(DRRequestWindow, ShowsTheDemoRequestsOfTheLast30Days) {
+    const QString demo = dbtest::scheme();
+    const int inRange =
+        dbtest::superExec(
+            QStringLiteral("select sum(n) from (select count(*) n from %1.v_kvr_oc_dr_request "
+                           "where date_of > current_date - 30 union all select count(*) from "
+                           "%1.v_kvr_oc_dd_request where date_of > current_date - 30 union all "
+                           "select count(*) from %1.v_kvr_oc_oil_request where date_of > "
+                           "current_date - 30 union all select count(*) from "
+                           "%1.v_kvr_oc_ilo_card_request where date_of > current_date - 30) t")
+                .arg(demo.toLower()))
+            .toInt();
+    ASSERT_GT(inRange, 0);
+    withWindow(
+        [&](TfmDRRequest& window) {
+            EXPECT_EQ(window.windowTitle(), "Управление заявками");
+            EXPECT_EQ(window.dbgrdDRRequest->toolTip(), "Управление заявками");
+            EXPECT_EQ(window.OkBtn->text(), "Выход");
+            EXPECT_EQ(window.OraQuery1->recordCount(), inRange);
+            EXPECT_EQ(window.sdtDateFilter->DateEnd().date(), QDate::currentDate());
+            EXPECT_EQ(window.sdtDateFilter->DateBegin().date(), QDate::currentDate().addDays(-30));
+
+            QStringList titles;
+            const comunits::TwwDBGrid& grid = *window.dbgrdDRRequest;
+            for (int column = 0; column < grid.model()->columnCount(); ++column) {
+                if (!grid.isColumnHidden(column)) {
+                    titles << grid.model()->headerData(column, Qt::Horizontal).toString();
+                }
+            }
+            EXPECT_EQ(titles, QStringList({"Выбор", "Заявка", "№", "[№] Клиента", "[№] Карты",
+                                           "[№] Услуга", "Размер", "С", "По", "Состояние",
+                                           "Причина отказа", "Дата заявки"}));
+            EXPECT_EQ(grid.titleGroup("DATE_BEGIN"), "Период действия");
+            EXPECT_EQ(grid.titleGroup("DATE_END"), "Период действия");
+            EXPECT_EQ(grid.groupSpan(grid.columnOf("DATE_BEGIN")),
+                      std::make_pair(grid.columnOf("DATE_BEGIN"), grid.columnOf("DATE_END")));
+            EXPECT_EQ(window.stDRColor->text(), "ОП");
+            EXPECT_EQ(window.stDDColor->text(), "ОС");
+            EXPECT_EQ(window.stOILColor->text(), "ОИЛ");
+            EXPECT_EQ(window.stILOCardColor->text(), "ИЛО карты");
+            EXPECT_EQ(window.shpOIL->palette().color(QPalette::Window), QColor(221, 255, 221));
+            EXPECT_EQ(window.rgRequestType->title(), "  Заявки  ");
+            EXPECT_EQ(window.rgRequestType->item(0)->text(), "ОИ");
+            for (QAction* action : {window.acCheckAll, window.acDRRequestConfirm,
+                                    window.acDRRequestDeny, window.acDRSettings}) {
+                EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+            }
+        },
+        demo);
+}
+
+TEST_F(DRRequestWindow, RadioGroupsNarrowTheListAndKeepItAcrossReloads) {
+    addRequest(requests::rkDR, 1);
+    addRequest(requests::rkDD, 2, 2);
+    addRequest(requests::rkOIL, 3);
+    addRequest(requests::rkILOCard, 4, 2);
+    withWindow([](TfmDRRequest& window) {
+        EXPECT_EQ(rows(window), "0/1:Получена- 1/2:Получена- 2/3:Получена- 3/4:Получена-");
+        window.rgRequestType->item(requests::rtDRAndDD)->click();
+        EXPECT_EQ(rows(window), "0/1:Получена- 1/2:Получена-");
+        window.rgClientsType->item(requests::ctPersons)->click();
+        EXPECT_EQ(window.OraQuery1->filter(),
+                  "(TYPE_CHANGE = 0 OR TYPE_CHANGE = 1) AND CLIENT_TYPE = 2");
+        EXPECT_EQ(rows(window), "1/2:Получена-");
+        window.rgRequestType->item(requests::rtAllRequests)->click();
+        window.rgChecks->item(requests::chMarked)->click();
+        EXPECT_EQ(rows(window), "");
+        // An empty list offers no marks and no decisions.
+        for (QAction* action : {window.acCheckAll, window.acUnCheckAll, window.acInvertCheck,
+                                window.acDRRequestConfirm, window.acDRRequestDeny}) {
+            EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+        }
+        window.rgChecks->item(requests::chAllChecks)->click();
+        ASSERT_TRUE(kvrtest::trigger(window.acSetFilter));
+        EXPECT_EQ(rows(window), "1/2:Получена- 3/4:Получена-");
+    });
+}
+
+TEST_F(DRRequestWindow, MarkedRequestsAreAcceptedAndDeniedWithTheNewStatesShown) {
+    setParam("DR_PERIOD_DAYS", 10);
+    setParam("DR_PRICE", 150);
+    setParam("OIL_PERIOD_DAYS", 7);
+    addRequest(requests::rkDR, 1);
+    addRequest(requests::rkDD, 2);
+    addRequest(requests::rkOIL, 3);
+    addRequest(requests::rkILOCard, 4);
+    addRequest(requests::rkDR, 5);
+    withWindow([&](TfmDRRequest& window) {
+        clickMark(window, requests::rkDR, 1);
+        clickMark(window, requests::rkOIL, 3);
+        // Space on the current row marks it too.
+        ASSERT_TRUE(window.OraQuery1->locate(QStringList{"TYPE_CHANGE", "REQUEST_ID"}, {1, 2}));
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(window.dbgrdDRRequest, &space);
+        EXPECT_EQ(rows(window),
+                  "0/1:Получена+ 1/2:Получена+ 2/3:Получена+ 3/4:Получена- 0/5:Получена-");
+        dialogs->answerMessage(ModalResult::OK);
+        ASSERT_TRUE(kvrtest::trigger(window.acDRRequestConfirm));
+        EXPECT_EQ(dialogs->messages().last().text, "Принять выделенные заявки?");
+        EXPECT_EQ(state("v_kvr_oc_dr_request", "dr_request_id", 1), "1/-");
+        EXPECT_EQ(state("v_kvr_oc_dd_request", "dd_request_id", 2), "1/-");
+        EXPECT_EQ(state("v_kvr_oc_oil_request", "oil_request_id", 3), "1/-");
+        EXPECT_EQ(state("v_kvr_oc_dr_request", "dr_request_id", 5), "0/-");
+        EXPECT_EQ(rows(window),
+                  "0/1:Принята- 1/2:Принята- 2/3:Принята- 3/4:Получена- 0/5:Получена-");
+
+        clickMark(window, requests::rkDR, 5);
+        dialogs->answerMessage(ModalResult::OK);
+        ASSERT_TRUE(kvrtest::trigger(window.acDRRequestDeny));
+        EXPECT_EQ(dialogs->messages().last().text, "Отклонить выделенные заявки?");
+        EXPECT_EQ(state("v_kvr_oc_dr_request", "dr_request_id", 5), "2/5");
+        ASSERT_TRUE(window.OraQuery1->locate(QStringList{"TYPE_CHANGE", "REQUEST_ID"}, {0, 5}));
+        EXPECT_EQ(window.OraQuery1->value(QStringLiteral("CANCEL_CAUSE_NAME")).toString(),
+                  "Отклонена администратором");
+    });
+}
+
+TEST_F(DRRequestWindow, AServerErrorAtTheSecondOfThreeKeepsTheFirstAndSendsNoMore) {
+    for (int id : {1, 2, 3}) {
+        addRequest(requests::rkDR, id);
+    }
+    withWindow([&](TfmDRRequest& window) {
+        ASSERT_TRUE(kvrtest::trigger(window.acCheckAll));
+        exec(QStringLiteral("delete from &s.dr_requests where dr_request_id = 2"));
+        dialogs->answerMessage(ModalResult::OK);  // the question
+        dialogs->answerMessage(ModalResult::OK);  // the server's error
+        ASSERT_TRUE(kvrtest::trigger(window.acDRRequestConfirm));
+        EXPECT_EQ(dialogs->messages().last().kind, comunits::MsgKind::Error);
+        EXPECT_TRUE(dialogs->messages().last().text.contains("not found"))
+            << dialogs->messages().last().text.toStdString();
+        EXPECT_EQ(state("v_kvr_oc_dr_request", "dr_request_id", 1), "1/-");
+        EXPECT_EQ(state("v_kvr_oc_dr_request", "dr_request_id", 3), "0/-");
+        // The list was not read again.
+        EXPECT_EQ(rows(window), "0/1:Получена+ 0/2:Получена+ 0/3:Получена+");
+    });
+}
+
+TEST_F(DRRequestWindow, AutomaticAcceptanceOfBothKindsDisablesDeciding) {
+    addRequest(requests::rkDR, 1);
+    const struct {
+        int dr, oil;
+        bool enabled;
+    } cases[] = {{1, 1, false}, {1, 0, true}, {0, 1, true}, {2, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dr << "/" << c.oil);
+        setParam("DR_AUTO_CONFIRM", c.dr);
+        setParam("OIL_AUTO_CONFIRM", c.oil);
+        withWindow([&](TfmDRRequest& window) {
+            EXPECT_EQ(window.acDRRequestConfirm->isEnabled(), c.enabled);
+            EXPECT_EQ(window.acDRRequestDeny->isEnabled(), c.enabled);
+            EXPECT_TRUE(window.acCheckAll->isEnabled());
+        });
+    }
+}
+
+TEST_F(DRRequestWindow, ClosingCommitsTheOpenTransaction) {
+    db::Session& session = dm->sesMain();
+    session.startTransaction();
+    db::Query change;
+    change.setSession(&session);
+    change.setSql(QStringLiteral("select %1.kvr_export_out_pack$set_dr_params('DR_PRICE', 77)")
+                      .arg(clienttest::schema()));
+    change.open();
+    EXPECT_TRUE(exec("select count(*) from &s.dr_params").toInt() == 0);
+    withWindow([](TfmDRRequest&) {});
+    EXPECT_FALSE(session.inTransaction());
+    EXPECT_EQ(
+        exec("select dr_param_value from &s.dr_params where dr_param_name = 'DR_PRICE'").toDouble(),
+        77);
+}
+
+}  // namespace
