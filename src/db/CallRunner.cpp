@@ -38,6 +38,9 @@ QSqlQuery& CallRunner::prepared(Session& session, const QString& text) {
         }
     }
     auto query = std::make_unique<QSqlQuery>(session.prepare(text, ErrorContext::Call));
+    // A call's row is read whole: a forward-only statement of the driver stays pending on the
+    // connection after finish(), and a list read next would have to go through the driver.
+    query->setForwardOnly(false);
     cache_.insert(cache_.begin(), Entry{text, std::move(query)});
     if (cache_.size() > kCachedCalls) {
         cache_.pop_back();

@@ -209,6 +209,21 @@ QString rolesAndMemberships(const QStringList& roles) {
         .toString();
 }
 
+// A list read right after a procedure call takes the connection's own fetch (it gives a
+// positive bigint as qlonglong, the driver's as qulonglong): the call leaves nothing pending.
+TEST_F(CallTest, AListReadAfterACallUsesTheFastFetch) {
+    db::Query list;
+    list.setSession(session_.get());
+    list.setSql("select cast(7800000000 as bigint) as card_number");
+    for (int round = 0; round < 2; ++round) {
+        package_.callProcedure("SET_KVR_PARAM", {"KVR_T_FAST", QString::number(round)});
+        list.close();
+        list.open();
+        EXPECT_STREQ(list.value(0, 0).metaType().name(), "qlonglong") << round;
+        EXPECT_EQ(list.value(0, 0).toLongLong(), 7800000000LL);
+    }
+}
+
 TEST_F(CallTest, TheOperatorCannotTakeOverTheServer) {
     const QString owner = dbtest::scheme().toLower();
     const QString superUser = kvrtest::TestCluster::get().superUser;
