@@ -225,6 +225,32 @@ void TfmDRRequest::SetTexts() {
         action->setText(*text);
         action->setToolTip(*text);
     }
+    // The template's actions and every navigator of the window take the list's own texts.
+    const std::pair<QAction*, const QString*> template_[] = {
+        {pFirst, &lang::rstrFirstRec},      {pPrev, &lang::rstrPriorRec},
+        {pNext, &lang::rstrNextRec},        {pLast, &lang::rstrLastRec},
+        {pRefresh, &lang::rstrRefreshData}, {pFind, &lang::rstracFindC},
+        {pSort, &lang::rstracSortC},        {pFilter, &lang::rstracFilterC},
+        {pReport, &lang::rstracReportC}};
+    for (const auto& [action, text] : template_) {
+        action->setText(*text);
+        action->setToolTip(*text);
+    }
+    using Nav = comunits::TDBNavigator;
+    const std::pair<Nav::Button, const QString*> hints[] = {
+        {Nav::nbFirst, &lang::rstrFirstRec},
+        {Nav::nbPrior, &lang::rstrPriorRec},
+        {Nav::nbNext, &lang::rstrNextRec},
+        {Nav::nbLast, &lang::rstrLastRec},
+        {Nav::nbRefresh, &lang::rstrRefreshData}};
+    for (Nav* navigator : findChildren<Nav*>()) {
+        for (int b = 0; b < Nav::kButtonCount; ++b) {
+            navigator->setHint(static_cast<Nav::Button>(b), QString());
+        }
+        for (const auto& [button, hint] : hints) {
+            navigator->setHint(button, *hint);
+        }
+    }
     btnSetFilter->setText(lang::rstrEvJrnSetFilter);
     OkBtn->setText(lang::rstrExitShort);
     // The groups were made with their items; only the texts change, so the choices stay.

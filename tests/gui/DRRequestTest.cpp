@@ -16,6 +16,7 @@
 #include "DbTestSupport.h"
 #include "QtPrinters.h"
 #include "RequestTestSupport.h"
+#include "comunits/widgets/TDBNavigator.h"
 #include "comunits/widgets/TRadioGroup.h"
 #include "comunits/widgets/TScrollDateTime.h"
 #include "comunits/widgets/TwwDBGrid.h"
@@ -148,6 +149,9 @@ TEST_F(DRRequestWindow, ShowsTheDemoRequestsOfTheLast30Days) {
             EXPECT_EQ(window.stOILColor->text(), "ОИЛ");
             EXPECT_EQ(window.stILOCardColor->text(), "ИЛО карты");
             EXPECT_EQ(window.shpOIL->palette().color(QPalette::Window), QColor(221, 255, 221));
+            EXPECT_EQ(window.DBNavigator1->button(comunits::TDBNavigator::nbFirst)->toolTip(),
+                      "На первую запись");
+            EXPECT_EQ(window.pFind->text(), "Искать");
             EXPECT_EQ(window.rgRequestType->title(), "  Заявки  ");
             EXPECT_EQ(window.rgRequestType->item(0)->text(), "ОИ");
             for (QAction* action : {window.acCheckAll, window.acDRRequestConfirm,
