@@ -34,6 +34,7 @@
 #include "requests/uDRRequest.h"
 #include "requests/uDRRequestQuery.h"
 #include "system/ProgramFolder.h"
+#include "system/TimeZone.h"
 
 namespace {
 
@@ -170,6 +171,8 @@ int inProcess(int runs) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // As the console does at its start.
+    platform::PinLocalTimeZone();
     QApplication application(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);
     if (args == QStringList{QStringLiteral("--print-sql")}) {

@@ -16,6 +16,7 @@
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
 #include "system/ProgramFolder.h"
+#include "system/TimeZone.h"
 
 namespace app {
 namespace {
@@ -51,6 +52,7 @@ int RunProgram(int argc, char* argv[]) {
         configDir = std::filesystem::path(line.configDir->toStdU16String());
     }
     platform::setProgramFolder(platform::resolveProgramFolder(configDir));
+    platform::PinLocalTimeZone();
 
     if (line.languageTemplate) {
         return writeLanguageTemplate(argc, argv, *line.languageTemplate);
