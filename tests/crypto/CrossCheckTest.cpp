@@ -219,18 +219,22 @@ TEST(CrossCheck, EveryPassphraseCaseEncryptsToTheSameBytesOnBothSides) {
 
 const std::string kPeerContainer = "KVR_OC_CROSS_CHECK";
 
-class CrossKeys : public testing::Test {
+// The pair's length is a deployment setting: its default, and a longer one.
+class CrossKeys : public testing::TestWithParam<int> {
 protected:
     CrossKeys() {
         settings_.keyStore = folder_.path() / "keys";
+        settings_.rsaKeyBits = GetParam();
         fs::create_directory(settings_.keyStore);
     }
     ~CrossKeys() override { peer("delete " + kPeerContainer); }
 
-    // Short, and the longest PKCS#1 v1.5 takes under a 512-bit key (64 - 11 bytes).
-    static std::vector<std::string> messages() {
+    std::size_t modulusBytes() const { return static_cast<std::size_t>(GetParam()) / 8; }
+    std::size_t blobBytes() const { return 8 + 12 + modulusBytes(); }
+    // Short, and the longest PKCS#1 v1.5 takes (11 bytes less than the modulus).
+    std::vector<std::string> messages() const {
         std::string longest;
-        for (int i = 0; i < 53; ++i) {
+        for (std::size_t i = 0; i < modulusBytes() - 11; ++i) {
             longest += static_cast<char>(255 - i * 3);
         }
         return {"KVR exchange", longest};
@@ -240,9 +244,9 @@ protected:
     platform::CryptoSettings settings_;
 };
 
-TEST_F(CrossKeys, AnOpenSslPairImportsInCryptoApiAndDecryptsWhatItEncrypts) {
+TEST_P(CrossKeys, AnOpenSslPairImportsInCryptoApiAndDecryptsWhatItEncrypts) {
     const auto blob = platform::CreateEnDeCrypt(settings_)->GenerateKeyPair("KVR_OC_IMPORT");
-    ASSERT_EQ(blob.size(), 84u);
+    ASSERT_EQ(blob.size(), blobBytes());
     const PKey privateKey = privateKeyOfContainer(settings_.keyStore / "KVR_OC_IMPORT.key");
     ASSERT_TRUE(privateKey);
     for (const std::string& message : messages()) {
@@ -252,26 +256,29 @@ TEST_F(CrossKeys, AnOpenSslPairImportsInCryptoApiAndDecryptsWhatItEncrypts) {
         // CryptoAPI reads the blob as it is meant and writes the same bytes back.
         EXPECT_EQ(lines[0], BytesToHex(blob));
         const std::string cipher = fromPeerHex(lines[1]);
-        EXPECT_EQ(cipher.size(), 64u);
+        EXPECT_EQ(cipher.size(), modulusBytes());
         EXPECT_EQ(decryptFromCryptoApi(privateKey.get(), cipher), message);
     }
 }
 
-TEST_F(CrossKeys, ACryptoApiPairImportsInOpenSslAndDecryptsWhatItEncrypts) {
-    const auto generated = peer("generate " + kPeerContainer);
+TEST_P(CrossKeys, ACryptoApiPairImportsInOpenSslAndDecryptsWhatItEncrypts) {
+    const auto generated =
+        peer("generate " + kPeerContainer + " " + std::to_string(settings_.rsaKeyBits));
     ASSERT_EQ(generated.size(), 1u);
     const std::string blob = fromPeerHex(generated[0]);
-    ASSERT_EQ(blob.size(), 84u);
+    ASSERT_EQ(blob.size(), blobBytes());
     const PKey publicKey = publicKeyOfBlob(blob);
     ASSERT_TRUE(publicKey);
     for (const std::string& message : messages()) {
         SCOPED_TRACE(BytesToHex(message));
         const std::string cipher = encryptForCryptoApi(publicKey.get(), message);
-        ASSERT_EQ(cipher.size(), 64u);
+        ASSERT_EQ(cipher.size(), modulusBytes());
         EXPECT_EQ(peer("decrypt " + kPeerContainer + " " + BytesToHex(cipher)),
                   std::vector<std::string>{BytesToHex(message)});
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(KeyBits, CrossKeys, testing::Values(512, 1024));
 
 TEST(CrossCheck, AMissingAndAnEmptyContainerAnswerAlikeOnBothSides) {
     kvrtest::TestFolder folder;

@@ -3,7 +3,7 @@
 // as hex lines; a failure prints what failed to stderr and exits 1.
 //   crypt_peer encrypt                 pass-phrase cases from stdin, one answer a line
 //   crypt_peer probe NAME              the container walk of CrossCheck.h
-//   crypt_peer generate NAME           a new pair in NAME; its PUBLICKEYBLOB
+//   crypt_peer generate NAME BITS      a new pair of BITS in NAME; its PUBLICKEYBLOB
 //   crypt_peer encrypt-to BLOB DATA    DATA under the imported public key: the blob as
 //                                      CryptoAPI exports it again, then the cipher text
 //   crypt_peer decrypt NAME CIPHER     CIPHER decrypted with NAME's private key
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -52,8 +53,10 @@ int encryptCases() {
     return 0;
 }
 
-int generate(const std::string& name) {
-    const auto crypt = platform::CreateEnDeCrypt();
+int generate(const std::string& name, const std::string& bits) {
+    platform::CryptoSettings settings;
+    settings.rsaKeyBits = std::atoi(bits.c_str());
+    const auto crypt = platform::CreateEnDeCrypt(settings);
     const auto blob = crypt->GenerateKeyPair(name);
     if (blob.empty()) {
         return fail("GenerateKeyPair: " + crypt->LastError());
@@ -152,8 +155,8 @@ int main(int argc, char** argv) {
         deleteContainer(args[1]);
         return 0;
     }
-    if (command == "generate" && args.size() == 2) {
-        return generate(args[1]);
+    if (command == "generate" && args.size() == 3) {
+        return generate(args[1], args[2]);
     }
     if (command == "encrypt-to" && args.size() == 3) {
         return encryptTo(args[1], args[2]);
@@ -166,7 +169,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::fprintf(stderr,
-                 "usage: crypt_peer encrypt | probe NAME | generate NAME | "
+                 "usage: crypt_peer encrypt | probe NAME | generate NAME BITS | "
                  "encrypt-to BLOB DATA | decrypt NAME CIPHER | delete NAME\n");
     return 2;
 }
