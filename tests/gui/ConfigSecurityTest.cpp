@@ -245,10 +245,12 @@ TEST_F(ConfigSecurity, AnImportedKeyIsOnTheServerAtOnceWhateverTheWindowDoesThen
     const struct {
         std::string bytes;
         QString stored;
+        QPushButton* TfmConfig::*close;
     } cases[] = {
-        {std::string("\x0A\x1B\x2C", 3), "0A1B2C"},
-        // The longest file the parameter holds, every byte value of its end included.
-        {std::string(125, '\xFF') + std::string("\x00\x80", 2), QString(250, 'F') + "0080"},
+        {std::string("\x0A\x1B\x2C", 3), "0A1B2C", &TfmConfig::btnCancel},
+        // The longest file the parameter holds; the encrypted export may now be saved.
+        {std::string(125, '\xFF') + std::string("\x00\x80", 2), QString(250, 'F') + "0080",
+         &TfmConfig::btnSave},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.left(8).toStdString());
@@ -268,8 +270,9 @@ TEST_F(ConfigSecurity, AnImportedKeyIsOnTheServerAtOnceWhateverTheWindowDoesThen
         EXPECT_EQ(page.KeyStateText(), kImported);
         EXPECT_EQ(dm->GetParam("ExportPublicKey"), c.stored);
 
-        click(window->btnCancel);
+        click((*window).*c.close);
         EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(dialogs->messages().isEmpty());
         EXPECT_EQ(committedKey().toString(), c.stored);
         EXPECT_FALSE(dm->sesMain().inTransaction());
     }
@@ -305,8 +308,7 @@ TEST_F(ConfigSecurity, KeyFilesThatDoNotFitOrCannotBeReadAreRefused) {
         const QString error = lastError();
         EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
         if (!c.readable) {
-            // The system's reason follows the file name.
-            EXPECT_GT(error.size(), c.error.size() + 20) << error.toStdString();
+            EXPECT_TRUE(error.contains("Permission denied")) << error.toStdString();
         }
         EXPECT_EQ(page.KeyStateText(), kNotImported);
         EXPECT_TRUE(committedKey().isNull());
