@@ -22,6 +22,7 @@
 #include "db/Script.h"
 #include "db/Session.h"
 #include "db/StoredProc.h"
+#include "db/Transaction.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
@@ -345,22 +346,11 @@ void TdmMain::ChangeDataSource(int source, int clientType) {
     if (!FSourceSwitch) {
         return;
     }
-    FSession->startTransaction();
-    try {
+    db::RunInTransaction(*FSession, [&] {
         FChangeSource->setParam(QStringLiteral("P_SOURCE_VALUE"), double(source));
         FChangeSource->setParam(QStringLiteral("P_CL_TYPE_VALUE"), double(clientType));
         FChangeSource->execute();
-        FSession->commit();
-    } catch (...) {
-        if (FSession->inTransaction()) {
-            try {
-                FSession->rollback();
-            } catch (const std::exception&) {
-                // The connection may be gone; the first error is the one to report.
-            }
-        }
-        throw;
-    }
+    });
 }
 
 void TdmMain::ChangePassword(const QString& newPassword, const QString& userName) {

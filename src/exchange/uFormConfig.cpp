@@ -132,7 +132,7 @@ TfmConfig::TfmConfig(app::TdmMain& dataModule, QWidget* parent)
     BindServices();
     tsSchedule = new TSchedulePage;
     tsSchedule->setObjectName(QStringLiteral("tsSchedule"));
-    tsSecurity = new TSecurityPage;
+    tsSecurity = new TSecurityPage(dataModule);
     tsSecurity->setObjectName(QStringLiteral("tsSecurity"));
     for (QWidget* page : std::initializer_list<QWidget*>{tsCommon, tsExport, tsImport, tsEMail,
                                                          tsServices, tsSchedule, tsSecurity}) {
@@ -166,6 +166,8 @@ TfmConfig::TfmConfig(app::TdmMain& dataModule, QWidget* parent)
     resize(760, 600);
 
     FormCreate();
+    // Creates the empty import key container on a computer that has none yet.
+    tsSecurity->CheckKeyPair();
     ApplyTexts();
 }
 
@@ -845,6 +847,7 @@ void TfmConfig::acListBaseFormUpdate() {
     const bool switchable = FDataModule.SourceSwitch();
     rgSourceData->setEnabled(switchable);
     rgClientType->setEnabled(switchable);
+    tsSecurity->UpdateKeyActions();
 }
 
 void TfmConfig::ChooseFolder(const TFolderChoice& folder) {

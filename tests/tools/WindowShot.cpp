@@ -186,6 +186,8 @@ exchange::TExchConfigParams sampleSettings() {
     p.Schedule.TimeList = QStringLiteral("08:15;12:00;18:30;");
     p.Schedule.Interval = 30;
     p.Schedule.RepeatEveryTimeHMS = 1;
+    p.EnableImportEncrypt = true;
+    p.EnableExportEncrypt = true;
     return p;
 }
 
