@@ -1,5 +1,6 @@
 #include "exchange/uFormConfig.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,9 @@
 #include "db/ClientCatalog.h"
 #include "db/Session.h"
 #include "exchange/uConfigValues.h"
+#include "exchange/uConnectionFileGenerator.h"
+#include "exchange/uConnectionFileWriter.h"
+#include "exchange/uDeploymentSettings.h"
 #include "exchange/uPageControls.h"
 #include "exchange/uSchedulePage.h"
 #include "exchange/uSecurityPage.h"
@@ -86,13 +90,6 @@ TDKLEdit* NumberEdit(QWidget* parent, const char* name, int maxDigits,
 void SetEditInUse(QLineEdit* edit, bool inUse) {
     edit->setEnabled(inUse);
     SetFace(edit, inUse);
-}
-
-// The folder part of a program's path, with its final separator.
-QString FolderOfProgram(const QString& program) {
-    const qsizetype cut =
-        std::max(program.lastIndexOf(QLatin1Char('/')), program.lastIndexOf(QLatin1Char('\\')));
-    return program.left(cut + 1);
 }
 
 void ErrorBox(const QString& text) {
@@ -236,8 +233,13 @@ void TfmConfig::BuildCommonPage() {
     folders->addWidget(chbExtendedLogs, 2, 0, 1, 2);
 
     btnGenerateConnectionFile = Named<QPushButton>(tsCommon, "btnGenerateConnectionFile");
-    // Writing the connection file needs the key store of the services: not offered yet.
-    btnGenerateConnectionFile->setEnabled(false);
+    actGenerateConnectionFile = NamedAction(this, "actGenerateConnectionFile");
+    connect(btnGenerateConnectionFile, &QPushButton::clicked, actGenerateConnectionFile,
+            &QAction::trigger);
+    connect(actGenerateConnectionFile, &QAction::enabledChanged, btnGenerateConnectionFile,
+            &QPushButton::setEnabled);
+    connect(actGenerateConnectionFile, &QAction::triggered, this,
+            [this] { comunits::RunGuarded([this] { actGenerateConnectionFileExecute(); }); });
     auto* common = new QVBoxLayout(tsCommon);
     common->addWidget(pgboxConfig);
     common->addWidget(pgboxFolder);
@@ -702,6 +704,7 @@ void TfmConfig::ApplyTexts() {
     lblFolderOut->setText(lang::rstrExportJournal);
     chbExtendedLogs->setText(lang::rstrExtendedJournals);
     btnGenerateConnectionFile->setText(lang::vrstrGenerateConnectionFile);
+    actGenerateConnectionFile->setText(lang::vrstrGenerateConnectionFile);
 
     pgbExport->setTitle(Padded(lang::rstrExport));
     rgTypeChange->setTitle(lang::rstrChacngeMethod);
@@ -840,6 +843,40 @@ void TfmConfig::edShemaChange() {
     if (trimmed != edShema->text()) {
         edShema->setText(trimmed);
     }
+}
+
+void TfmConfig::actGenerateConnectionFileExecute() {
+    using comunits::services::TSvcControler;
+    const auto restarts = [](const TSvcControler* service) {
+        return ReadsConnectionUntilRestart(service->Status());
+    };
+    TSvcControler* const services[] = {tsServices->scOcOut, tsServices->scOcIn};
+    if (std::any_of(std::begin(services), std::end(services), restarts) &&
+        comunits::PlatformMessageBox(this, lang::vrstrGenerateConfigFileWarning, lang::vrstrWarning,
+                                     comunits::MsgKind::Warning,
+                                     {comunits::ModalResult::Yes, comunits::ModalResult::No}) !=
+            comunits::ModalResult::Yes) {
+        return;
+    }
+    if (edShema->text().trimmed().isEmpty()) {
+        ErrorBox(lang::vrstrConnectionSchemeEmpty);
+        return;
+    }
+    // Everything that can be found wrong without changing anything comes first.
+    TConnectionFileGenerator generator(FDataModule, TDeploymentSettings());
+    generator.FindFolders(FExchangeRole);
+    const TExchConfigParams params = CollectSettings();
+    if (FSaveCallback) {
+        FSaveCallback(params);
+    }
+    const QString files = generator.WriteFiles(params);
+    for (TSvcControler* service : services) {
+        if (restarts(service)) {
+            service->RestartSvc();
+        }
+    }
+    comunits::ShowMessageDlg(lang::vrstrDBConnectionFileGenerated + QStringLiteral("\r\n") + files,
+                             comunits::TMsgDlgType::mtInformation, {comunits::ModalResult::OK});
 }
 
 void TfmConfig::acListBaseFormUpdate() {

@@ -9,6 +9,7 @@
 #include "comunits/uKvrBaseForm.h"
 #include "exchange/uExchConfigParams.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -100,6 +101,7 @@ public:
     QToolButton* bbtnFolderOutClear;
     QCheckBox* chbExtendedLogs;
     QPushButton* btnGenerateConnectionFile;
+    QAction* actGenerateConnectionFile;
 
     // Page "Экспорт".
     QGroupBox* pgbExport;
@@ -226,6 +228,8 @@ private:
     void chbUseAuthenticationClick();
     void chkExportZBTClick();
     void edShemaChange();
+    // A new password for the exchange login and the connection files of the services.
+    void actGenerateConnectionFileExecute();
     void acListBaseFormUpdate();
     void ChooseFolder(const TFolderChoice& folder);
     void SetDefaultFolder(const TFolderChoice& folder);
