@@ -32,6 +32,8 @@
 #include "db/ClientCatalog.h"
 #include "db/Session.h"
 #include "exchange/uConfigValues.h"
+#include "exchange/uConnectionCheck.h"
+#include "exchange/uDeploymentSettings.h"
 #include "exchange/uPageControls.h"
 #include "exchange/uSchedulePage.h"
 #include "exchange/uSecurityPage.h"
@@ -86,13 +88,6 @@ TDKLEdit* NumberEdit(QWidget* parent, const char* name, int maxDigits,
 void SetEditInUse(QLineEdit* edit, bool inUse) {
     edit->setEnabled(inUse);
     SetFace(edit, inUse);
-}
-
-// The folder part of a program's path, with its final separator.
-QString FolderOfProgram(const QString& program) {
-    const qsizetype cut =
-        std::max(program.lastIndexOf(QLatin1Char('/')), program.lastIndexOf(QLatin1Char('\\')));
-    return program.left(cut + 1);
 }
 
 void ErrorBox(const QString& text) {
@@ -240,6 +235,10 @@ void TfmConfig::BuildCommonPage() {
     common->addWidget(pgboxConfig);
     common->addWidget(pgboxFolder);
     common->addWidget(btnGenerateConnectionFile, 0, Qt::AlignLeft);
+    btnCheckConnect = Named<QPushButton>(tsCommon, "btnCheckConnect");
+    connect(btnCheckConnect, &QPushButton::clicked, this,
+            [this] { comunits::RunGuarded([this] { btnCheckConnectClick(); }); });
+    common->addWidget(btnCheckConnect, 0, Qt::AlignLeft);
     common->addStretch();
 }
 
@@ -700,6 +699,7 @@ void TfmConfig::ApplyTexts() {
     lblFolderOut->setText(lang::rstrExportJournal);
     chbExtendedLogs->setText(lang::rstrExtendedJournals);
     btnGenerateConnectionFile->setText(lang::vrstrGenerateConnectionFile);
+    btnCheckConnect->setText(lang::rstrCheckConnect);
 
     pgbExport->setTitle(Padded(lang::rstrExport));
     rgTypeChange->setTitle(lang::rstrChacngeMethod);
@@ -875,6 +875,29 @@ void TfmConfig::SetDefaultFolder(const TFolderChoice& folder) {
     // The services may write where the console cannot: no write check here.
     QDir().mkpath(path);
     folder.edit->setText(path);
+}
+
+void TfmConfig::btnCheckConnectClick() {
+    const TDeploymentSettings deployment;
+    const db::Dialect::Kind dialect = FDataModule.sesMain().dialect().kind();
+    for (const TServiceConnectionFile& file : ServiceConnectionFiles(FExchangeRole)) {
+        if (file.File.isEmpty()) {
+            ErrorBox(lang::Format(lang::rstrConnCheckNoService, {file.Service}));
+            continue;
+        }
+        const TConnectionCheck check = CheckConnectionFile(
+            std::filesystem::path(file.File.toStdU16String()), deployment, dialect);
+        if (check.Result == TConnectionCheckResult::ccUnreadable) {
+            // The answer names the file already.
+            ErrorBox(check.Message);
+            continue;
+        }
+        comunits::ShowMessageDlg(file.File + QStringLiteral("\r\n") + check.Message,
+                                 check.Result == TConnectionCheckResult::ccConnected
+                                     ? comunits::TMsgDlgType::mtInformation
+                                     : comunits::TMsgDlgType::mtError,
+                                 {comunits::ModalResult::OK});
+    }
 }
 
 bool TfmConfig::CheckFolderWritable(const QString& folder) {

@@ -100,6 +100,7 @@ public:
     QToolButton* bbtnFolderOutClear;
     QCheckBox* chbExtendedLogs;
     QPushButton* btnGenerateConnectionFile;
+    QPushButton* btnCheckConnect;
 
     // Page "Экспорт".
     QGroupBox* pgbExport;
@@ -226,6 +227,8 @@ private:
     void chbUseAuthenticationClick();
     void chkExportZBTClick();
     void edShemaChange();
+    // Checks the connection file of each service of the role, one answer box per file.
+    void btnCheckConnectClick();
     void acListBaseFormUpdate();
     void ChooseFolder(const TFolderChoice& folder);
     void SetDefaultFolder(const TFolderChoice& folder);
