@@ -63,21 +63,31 @@ TdmMain::TdmMain(QObject* parent)
         writeSetting(*FSettings, kLangReference, kCurrentLanguageId,
                      std::to_string(lang::kBuiltInLanguageId));
     }
-    FLanguageId =
-        FSettings->readInteger(kLangReference, kCurrentLanguageId, lang::kBuiltInLanguageId);
-    lang::Translator().LoadLanguageList(QString::fromLatin1(kLanguagePrefix));
-    lang::Translator().SelectLanguage(FLanguageId);
+    FLanguageId = SelectStoredLanguage(*FSettings);
     FRegisterMode = false;
     FSourceSwitch = false;
     CreateComponents();
     current() = this;
 }
 
-void TdmMain::CreateComponents() {
+int SelectStoredLanguage(const platform::IniFile& settings) {
+    const int id =
+        settings.readInteger(kLangReference, kCurrentLanguageId, lang::kBuiltInLanguageId);
+    lang::Translator().LoadLanguageList(QString::fromLatin1(kLanguagePrefix));
+    lang::Translator().SelectLanguage(id);
+    return id;
+}
+
+db::Dialect::Kind SettingsDialect(const platform::IniFile& settings) {
     const bool oracle =
-        QString::fromStdString(FSettings->readString(kConnection, kDialectKey, "PostgreSQL"))
+        QString::fromStdString(settings.readString(kConnection, kDialectKey, "PostgreSQL"))
             .compare(QLatin1String("Oracle"), Qt::CaseInsensitive) == 0;
-    const auto dialect = oracle ? db::Dialect::Kind::Oracle : db::Dialect::Kind::PostgreSql;
+    return oracle ? db::Dialect::Kind::Oracle : db::Dialect::Kind::PostgreSql;
+}
+
+void TdmMain::CreateComponents() {
+    const auto dialect = SettingsDialect(*FSettings);
+    const bool oracle = dialect == db::Dialect::Kind::Oracle;
     FSession = new db::Session(dialect, this);
     FSession->setObjectName(QStringLiteral("sesMain"));
     FSession->setLoginHandler(
@@ -95,10 +105,10 @@ void TdmMain::CreateComponents() {
     FBonusQuery->setSql(QStringLiteral("select bonus_club \nfrom &shema.v_kvr_is_bonus"));
     FVersionQuery = new db::Query(this);
     FVersionQuery->setName(QStringLiteral("oqKVROCVersion"));
-    FVersionQuery->setSql(QStringLiteral("select * from &SHEMA.V_KVR_OC_VERSION_DB t"));
+    FVersionQuery->setSql(QString::fromLatin1(kVersionQuerySql));
 
     const QString package =
-        QString::fromLatin1(kDesignScheme) + QStringLiteral(".KVR_EXPORT_OUT_PACK");
+        QString::fromLatin1(kDesignScheme) + QLatin1Char('.') + QString::fromLatin1(kExportOutPack);
     FPackage = new db::Package(this);
     FPackage->setName(QStringLiteral("opKVRExportOutPack"));
     FPackage->setQualifiedName(package);
@@ -244,10 +254,13 @@ void TdmMain::sesMainBeforeConnect(db::Session& session) {
 }
 
 void TdmMain::sesMainError(db::Error& error) {
-    const bool refused = FLoginChecks || FSession->dialect().isPrivilegeError(error);
+    TranslateServerError(error, FLoginChecks || FSession->dialect().isPrivilegeError(error));
+}
+
+void TranslateServerError(db::Error& error, bool schemeRefusal) {
     switch (error.code()) {
         case 942:
-            if (refused) {
+            if (schemeRefusal) {
                 error.setMessage(lang::rstrUserNotRegistred);
             }
             break;
@@ -258,7 +271,7 @@ void TdmMain::sesMainError(db::Error& error) {
             error.setMessage(lang::rstrPAsswordNotConfirm);
             break;
         case 4043:
-            if (refused) {
+            if (schemeRefusal) {
                 error.setMessage(lang::vrstrNoPriveledgesEx);
             }
             break;
@@ -290,10 +303,14 @@ void TdmMain::sesMainConnectChange(db::Session& session, bool connected) {
 }
 
 QString TdmMain::GetDBVersion() {
-    FVersionQuery->open();
-    FVersionQuery->first();
-    const QString version = FVersionQuery->fieldByName(QStringLiteral("VERSION")).asString();
-    FVersionQuery->close();
+    return ReadDBVersion(*FVersionQuery);
+}
+
+QString ReadDBVersion(db::Query& versionQuery) {
+    versionQuery.open();
+    versionQuery.first();
+    const QString version = versionQuery.fieldByName(QStringLiteral("VERSION")).asString();
+    versionQuery.close();
     return version;
 }
 

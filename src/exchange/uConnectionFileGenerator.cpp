@@ -8,7 +8,6 @@
 #include "app/UDataModule.h"
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
-#include "comunits/uKvrBaseForm.h"
 #include "exchange/uConnectionFileEntries.h"
 #include "exchange/uConnectionFileWriter.h"
 #include "exchange/uDeploymentSettings.h"
@@ -65,12 +64,8 @@ TConnectionFileGenerator::TConnectionFileGenerator(app::TdmMain& dataModule,
 
 void TConnectionFileGenerator::FindFolders(int role) {
     FRole = role;
-    const auto folderOf = [](const char* service) {
-        return FolderOfProgram(
-            comunits::GetServiceImagePath(QString::fromLatin1(service).toUpper()));
-    };
-    FImportFolder = folderOf(app::kImportService);
-    FExportFolder = folderOf(app::kExportService);
+    FImportFolder = ServiceFolder(app::kImportService);
+    FExportFolder = ServiceFolder(app::kExportService);
     const struct {
         bool used;
         const char* service;

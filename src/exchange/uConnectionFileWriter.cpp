@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "comunits/uKvrBaseForm.h"
 #include "exchange/uConnectionFileEntries.h"
 #include "ini/IniFile.h"
 
@@ -16,6 +17,10 @@ QString FolderOfProgram(const QString& program) {
     const qsizetype cut =
         std::max(program.lastIndexOf(QLatin1Char('/')), program.lastIndexOf(QLatin1Char('\\')));
     return program.left(cut + 1);
+}
+
+QString ServiceFolder(const char* service) {
+    return FolderOfProgram(comunits::GetServiceImagePath(QString::fromLatin1(service).toUpper()));
 }
 
 std::optional<QString> WriteConnectionFile(const QString& fileName,

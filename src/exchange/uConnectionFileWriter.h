@@ -23,6 +23,10 @@ struct TConnectionEntries {
 // The folder part of a program's path, with its final separator; empty for an empty path.
 QString FolderOfProgram(const QString& program);
 
+// The folder of an installed service's program (the service named as the console names it,
+// looked up in upper case); empty when its program path cannot be read.
+QString ServiceFolder(const char* service);
+
 // Writes the entries into the file (created when missing). Empty on success, else the
 // system's reason; the entries before the failing one are then in the file. A file that
 // exists but may not be written is refused before anything is written, as the profile

@@ -33,6 +33,7 @@
 #include "db/ClientCatalog.h"
 #include "db/Session.h"
 #include "exchange/uConfigValues.h"
+#include "exchange/uConnectionCheck.h"
 #include "exchange/uConnectionFileGenerator.h"
 #include "exchange/uConnectionFileWriter.h"
 #include "exchange/uDeploymentSettings.h"
@@ -244,6 +245,10 @@ void TfmConfig::BuildCommonPage() {
     common->addWidget(pgboxConfig);
     common->addWidget(pgboxFolder);
     common->addWidget(btnGenerateConnectionFile, 0, Qt::AlignLeft);
+    btnCheckConnect = Named<QPushButton>(tsCommon, "btnCheckConnect");
+    connect(btnCheckConnect, &QPushButton::clicked, this,
+            [this] { comunits::RunGuarded([this] { btnCheckConnectClick(); }); });
+    common->addWidget(btnCheckConnect, 0, Qt::AlignLeft);
     common->addStretch();
 }
 
@@ -705,6 +710,7 @@ void TfmConfig::ApplyTexts() {
     chbExtendedLogs->setText(lang::rstrExtendedJournals);
     btnGenerateConnectionFile->setText(lang::vrstrGenerateConnectionFile);
     actGenerateConnectionFile->setText(lang::vrstrGenerateConnectionFile);
+    btnCheckConnect->setText(lang::rstrCheckConnect);
 
     pgbExport->setTitle(Padded(lang::rstrExport));
     rgTypeChange->setTitle(lang::rstrChacngeMethod);
@@ -915,6 +921,29 @@ void TfmConfig::SetDefaultFolder(const TFolderChoice& folder) {
     // The services may write where the console cannot: no write check here.
     QDir().mkpath(path);
     folder.edit->setText(path);
+}
+
+void TfmConfig::btnCheckConnectClick() {
+    const TDeploymentSettings deployment;
+    const db::Dialect::Kind dialect = FDataModule.sesMain().dialect().kind();
+    for (const TServiceConnectionFile& file : ServiceConnectionFiles(FExchangeRole)) {
+        if (file.File.isEmpty()) {
+            ErrorBox(lang::Format(lang::rstrConnCheckNoService, {file.Service}));
+            continue;
+        }
+        const TConnectionCheck check = CheckConnectionFile(
+            std::filesystem::path(file.File.toStdU16String()), deployment, dialect);
+        if (check.Result == TConnectionCheckResult::ccUnreadable) {
+            // The answer names the file already.
+            ErrorBox(check.Message);
+            continue;
+        }
+        comunits::ShowMessageDlg(file.File + QStringLiteral("\r\n") + check.Message,
+                                 check.Result == TConnectionCheckResult::ccConnected
+                                     ? comunits::TMsgDlgType::mtInformation
+                                     : comunits::TMsgDlgType::mtError,
+                                 {comunits::ModalResult::OK});
+    }
 }
 
 bool TfmConfig::CheckFolderWritable(const QString& folder) {

@@ -102,6 +102,7 @@ public:
     QCheckBox* chbExtendedLogs;
     QPushButton* btnGenerateConnectionFile;
     QAction* actGenerateConnectionFile;
+    QPushButton* btnCheckConnect;
 
     // Page "Экспорт".
     QGroupBox* pgbExport;
@@ -230,6 +231,8 @@ private:
     void edShemaChange();
     // A new password for the exchange login and the connection files of the services.
     void actGenerateConnectionFileExecute();
+    // Checks the connection file of each service of the role, one answer box per file.
+    void btnCheckConnectClick();
     void acListBaseFormUpdate();
     void ChooseFolder(const TFolderChoice& folder);
     void SetDefaultFolder(const TFolderChoice& folder);
