@@ -129,9 +129,9 @@ protected:
     }
 
     // The window of a role with the settings the server holds and the fields the files take.
-    void Open(int role) {
+    void Open(int role, const QString& server = QStringLiteral("db.example:5432/kvr")) {
         TExchConfigParams params = store->LoadExchangeSettings();
-        params.ServerName = QStringLiteral("db.example:5432/kvr");
+        params.ServerName = server;
         params.Shema = QStringLiteral("KVRT_CONNFILE");
         params.FolderOCInSrvc = QStringLiteral("/var/log/kvr/in");
         params.FolderOut = QStringLiteral("/var/log/kvr/out");
@@ -231,6 +231,27 @@ TEST_F(ConnectionFile, TwoFoldersGetOneNewPasswordThatLogsIn) {
     EXPECT_EQ(store->LoadExchangeSettings().FolderOut, "/var/log/kvr/out");
     // Stopped services: no question, no restart.
     EXPECT_EQ(mock.CallCount("StopUnit") + mock.CallCount("StartUnit"), 0);
+}
+
+// The files the console writes pass the connection check of the same window: the services
+// would log in with them.
+TEST_F(ConnectionFile, WhatIsWrittenPassesTheConnectionCheck) {
+    Open(3, dbtest::serverName());
+    dialogs->answerMessage(ModalResult::OK);
+    Generate();
+    const qsizetype before = dialogs->messages().size();
+    dialogs->answerMessage(ModalResult::OK);
+    dialogs->answerMessage(ModalResult::OK);
+    QPushButton* check = window->btnCheckConnect;
+    ASSERT_TRUE(check->isVisible() && check->isEnabled());
+    QTest::mouseClick(check, Qt::LeftButton);
+    ASSERT_EQ(dialogs->messages().size(), before + 2);
+    const QString files[] = {inFolder + "Connection.ini", outFolder + "Connection.ini"};
+    for (qsizetype i = 0; i < 2; ++i) {
+        const comunits::MessageRequest& box = dialogs->messages()[before + i];
+        EXPECT_EQ(box.kind, comunits::MsgKind::Information) << box.text.toStdString();
+        EXPECT_EQ(box.text, files[i] + "\r\n" + lang::rstrConnectTrue);
+    }
 }
 
 // Both services in one folder: one file with both log folders. Export alone: the export file
