@@ -76,6 +76,7 @@ protected:
         if (FOpenInCreate) {
             oqList->open();
         }
+        SetMainQuery(oqList);
     }
 
 private:
@@ -166,7 +167,9 @@ TEST_F(DataWindows, MarkingAllRowsWorksOnAGridWithMarksAndBeepsElsewhere) {
 TEST_F(DataWindows, NavigationActsOnTheFocusedGridAndAsksForOneElsewhere) {
     kvrtest::WithLocale locale(9);
     auto window = TComBaseForm::Create<ListWindow>("VARDOMEX5", session.get());
-    ASSERT_TRUE(kvrtest::activate(*window, window->grdList));
+    // Shown, the window puts the focus on the grid of its main query.
+    ASSERT_TRUE(kvrtest::activate(*window, nullptr));
+    EXPECT_EQ(window->focusWidget(), window->grdList);
     kvrtest::press(*window->grdList, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L));
     EXPECT_EQ(window->oqList->currentRow(), 4);
     kvrtest::press(*window->grdList, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));

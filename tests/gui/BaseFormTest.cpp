@@ -4,6 +4,7 @@
 // every close and the dialog's centred buttons.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
@@ -360,6 +361,47 @@ TEST_F(Framework, PopupMenuOpensOnlyOverAGrid) {
     rightClick(*window->grid->viewport());
     EXPECT_TRUE(window->PopupMenu1->isVisible());
     window->PopupMenu1->hide();
+}
+
+// A window with access items, made with an access mode.
+class AccessWindow final : public comunits::TBaseForm {
+public:
+    explicit AccessWindow(const QString& mode) : TBaseForm(nullptr, "S", nullptr, mode) {
+        for (const char* name : {"acOne", "acTwo"}) {
+            auto* action = new QAction(QString::fromLatin1(name), this);
+            items << action;
+        }
+    }
+    QList<QAction*> items;
+
+protected:
+    void FillAccessList() override {
+        for (QAction* action : items) {
+            FuncAccessList() << action;
+        }
+    }
+};
+
+TEST_F(Framework, AccessModesEnableTheirItemsOrStopTheConstruction) {
+    auto granted = TComBaseForm::Create<AccessWindow>("101");
+    EXPECT_FALSE(granted->items[0]->isEnabled());
+    EXPECT_TRUE(granted->items[1]->isEnabled());
+
+    try {
+        TComBaseForm::Create<AccessWindow>("1011");
+        ADD_FAILURE() << "a mode of the wrong length was taken";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QString::fromUtf8("Некорректный список прав доступа\n"
+                                    "Выполните процедуру перерегистрации сервиса"));
+    }
+
+    dialogs->answerMessage(comunits::ModalResult::OK);
+    auto odd = TComBaseForm::Create<AccessWindow>("x11");
+    ASSERT_EQ(dialogs->messages().size(), 1);
+    EXPECT_EQ(dialogs->messages()[0].text,
+              QString::fromUtf8("Неверный режим доступа: FMode = \"x11\""));
+    EXPECT_TRUE(odd->IsConstructed());
 }
 
 // Edits as a window shows them: one only to read, one switched off.

@@ -337,40 +337,33 @@ void TBaseForm::CheckGridHints() {
     }
 }
 
+const std::vector<TBaseForm::TRegistration>& TBaseForm::Registrations() {
+    // In the order they are registered; the saved order comes last, when saving is on.
+    static const std::vector<TRegistration> table = {
+        {&QTableView::staticMetaObject, &Handler<QTableView, &TBaseForm::SettDBGrid>},
+        {&QToolBar::staticMetaObject, &Handler<QToolBar, &TBaseForm::SetupToolBar>},
+        {&TDBNavigator::staticMetaObject, &Handler<TDBNavigator, &TBaseForm::SetupNavigator>},
+        {&QLabel::staticMetaObject, &Handler<QLabel, &TBaseForm::SetupLabel>},
+        {&QLineEdit::staticMetaObject, &Handler<QLineEdit, &TBaseForm::SetupEdit>},
+        {&db::Query::staticMetaObject, &Handler<db::Query, &TBaseForm::PrepareQuery>},
+        {&db::Query::staticMetaObject, &Handler<db::Query, &TBaseForm::ApplySavedOrder>},
+    };
+    return table;
+}
+
 void TBaseForm::RegisterComponentHandlers() {
-    FHandlers->RegisterHandler(&QTableView::staticMetaObject,
-                               &Handler<QTableView, &TBaseForm::SettDBGrid>, this);
-    FHandlers->RegisterHandler(&QToolBar::staticMetaObject,
-                               &Handler<QToolBar, &TBaseForm::SetupToolBar>, this);
-    FHandlers->RegisterHandler(&TDBNavigator::staticMetaObject,
-                               &Handler<TDBNavigator, &TBaseForm::SetupNavigator>, this);
-    FHandlers->RegisterHandler(&QLabel::staticMetaObject, &Handler<QLabel, &TBaseForm::SetupLabel>,
-                               this);
-    FHandlers->RegisterHandler(&QLineEdit::staticMetaObject,
-                               &Handler<QLineEdit, &TBaseForm::SetupEdit>, this);
-    FHandlers->RegisterHandler(&db::Query::staticMetaObject,
-                               &Handler<db::Query, &TBaseForm::PrepareQuery>, this);
-    if (OrderSavingOn()) {
-        FHandlers->RegisterHandler(&db::Query::staticMetaObject,
-                                   &Handler<db::Query, &TBaseForm::ApplySavedOrder>, this);
+    const auto& table = Registrations();
+    const size_t count = OrderSavingOn() ? table.size() : table.size() - 1;
+    for (size_t i = 0; i < count; ++i) {
+        FHandlers->RegisterHandler(table[i].BaseClass, table[i].Routine, this);
     }
 }
 
 void TBaseForm::UnregisterComponentHandlers() {
-    FHandlers->UnregisterHandler(&db::Query::staticMetaObject,
-                                 &Handler<db::Query, &TBaseForm::ApplySavedOrder>);
-    FHandlers->UnregisterHandler(&db::Query::staticMetaObject,
-                                 &Handler<db::Query, &TBaseForm::PrepareQuery>);
-    FHandlers->UnregisterHandler(&QLineEdit::staticMetaObject,
-                                 &Handler<QLineEdit, &TBaseForm::SetupEdit>);
-    FHandlers->UnregisterHandler(&QLabel::staticMetaObject,
-                                 &Handler<QLabel, &TBaseForm::SetupLabel>);
-    FHandlers->UnregisterHandler(&TDBNavigator::staticMetaObject,
-                                 &Handler<TDBNavigator, &TBaseForm::SetupNavigator>);
-    FHandlers->UnregisterHandler(&QToolBar::staticMetaObject,
-                                 &Handler<QToolBar, &TBaseForm::SetupToolBar>);
-    FHandlers->UnregisterHandler(&QTableView::staticMetaObject,
-                                 &Handler<QTableView, &TBaseForm::SettDBGrid>);
+    const auto& table = Registrations();
+    for (auto r = table.rbegin(); r != table.rend(); ++r) {
+        FHandlers->UnregisterHandler(r->BaseClass, r->Routine);
+    }
 }
 
 // --- images and texts ---------------------------------------------------------------------

@@ -213,6 +213,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    struct TRegistration {
+        const QMetaObject* BaseClass;
+        void (*Routine)(QObject* object, QObject* component);
+    };
+    static const std::vector<TRegistration>& Registrations();
+
     void Preparation();
     // An error text of the access list ends the construction; empty when it is fine.
     QString FillAccess();
