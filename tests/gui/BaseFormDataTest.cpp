@@ -134,6 +134,15 @@ TEST_F(DataWindows, SpaceAndClicksOnTheMarkColumnToggleTheRowsMark) {
     EXPECT_EQ(window->oqList->currentRow(), 3);
 }
 
+TEST_F(DataWindows, RowsCannotBeDeletedNeitherByCodeNorByCtrlDelete) {
+    auto window = TComBaseForm::Create<ListWindow>("VARDOMEX5", session.get());
+    EXPECT_FALSE(window->oqList->deleteRecord());
+    ASSERT_TRUE(kvrtest::activate(*window, window->grdList));
+    kvrtest::press(*window->grdList, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(window->oqList->recordCount(), 5);
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(DataWindows, SpaceOnAnEmptyGridChangesNothing) {
     auto window = TComBaseForm::Create<ListWindow>(
         "VARDOMEX5", session.get(),

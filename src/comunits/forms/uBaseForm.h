@@ -90,6 +90,11 @@ public:
     TChkStateList* ChkStates() const { return FChkStates.get(); }
     QList<QPointer<QAction>>& FuncAccessList() { return FFuncAccessList; }
 
+    // The session, or the scheme (trimmed; empty: the session's user name), put into every
+    // data component of the window.
+    virtual void SetSession(db::Session* session);
+    virtual void SetShema(const QString& shema);
+
     void SetBusy(bool on);
     void SetMainQuery(db::Query* query);
 
@@ -162,8 +167,6 @@ protected:
     virtual void GridKeyDown(IDBGrid& grid, QKeyEvent& event);
     virtual void RefreshKeepPosition(db::Query& dataSet);
     virtual void RefreshToLast(db::Query& dataSet);
-    virtual void SetShema(const QString& shema);
-    virtual void SetSession(db::Session* session);
     virtual void DoFilter();
     virtual void AfterFilter() {}
     virtual void DoFind();
