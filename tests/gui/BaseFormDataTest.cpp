@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -193,6 +195,28 @@ TEST_F(DataWindows, NavigationActsOnTheFocusedGridAndAsksForOneElsewhere) {
     ASSERT_EQ(dialogs->messages().size(), 1);
     EXPECT_EQ(dialogs->messages()[0].text, "Select the table");
     EXPECT_EQ(window->oqList->currentRow(), 0);
+}
+
+TEST_F(DataWindows, FindStartsOnTheColumnSelectedInTheFocusedGrid) {
+    auto window = TComBaseForm::Create<ListWindow>("VARDOMEX5", session.get());
+    ASSERT_TRUE(kvrtest::activate(*window, window->grdList));
+    auto* model = window->grdList->model();
+    for (const char* column : {"CLIENT_NAME", "CLIENT_ID"}) {
+        kvrtest::clickCell(*window->grdList, model->index(1, window->grdList->columnOf(column)));
+        QString started;
+        dialogs->answerExec([&started](QDialog& dialog) {
+            if (auto* field = dialog.findChild<QComboBox*>("cbField")) {
+                started = field->currentText();
+            }
+            return int(QDialog::Rejected);
+        });
+        kvrtest::press(*window->grdList, QKeySequence(Qt::CTRL | Qt::Key_F));
+        EXPECT_EQ(started, column);
+    }
+    // The sort dialog opens on the same grid.
+    dialogs->answerExec([](QDialog&) { return int(QDialog::Rejected); });
+    kvrtest::press(*window->grdList, QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(dialogs->execCount(), 3);
 }
 
 TEST_F(DataWindows, FindAndReportAreOfferedOnlyOverRows) {
