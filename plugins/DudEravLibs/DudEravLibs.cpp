@@ -153,7 +153,7 @@ GRIDTOOLS_EXPORT void GRIDTOOLS_CALL GridReportIni(IDataSet* dataSet, IDataSet* 
 
 GRIDTOOLS_EXPORT void GRIDTOOLS_CALL RunSelectGrid(IDBGrid* grid, std::int32_t mode,
                                                    const char* markField, std::uint8_t /*flag*/) {
-    IDataSet* dataSet = grid != nullptr ? grid->GetDataSet() : nullptr;
+    IDataSet* dataSet = grid != nullptr ? grid->GetToolDataSet() : nullptr;
     if (dataSet != nullptr) {
         mark(*dataSet, mode, markFieldOf(markField), {}, {});
     }

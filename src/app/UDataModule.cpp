@@ -417,13 +417,6 @@ QString TdmMain::OrderKeyOfText(const db::Query& query, const QString& sql) cons
 
 namespace {
 
-// Only queries with both ordering macros, "ORDER" holding an ORDER BY, keep their order.
-bool takesPartInOrder(db::Query& query) {
-    db::Macro* order = query.findMacro(QStringLiteral("ORDER"));
-    return order && query.findMacro(QStringLiteral("FIELD")) &&
-           order->value().left(5).compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0;
-}
-
 comunits::TSortOrderStore orderStore() {
     return comunits::TSortOrderStore(comunits::ProcessObjects::instance().sortOrderStore());
 }
@@ -431,46 +424,13 @@ comunits::TSortOrderStore orderStore() {
 }  // namespace
 
 void TdmMain::RestoreQueryOrder(db::Query& query) {
-    if (!takesPartInOrder(query)) {
+    if (!comunits::TakesPartInOrder(query)) {
         return;
     }
     auto store = orderStore();
     const QString key = QueryOrderKeyOf(query);
     TakeOverFormerOrders(store, query, key);
-    db::Macro& field = query.macroByName(QStringLiteral("FIELD"));
-    db::Macro& order = query.macroByName(QStringLiteral("ORDER"));
-    store.WriteDefaultOrder(kQueryOrderStoreName, key, field.value());
-    const auto saved = store.ReadOrder(kQueryOrderStoreName, key);
-    if (!saved) {
-        return;
-    }
-    field.setActive(!saved->isEmpty());
-    order.setActive(!saved->isEmpty());
-    QStringList names = query.fieldNames();
-    if (names.isEmpty()) {
-        // A closed query knows only the fields described before opening.
-        for (int i = 0; i < query.fieldCount(); ++i) {
-            names << query.field(i).name();
-        }
-    }
-    const QString unknown = FirstInvalidOrderPart(*saved, names);
-    if (!unknown.isEmpty()) {
-        comunits::ComMessageBox(nullptr,
-                                QStringLiteral("TBaseForm.NotFindFieldForOrder: ") +
-                                    lang::Format(lang::rstr_fmtmsg_IncorrectSortingField,
-                                                 {query.name() + QLatin1Char('.') + unknown}),
-                                QString::fromUtf8("Ошибка"), comunits::ckError);
-        store.DeleteOrder(kQueryOrderStoreName, key);
-        return;
-    }
-    const bool wasOpen = query.isActive();
-    if (wasOpen) {
-        query.close();
-    }
-    field.setValue(*saved);
-    if (wasOpen) {
-        query.open();
-    }
+    comunits::RestoreSavedOrder(store, kQueryOrderStoreName, key, query, nullptr);
 }
 
 void TdmMain::TakeOverFormerOrders(comunits::TSortOrderStore& store, const db::Query& query,
@@ -497,23 +457,8 @@ void TdmMain::TakeOverFormerOrders(comunits::TSortOrderStore& store, const db::Q
 }
 
 void TdmMain::SaveQueryOrder(db::Query& query) {
-    if (!takesPartInOrder(query)) {
-        return;
-    }
     auto store = orderStore();
-    const QString key = QueryOrderKeyOf(query);
-    const auto defaultOrder = store.ReadDefaultOrder(kQueryOrderStoreName, key);
-    if (!defaultOrder) {
-        return;
-    }
-    const db::Macro& field = query.macroByName(QStringLiteral("FIELD"));
-    const QString current = field.isActive() ? field.value() : QString();
-    if (*defaultOrder != current) {
-        store.WriteOrder(kQueryOrderStoreName, key, current);
-    } else {
-        store.DeleteOrder(kQueryOrderStoreName, key);
-    }
-    store.DeleteDefaultOrder(kQueryOrderStoreName, key);
+    comunits::SaveQueryOrder(store, kQueryOrderStoreName, QueryOrderKeyOf(query), query);
 }
 
 TdmMain& dmMain() {

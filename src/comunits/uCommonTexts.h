@@ -27,6 +27,9 @@ inline const char* const kPriorRecord = "На предыдущую запись"
 inline const char* const kNextRecord = "На следующую запись";
 inline const char* const kLastRecord = "На последнюю запись";
 inline const char* const kRefreshData = "Обновить данные";
+inline const char* const kExit = "Выход";
+// The display name of a mark column that goes into the reports.
+inline const char* const kToReport = "В отчет";
 
 // The text table handed to the controls of a common window, by id (98..145; 120 is unset).
 // An id without a text gives an empty string.

@@ -7,7 +7,7 @@
 #include "comunits/uAppError.h"
 #include "comunits/uAssert.h"
 #include "comunits/uChkCount.h"
-#include "comunits/widgets/TDBGrid.h"
+#include "comunits/uComFunctions.h"
 #include "db/Error.h"
 #include "db/Field.h"
 #include "db/FilterExpression.h"
@@ -18,6 +18,23 @@
 #include "system/ProgramFolder.h"
 
 namespace comunits {
+
+void PrepareFieldTags(db::Query& query) {
+    for (int i = 0; i < query.fieldCount(); ++i) {
+        db::Field& field = query.field(i);
+        const QString label = field.displayLabel();
+        if (field.tag() != 0 || label.trimmed().isEmpty() ||
+            field.dataType() == db::FieldType::Unknown) {
+            continue;
+        }
+        if (!field.isVisible() && !HasNonAsciiChar(label)) {
+            continue;
+        }
+        const bool mark = field.name().compare(QLatin1String("RCHECK"), Qt::CaseInsensitive) == 0;
+        field.setTag(!field.isCalculated() && !mark ? gridtools::kTagDataField
+                                                    : gridtools::kTagOtherField);
+    }
+}
 namespace {
 
 // Dialogs of the library go through the console's dialog host.
@@ -266,10 +283,6 @@ void TQueryDataSet::enableControls() {
     FQuery.enableControls();
 }
 
-QWidget* TQueryGrid::GetGrid() {
-    return &FGrid;
-}
-
 TDudEravLib& TDudEravLib::Instance() {
     static TDudEravLib library;
     return library;
@@ -352,6 +365,13 @@ void TDudEravLib::GridReport(gridtools::IDataSet& dataSet, gridtools::IDataSet* 
 void TDudEravLib::RunSelectGrid(gridtools::IDBGrid& grid, int mode, const QString& markField) {
     const auto fn = reinterpret_cast<RunSelectGridFn>(Entry("RunSelectGrid"));
     fn(&grid, mode, utf8(markField).constData(), 1);
+}
+
+void TDudEravLib::RunMySelect(gridtools::IDataSet& dataSet, int mode, void* beforeObject,
+                              gridtools::SelectHandler before, void* afterObject,
+                              gridtools::SelectHandler after, const QString& markField) {
+    const auto fn = reinterpret_cast<RunMySelectFn>(Entry("RunMySelect"));
+    fn(&dataSet, mode, beforeObject, before, afterObject, after, utf8(markField).constData(), 1);
 }
 
 }  // namespace comunits

@@ -15,8 +15,6 @@ class Query;
 
 namespace comunits {
 
-class TDBGrid;
-
 // A query as the tools see it. Sorting changes the query's "FIELD" macro and reopens it;
 // filtering sets the condition the server applies (checked against the filter grammar and
 // the query's data fields first, so no other text reaches the server).
@@ -24,6 +22,8 @@ class TQueryDataSet final : public gridtools::IDataSet {
 public:
     // defaultOrder: what "FIELD" held before any tool sorted the query.
     TQueryDataSet(db::Query& query, QString defaultOrder);
+
+    db::Query& Query() const { return FQuery; }
 
     QString name() const override;
     gridtools::IToolHost& host() override;
@@ -62,16 +62,10 @@ private:
     QString FDefaultOrder;
 };
 
-class TQueryGrid final : public gridtools::IDBGrid {
-public:
-    TQueryGrid(TDBGrid& grid, TQueryDataSet& dataSet) : FGrid(grid), FDataSet(dataSet) {}
-    gridtools::IDataSet* GetDataSet() override { return &FDataSet; }
-    QWidget* GetGrid() override;
-
-private:
-    TDBGrid& FGrid;
-    TQueryDataSet& FDataSet;
-};
+// Tags the fields the tools offer, once: 255 for a data field, 252 for the mark column and
+// calculated fields, when the label is not blank, the type is known and the field is shown
+// (or hidden with a label in Russian). A field that has a tag keeps it.
+void PrepareFieldTags(db::Query& query);
 
 // The library, loaded on the first call from the executable's folder and kept until the end.
 class TDudEravLib {
@@ -90,6 +84,9 @@ public:
     void GridReport(gridtools::IDataSet& dataSet, gridtools::IDataSet* second,
                     const QString& caption, int language);
     void RunSelectGrid(gridtools::IDBGrid& grid, int mode, const QString& markField);
+    void RunMySelect(gridtools::IDataSet& dataSet, int mode, void* beforeObject,
+                     gridtools::SelectHandler before, void* afterObject,
+                     gridtools::SelectHandler after, const QString& markField);
 
 private:
     QFunctionPointer Entry(const char* name);

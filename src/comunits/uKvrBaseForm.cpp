@@ -21,12 +21,13 @@ void TKvrBaseForm::FormCreate() {
     PrepareFormControls(*this);
 }
 
-void BlockCtrlDel(QWidget& window) {
+QAction* BlockCtrlDel(QWidget& window) {
     auto* block = new QAction(&window);
     block->setObjectName(QStringLiteral("actCtrlDelBlock"));
     block->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     block->setShortcutContext(Qt::WindowShortcut);
     window.addAction(block);
+    return block;
 }
 
 void PrepareFormControls(QWidget& window) {

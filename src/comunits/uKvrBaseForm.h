@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QStyleOptionViewItem>
 
+class QAction;
+
 namespace comunits {
 
 class TDBGrid;
@@ -26,8 +28,9 @@ QString GetServiceImagePath(const QString& serviceName);
 // Navigators get their glyphs and hints, grids the base painter (unless they have their own)
 // and wheel scrolling: for every navigator and grid inside the window.
 void PrepareFormControls(QWidget& window);
-// Ctrl+Del anywhere in the window does nothing, so no grid deletes a row by it.
-void BlockCtrlDel(QWidget& window);
+// Ctrl+Del anywhere in the window does nothing, so no grid deletes a row by it. Returns the
+// action that takes the key.
+QAction* BlockCtrlDel(QWidget& window);
 
 class TKvrBaseForm : public QDialog {
     Q_OBJECT

@@ -17,31 +17,13 @@
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
 #include "support/Unprivileged.h"
+#include "support/WithLocale.h"
 #include "system/PlatformRegistry.h"
 #include "system/ProgramFolder.h"
 
 namespace {
 
-class FakeSystemInfo final : public platform::SystemInfo {
-public:
-    explicit FakeSystemInfo(int lang) : lang_(lang) {}
-    std::string computerName() const override { return "TESTPC"; }
-    int localeLanguageId() const override { return lang_; }
-
-private:
-    int lang_;
-};
-
-class WithLocale {
-public:
-    explicit WithLocale(int lang) : previous_(platform::platformRegistry().systemInfo) {
-        platform::platformRegistry().systemInfo = std::make_shared<FakeSystemInfo>(lang);
-    }
-    ~WithLocale() { platform::platformRegistry().systemInfo = previous_; }
-
-private:
-    std::shared_ptr<platform::SystemInfo> previous_;
-};
+using kvrtest::WithLocale;
 
 TEST(LocalizedText, ChoosesByTheLocale) {
     struct Case {

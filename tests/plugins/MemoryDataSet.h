@@ -96,7 +96,7 @@ private:
 class MemoryGrid final : public gridtools::IDBGrid {
 public:
     explicit MemoryGrid(gridtools::IDataSet* dataSet) : dataSet_(dataSet) {}
-    gridtools::IDataSet* GetDataSet() override { return dataSet_; }
+    gridtools::IDataSet* GetToolDataSet() override { return dataSet_; }
     QWidget* GetGrid() override { return nullptr; }
 
 private:

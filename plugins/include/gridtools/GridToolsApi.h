@@ -80,10 +80,11 @@ protected:
     ~IDataSet() = default;
 };
 
-// A grid as the select tool sees it.
+// A grid as the select tool sees it: its data set and the widget. The console's grid
+// interface extends this one with what its windows ask of a grid.
 class IDBGrid {
 public:
-    virtual IDataSet* GetDataSet() = 0;
+    virtual IDataSet* GetToolDataSet() = 0;
     virtual QWidget* GetGrid() = 0;
 
 protected:

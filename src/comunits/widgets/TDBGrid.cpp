@@ -18,12 +18,26 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
+        if (FGrid->FDrawer) {
+            painter->save();
+            const bool drawn =
+                FGrid->FDrawer(painter, option, index, FGrid->fieldAt(index.column()));
+            painter->restore();
+            if (drawn) {
+                return;
+            }
+        }
+        FGrid->drawCell(painter, option, index);
         if (FGrid->FPainter) {
             painter->save();
             FGrid->FPainter(painter, option, index, FGrid->fieldAt(index.column()));
             painter->restore();
         }
+    }
+
+    void paintDefault(QPainter* painter, const QStyleOptionViewItem& option,
+                      const QModelIndex& index) const {
+        QStyledItemDelegate::paint(painter, option, index);
     }
 
 private:
@@ -32,7 +46,8 @@ private:
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), FModel(new db::QueryModel(nullptr, this)) {
     setModel(FModel);
-    setItemDelegate(new Delegate(this));
+    FDelegate = new Delegate(this);
+    setItemDelegate(FDelegate);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -57,6 +72,7 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), FModel(new db::QueryMode
 TDBGrid::~TDBGrid() = default;
 
 void TDBGrid::setQuery(db::Query* query) {
+    const bool changed = query != FModel->query();
     disconnect(FCurrentConnection);
     FModel->setQuery(query);
     if (query) {
@@ -65,6 +81,9 @@ void TDBGrid::setQuery(db::Query* query) {
         syncFromQuery(query->currentRow());
     }
     fitColumnsToFields();
+    if (changed) {
+        emit queryChanged(query);
+    }
 }
 
 db::Query* TDBGrid::query() const {
@@ -75,6 +94,11 @@ db::Field* TDBGrid::fieldAt(int column) const {
 }
 int TDBGrid::columnOf(const QString& fieldName) const {
     return FModel->columnOf(fieldName);
+}
+
+void TDBGrid::drawCell(QPainter* painter, const QStyleOptionViewItem& option,
+                       const QModelIndex& index) const {
+    FDelegate->paintDefault(painter, option, index);
 }
 
 void TDBGrid::setOwnCellPainter(CellPainter painter) {

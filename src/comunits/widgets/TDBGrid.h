@@ -32,6 +32,13 @@ public:
     db::Field* fieldAt(int column) const;
     int columnOf(const QString& fieldName) const;
 
+    // Draws a cell in place of the default drawing when it returns true (the painters above
+    // then do not run).
+    using CellDrawer = std::function<bool(QPainter* painter, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index, db::Field* field)>;
+    void setCellDrawer(CellDrawer drawer) { FDrawer = std::move(drawer); }
+    const CellDrawer& cellDrawer() const { return FDrawer; }
+
     void setCellPainter(CellPainter painter) { FPainter = std::move(painter); }
     const CellPainter& cellPainter() const { return FPainter; }
     bool hasOwnPainter() const { return FOwnPainter; }
@@ -45,6 +52,8 @@ public:
     void fitColumnsToFields();
 
 signals:
+    // setQuery gave the grid another query (or none).
+    void queryChanged(db::Query* query);
     // A click into a cell (the field of its column).
     void cellClicked(db::Field* field);
     // A key in the grid; a handler that acts on it accepts the event, which then goes no
@@ -52,6 +61,10 @@ signals:
     void gridKeyPressed(QKeyEvent* event);
 
 protected:
+    // The default drawing of a data cell; a grid kind with its own look replaces it.
+    virtual void drawCell(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const;
+
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -61,7 +74,9 @@ private:
     void syncFromQuery(int row);
 
     db::QueryModel* FModel = nullptr;
+    Delegate* FDelegate = nullptr;
     CellPainter FPainter;
+    CellDrawer FDrawer;
     bool FOwnPainter = false;
     bool FWheelMoves = true;
     bool FSyncing = false;

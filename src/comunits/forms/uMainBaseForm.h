@@ -1,0 +1,32 @@
+// The main-style base window: a list window with one close button at the bottom. Every way of
+// closing it (the button, Escape, the system menu) commits the session's open transaction.
+#pragma once
+
+#include "comunits/forms/uBaseForm.h"
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace comunits {
+
+class TMainBaseForm : public TBaseForm {
+    Q_OBJECT
+
+public:
+    TMainBaseForm(QWidget* owner, const QString& shema, db::Session* session);
+
+    // Where a descendant puts its controls: above Panel1.
+    QWidget* ClientArea = nullptr;
+    QWidget* Panel1 = nullptr;
+    QPushButton* OkBtn = nullptr;
+
+    // Closes the window; a modal run ends with OK.
+    void OkBtnClick();
+
+protected:
+    void LoadImages() override;
+    void SetTexts() override;
+    void FormClose() override;
+};
+
+}  // namespace comunits
