@@ -6,16 +6,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <chrono>
 
 #include "comunits/DialogHost.h"
+#include "comunits/uClockTime.h"
 #include "comunits/uMessageBoxes.h"
 #include "db/Field.h"
 #include "db/Package.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "lang/StringTable.h"
-#include "system/Clock.h"
 
 namespace clients {
 namespace {
@@ -26,12 +25,6 @@ using comunits::TMsgDlgType;
 const char* const kDateTimeFormat = "dd.MM.yyyy HH:mm:ss";
 // The product has this text outside its string table, so it is the same in every language.
 const char* const kInvalidPeriod = "Неверный период";
-
-QDateTime clockNow() {
-    const auto since = platform::clock().now().time_since_epoch();
-    return QDateTime::fromMSecsSinceEpoch(
-        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-}
 
 QDateTime withMilliseconds(const QDateTime& value, int ms) {
     const QTime time = value.time();
@@ -171,7 +164,7 @@ TfrmReloadTRNDialog::TfrmReloadTRNDialog(QWidget* parent) : TKvrBaseForm(parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    const ReloadPeriod offered = PreviousMonth(clockNow());
+    const ReloadPeriod offered = PreviousMonth(comunits::ClockNow());
     SetPeriod(offered.begin, offered.end);
     SetTexts();
     FormCreate();

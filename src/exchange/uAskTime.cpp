@@ -7,11 +7,10 @@
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
-#include <chrono>
 
 #include "comunits/DialogHost.h"
+#include "comunits/uClockTime.h"
 #include "lang/StringTable.h"
-#include "system/Clock.h"
 
 namespace exchange {
 
@@ -27,9 +26,7 @@ std::optional<QString> AskTime(const QString& caption, const QString& label, QWi
     auto* picker = new QTimeEdit(&dialog);
     picker->setObjectName(QStringLiteral("dtpTime"));
     picker->setDisplayFormat(QStringLiteral("HH:mm"));
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-        platform::clock().now().time_since_epoch());
-    picker->setTime(QDateTime::fromMSecsSinceEpoch(now.count()).time());
+    picker->setTime(comunits::ClockNow().time());
 
     // Enter applies, Escape cancels (QDialog's own handling of the default button).
     auto* apply = new QPushButton(lang::rstrApply, &dialog);

@@ -1,6 +1,7 @@
 // kvr_window_shot WINDOW OUT.png [--lang ID] [--role N] [--page N]: builds one window of the
 // console with sample content in a scratch program folder, shows it and saves what it draws. The
-// windows with data (main window, export list) log in to the database that KVR_SHOT_SERVER
+// windows with data (main window, export list, request dialogs) log in to the database that
+// KVR_SHOT_SERVER
 // ("host:port/dbname"), KVR_SHOT_USER and KVR_SHOT_PASSWORD name (KVR_SHOT_SCHEME: the scheme
 // of the export list, VARDOMEX5 by default); without KVR_SHOT_PASSWORD the export list is empty.
 #include <QApplication>
@@ -34,6 +35,8 @@
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
+#include "requests/uDRSettings.h"
+#include "requests/uSelectDRSettings.h"
 #include "system/ProgramFolder.h"
 
 namespace {
@@ -144,6 +147,31 @@ std::unique_ptr<QWidget> exportList(const QString&) {
     return form;
 }
 
+// The login of the request dialogs; the session lives as long as the dialog.
+template <class Dialog>
+std::unique_ptr<QWidget> requestDialog(const std::function<void(Dialog&)>& load) {
+    auto* session = new db::Session;
+    session->setServer(shotServer());
+    session->setUserName(shotUser());
+    session->setPassword(qEnvironmentVariable("KVR_SHOT_PASSWORD"));
+    session->connect();
+    const QString scheme = qEnvironmentVariable("KVR_SHOT_SCHEME", QStringLiteral("VARDOMEX5"));
+    auto dialog = comunits::TComBaseForm::Create<Dialog>(nullptr, scheme, session);
+    load(*dialog);
+    session->setParent(dialog.get());
+    return std::unique_ptr<QWidget>(dialog.release());
+}
+
+std::unique_ptr<QWidget> drSettings(const QString&) {
+    return requestDialog<requests::TfmDRSettings>(
+        [](requests::TfmDRSettings& dialog) { dialog.LoadParams(); });
+}
+
+std::unique_ptr<QWidget> drSelectSettings(const QString&) {
+    return requestDialog<requests::TfmSelectDRSettings>(
+        [](requests::TfmSelectDRSettings& dialog) { dialog.LoadDefaults(); });
+}
+
 // Options "--role N" (3 by default) and "--page N": the exchange role and the side-bar row shown.
 int optionOf(const char* name, int fallback) {
     const QStringList args = QApplication::arguments();
@@ -208,10 +236,15 @@ std::unique_ptr<QWidget> configWindow(const QString&) {
 
 const std::map<QString, Factory>& windows() {
     static const std::map<QString, Factory> all = {
-        {QStringLiteral("scheme"), schemeDialog},    {QStringLiteral("login"), loginDialog},
-        {QStringLiteral("client-edit"), clientEdit}, {QStringLiteral("reload"), reloadDialog},
-        {QStringLiteral("export-list"), exportList}, {QStringLiteral("main"), mainWindow},
+        {QStringLiteral("scheme"), schemeDialog},
+        {QStringLiteral("login"), loginDialog},
+        {QStringLiteral("client-edit"), clientEdit},
+        {QStringLiteral("reload"), reloadDialog},
+        {QStringLiteral("export-list"), exportList},
+        {QStringLiteral("main"), mainWindow},
         {QStringLiteral("config"), configWindow},
+        {QStringLiteral("dr-settings"), drSettings},
+        {QStringLiteral("dr-select"), drSelectSettings},
     };
     return all;
 }
