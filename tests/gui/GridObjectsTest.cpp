@@ -319,6 +319,33 @@ TEST_P(BothGridKinds, MarksThroughTheInterfaceAndTheToolsLibrary) {
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
+// The standard grid's marks go through the mark rules with their record on the server; the
+// other grid writes the text and tells nobody.
+TEST_P(BothGridKinds, OnlyTheStandardGridRecordsAMarkOnTheServer) {
+    auto q = std::make_unique<db::Query>();
+    q->setName("oqGridMarks");
+    q->setSession(session.get());
+    q->setSql("select '-'::text as rcheck, 'row-1'::text as rowid_query &shema &GUID_SERVICE");
+    q->setMacro("shema", "vardomex5");
+    q->setMacro("GUID_SERVICE", "grid-guid");
+    q->macroByName("shema").setActive(false);
+    q->macroByName("GUID_SERVICE").setActive(false);
+    q->open();
+    Wrapped wrapped(GetParam(), false, *q);
+    const auto recorded = [] {
+        return dbtest::superExec(
+                   "select count(*) from vardomex5.order_lines_report "
+                   "where guid_service = 'grid-guid' and query_name = 'oqGridMarks'")
+            .toInt();
+    };
+    wrapped.obj->SetChecked(true);
+    EXPECT_EQ(q->fieldByName("RCHECK").asString(), "+");
+    EXPECT_EQ(recorded(), GetParam() ? 0 : 1);
+    wrapped.obj->SetChecked(false);
+    EXPECT_EQ(q->fieldByName("RCHECK").asString(), "-");
+    EXPECT_EQ(recorded(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Grids, BothGridKinds, ::testing::Values(false, true),
                          [](const auto& param) { return param.param ? "TwwDBGrid" : "TDBGrid"; });
 
