@@ -695,6 +695,19 @@ TEST_F(GridObjects, RowColoursCheckColumnAndTitleGroupsOfTheGrid) {
     EXPECT_EQ(grid->horizontalHeader()->height(), plain);
 }
 
+// A grid deleted before its binding takes the shown button with it.
+TEST_F(GridObjects, TheGridMayGoBeforeItsBinding) {
+    auto q = requests("oqGridGoes", "REQUEST_ID > 2");
+    Wrapped wrapped(false, true, *q);
+    wrapped.window.show();
+    TDBGridOfQuery binding(&wrapped.window, wrapped.obj.get());
+    ASSERT_TRUE(binding.Button()->isVisible());
+    delete wrapped.window.grid;
+    EXPECT_EQ(binding.Button(), nullptr);
+    q->close();
+    q->open();
+}
+
 TEST(GridBindingAsserts, OwnerAndGridAreRequired) {
     TDBGrid grid;
     TDBGridIntObj obj(&grid);

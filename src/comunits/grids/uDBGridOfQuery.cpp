@@ -59,7 +59,8 @@ TDBGridOfQuery::TDBGridOfQuery(QWidget* owner, IDBGrid* grid) : FOwner(owner), F
     Assert(grid != nullptr, "constructor TDBGridOfQuery.Create: Grig = nil");
     FGridObject = dynamic_cast<TGridInterfaced*>(grid);
     FGridWidget = grid->GetGrid();
-    FButton = std::make_unique<QToolButton>();
+    // Without a parent while hidden; shown, it is the grid's child and goes with the grid.
+    FButton = new QToolButton;
     FButton->setObjectName((FGridWidget ? FGridWidget->objectName() : QString()) +
                            QStringLiteral("_SQLFilterButton"));
     FButton->setFocusPolicy(Qt::NoFocus);
@@ -80,6 +81,7 @@ TDBGridOfQuery::~TDBGridOfQuery() {
     }
     Unbind();
     HideButton();
+    delete FButton.data();
     if (FGridWidget) {
         FGridWidget->removeEventFilter(this);
         if (auto* area = qobject_cast<QAbstractScrollArea*>(FGridWidget.data())) {
@@ -146,7 +148,7 @@ QAction* TDBGridOfQuery::FilterAction() const {
 }
 
 void TDBGridOfQuery::ShowButton() {
-    if (!FGridWidget) {
+    if (!FGridWidget || !FButton) {
         return;
     }
     QString hint = QStringLiteral(" \"%1\"").arg(FGridWidget->toolTip());
@@ -163,7 +165,7 @@ void TDBGridOfQuery::ShowButton() {
     FButton->setToolTip(hint);
     if (FButton->parentWidget() != FGridWidget) {
         FButton->setParent(FGridWidget);
-        connect(FButton.get(), &QToolButton::clicked, this, &TDBGridOfQuery::Click);
+        connect(FButton.data(), &QToolButton::clicked, this, &TDBGridOfQuery::Click);
     }
     PlaceButton();
     FButton->show();
@@ -174,7 +176,7 @@ void TDBGridOfQuery::HideButton() {
     if (!FButton) {
         return;
     }
-    disconnect(FButton.get(), &QToolButton::clicked, this, &TDBGridOfQuery::Click);
+    disconnect(FButton.data(), &QToolButton::clicked, this, &TDBGridOfQuery::Click);
     FButton->hide();
     FButton->setParent(nullptr);
     FButton->setIcon({});
@@ -182,7 +184,7 @@ void TDBGridOfQuery::HideButton() {
 }
 
 void TDBGridOfQuery::PlaceButton() {
-    if (!FGridWidget || FButton->parentWidget() != FGridWidget) {
+    if (!FGridWidget || !FButton || FButton->parentWidget() != FGridWidget) {
         return;
     }
     // Over the corner of the rows' area, beside the scroll bars, not on them.
