@@ -695,17 +695,20 @@ TEST_F(GridObjects, RowColoursCheckColumnAndTitleGroupsOfTheGrid) {
     EXPECT_EQ(grid->horizontalHeader()->height(), plain);
 }
 
-// A grid deleted before its binding takes the shown button with it.
+// The grid and its interface object may go before the binding: the shown button goes with
+// the grid, and the binding touches neither afterwards.
 TEST_F(GridObjects, TheGridMayGoBeforeItsBinding) {
     auto q = requests("oqGridGoes", "REQUEST_ID > 2");
     Wrapped wrapped(false, true, *q);
     wrapped.window.show();
-    TDBGridOfQuery binding(&wrapped.window, wrapped.obj.get());
-    ASSERT_TRUE(binding.Button()->isVisible());
+    auto binding = std::make_unique<TDBGridOfQuery>(&wrapped.window, wrapped.obj.get());
+    ASSERT_TRUE(binding->Button()->isVisible());
+    wrapped.obj.reset();
     delete wrapped.window.grid;
-    EXPECT_EQ(binding.Button(), nullptr);
+    EXPECT_EQ(binding->Button(), nullptr);
     q->close();
     q->open();
+    binding.reset();
 }
 
 TEST(GridBindingAsserts, OwnerAndGridAreRequired) {

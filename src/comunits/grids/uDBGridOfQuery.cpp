@@ -58,6 +58,7 @@ TDBGridOfQuery::TDBGridOfQuery(QWidget* owner, IDBGrid* grid) : FOwner(owner), F
     Assert(owner != nullptr, "constructor TDBGridOfQuery.Create: AOwner = nil");
     Assert(grid != nullptr, "constructor TDBGridOfQuery.Create: Grig = nil");
     FGridObject = dynamic_cast<TGridInterfaced*>(grid);
+    FGridWatched = FGridObject != nullptr;
     FGridWidget = grid->GetGrid();
     // Without a parent while hidden; shown, it is the grid's child and goes with the grid.
     FButton = new QToolButton;
@@ -92,7 +93,7 @@ TDBGridOfQuery::~TDBGridOfQuery() {
 
 bool TDBGridOfQuery::GridAlive() const {
     // A grid object of ours is watched; any other kind of grid must outlive the binding.
-    return FGridObject ? !FGridObject.isNull() : FGrid != nullptr;
+    return FGridWatched ? !FGridObject.isNull() : FGrid != nullptr;
 }
 
 bool TDBGridOfQuery::FilterActive(const db::Query* query) {

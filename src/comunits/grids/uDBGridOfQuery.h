@@ -56,6 +56,7 @@ private:
     QPointer<db::Query> FDataSet;
     IDBGrid* FGrid;
     QPointer<TGridInterfaced> FGridObject;
+    bool FGridWatched = false;
     QPointer<QWidget> FGridWidget;
     QPointer<QToolButton> FButton;
     // Names this binding to the handlers on the bound query while it holds them.
