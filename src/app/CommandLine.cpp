@@ -12,6 +12,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             target = &line.configDir;
         } else if (arg == QLatin1String("--write-language-template")) {
             target = &line.languageTemplate;
+        } else if (arg == QLatin1String("--check-connection")) {
+            target = &line.checkConnection;
         }
         if (!target) {
             rest.append(arg);

@@ -11,6 +11,7 @@ struct CommandLine {
     // Options of our own, taken out before the switches are looked at.
     std::optional<QString> configDir;         // --config-dir DIR
     std::optional<QString> languageTemplate;  // --write-language-template FILE
+    std::optional<QString> checkConnection;   // --check-connection FILE
     QString error;                            // an option without its value
 
     // The first remaining argument (empty when there is none) and what it asks for. Each

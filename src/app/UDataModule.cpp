@@ -22,6 +22,7 @@
 #include "db/Script.h"
 #include "db/Session.h"
 #include "db/StoredProc.h"
+#include "db/Transaction.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
@@ -62,21 +63,31 @@ TdmMain::TdmMain(QObject* parent)
         writeSetting(*FSettings, kLangReference, kCurrentLanguageId,
                      std::to_string(lang::kBuiltInLanguageId));
     }
-    FLanguageId =
-        FSettings->readInteger(kLangReference, kCurrentLanguageId, lang::kBuiltInLanguageId);
-    lang::Translator().LoadLanguageList(QString::fromLatin1(kLanguagePrefix));
-    lang::Translator().SelectLanguage(FLanguageId);
+    FLanguageId = SelectStoredLanguage(*FSettings);
     FRegisterMode = false;
     FSourceSwitch = false;
     CreateComponents();
     current() = this;
 }
 
-void TdmMain::CreateComponents() {
+int SelectStoredLanguage(const platform::IniFile& settings) {
+    const int id =
+        settings.readInteger(kLangReference, kCurrentLanguageId, lang::kBuiltInLanguageId);
+    lang::Translator().LoadLanguageList(QString::fromLatin1(kLanguagePrefix));
+    lang::Translator().SelectLanguage(id);
+    return id;
+}
+
+db::Dialect::Kind SettingsDialect(const platform::IniFile& settings) {
     const bool oracle =
-        QString::fromStdString(FSettings->readString(kConnection, kDialectKey, "PostgreSQL"))
+        QString::fromStdString(settings.readString(kConnection, kDialectKey, "PostgreSQL"))
             .compare(QLatin1String("Oracle"), Qt::CaseInsensitive) == 0;
-    const auto dialect = oracle ? db::Dialect::Kind::Oracle : db::Dialect::Kind::PostgreSql;
+    return oracle ? db::Dialect::Kind::Oracle : db::Dialect::Kind::PostgreSql;
+}
+
+void TdmMain::CreateComponents() {
+    const auto dialect = SettingsDialect(*FSettings);
+    const bool oracle = dialect == db::Dialect::Kind::Oracle;
     FSession = new db::Session(dialect, this);
     FSession->setObjectName(QStringLiteral("sesMain"));
     FSession->setLoginHandler(
@@ -94,10 +105,10 @@ void TdmMain::CreateComponents() {
     FBonusQuery->setSql(QStringLiteral("select bonus_club \nfrom &shema.v_kvr_is_bonus"));
     FVersionQuery = new db::Query(this);
     FVersionQuery->setName(QStringLiteral("oqKVROCVersion"));
-    FVersionQuery->setSql(QStringLiteral("select * from &SHEMA.V_KVR_OC_VERSION_DB t"));
+    FVersionQuery->setSql(QString::fromLatin1(kVersionQuerySql));
 
     const QString package =
-        QString::fromLatin1(kDesignScheme) + QStringLiteral(".KVR_EXPORT_OUT_PACK");
+        QString::fromLatin1(kDesignScheme) + QLatin1Char('.') + QString::fromLatin1(kExportOutPack);
     FPackage = new db::Package(this);
     FPackage->setName(QStringLiteral("opKVRExportOutPack"));
     FPackage->setQualifiedName(package);
@@ -243,10 +254,13 @@ void TdmMain::sesMainBeforeConnect(db::Session& session) {
 }
 
 void TdmMain::sesMainError(db::Error& error) {
-    const bool refused = FLoginChecks || FSession->dialect().isPrivilegeError(error);
+    TranslateServerError(error, FLoginChecks || FSession->dialect().isPrivilegeError(error));
+}
+
+void TranslateServerError(db::Error& error, bool schemeRefusal) {
     switch (error.code()) {
         case 942:
-            if (refused) {
+            if (schemeRefusal) {
                 error.setMessage(lang::rstrUserNotRegistred);
             }
             break;
@@ -257,7 +271,7 @@ void TdmMain::sesMainError(db::Error& error) {
             error.setMessage(lang::rstrPAsswordNotConfirm);
             break;
         case 4043:
-            if (refused) {
+            if (schemeRefusal) {
                 error.setMessage(lang::vrstrNoPriveledgesEx);
             }
             break;
@@ -289,10 +303,14 @@ void TdmMain::sesMainConnectChange(db::Session& session, bool connected) {
 }
 
 QString TdmMain::GetDBVersion() {
-    FVersionQuery->open();
-    FVersionQuery->first();
-    const QString version = FVersionQuery->fieldByName(QStringLiteral("VERSION")).asString();
-    FVersionQuery->close();
+    return ReadDBVersion(*FVersionQuery);
+}
+
+QString ReadDBVersion(db::Query& versionQuery) {
+    versionQuery.open();
+    versionQuery.first();
+    const QString version = versionQuery.fieldByName(QStringLiteral("VERSION")).asString();
+    versionQuery.close();
     return version;
 }
 
@@ -345,22 +363,11 @@ void TdmMain::ChangeDataSource(int source, int clientType) {
     if (!FSourceSwitch) {
         return;
     }
-    FSession->startTransaction();
-    try {
+    db::RunInTransaction(*FSession, [&] {
         FChangeSource->setParam(QStringLiteral("P_SOURCE_VALUE"), double(source));
         FChangeSource->setParam(QStringLiteral("P_CL_TYPE_VALUE"), double(clientType));
         FChangeSource->execute();
-        FSession->commit();
-    } catch (...) {
-        if (FSession->inTransaction()) {
-            try {
-                FSession->rollback();
-            } catch (const std::exception&) {
-                // The connection may be gone; the first error is the one to report.
-            }
-        }
-        throw;
-    }
+    });
 }
 
 void TdmMain::ChangePassword(const QString& newPassword, const QString& userName) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "comunits/uSchemeList.h"
+#include "db/Dialect.h"
 #include "ini/IniFile.h"
 
 namespace db {
@@ -202,5 +203,22 @@ bool IsServiceInstalled(const QString& serviceName);
 
 // The data module of the run; valid while one exists.
 TdmMain& dmMain();
+
+// The interface language stored in "ZADADAdido.ini" (25 when none is), with the language
+// list loaded and that language selected in the translator. Writes nothing.
+int SelectStoredLanguage(const platform::IniFile& settings);
+// The dialect of the console's sessions as the settings file names it.
+db::Dialect::Kind SettingsDialect(const platform::IniFile& settings);
+// The texts of the operator's language for the server errors that have one. A missing table
+// or routine (942, 4043) gets the registration and privilege texts only when schemeRefusal
+// says it means the login has no place in the scheme.
+void TranslateServerError(db::Error& error, bool schemeRefusal);
+
+// The objects of a scheme that every login of the console and of the services reads first:
+// the version view and the package the parameters and the LNR check belong to.
+inline constexpr const char* kVersionQuerySql = "select * from &SHEMA.V_KVR_OC_VERSION_DB t";
+inline constexpr const char* kExportOutPack = "KVR_EXPORT_OUT_PACK";
+// The "VERSION" of the first row of an open-able version query; the query is closed again.
+QString ReadDBVersion(db::Query& versionQuery);
 
 }  // namespace app

@@ -12,6 +12,9 @@
 #include "comunits/uProcessObjects.h"
 #include "comunits/uShemaForm.h"
 #include "db/Session.h"
+#include "exchange/uConnectionCheck.h"
+#include "exchange/uDeploymentSettings.h"
+#include "ini/IniFile.h"
 #include "lang/LanguageTemplate.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
@@ -39,6 +42,20 @@ int writeLanguageTemplate(int argc, char* argv[], const QString& fileName) {
     return 0;
 }
 
+// The connection check of a services' file, for scripts: no window and no display.
+int checkConnectionFile(int argc, char* argv[], const QString& fileName) {
+    QCoreApplication application(argc, argv);
+    comunits::ProcessObjects processObjects;
+    const platform::IniFile settings(platform::inProgramFolder(kSettingsFileName));
+    SelectStoredLanguage(settings);
+    const exchange::TConnectionCheck check =
+        exchange::CheckConnectionFile(std::filesystem::path(fileName.toStdU16String()),
+                                      exchange::TDeploymentSettings(), SettingsDialect(settings));
+    const bool connected = check.Result == exchange::TConnectionCheckResult::ccConnected;
+    std::fprintf(connected ? stdout : stderr, "%s\n", check.Message.toLocal8Bit().constData());
+    return static_cast<int>(check.Result);
+}
+
 }  // namespace
 
 int RunProgram(int argc, char* argv[]) {
@@ -56,6 +73,9 @@ int RunProgram(int argc, char* argv[]) {
 
     if (line.languageTemplate) {
         return writeLanguageTemplate(argc, argv, *line.languageTemplate);
+    }
+    if (line.checkConnection) {
+        return checkConnectionFile(argc, argv, *line.checkConnection);
     }
 
     QApplication application(argc, argv);

@@ -12,14 +12,6 @@
 #include "db/Query.h"
 
 namespace clients {
-namespace {
-
-bool eligibleType(db::FieldType type) {
-    return type != db::FieldType::Unknown;
-}
-
-}  // namespace
-
 TGridTools::TGridTools(QWidget& owner, GridOf currentGrid, LanguageOf languageId)
     : FCurrentGrid(std::move(currentGrid)), FLanguageId(std::move(languageId)) {
     const auto makeAction = [this, &owner](const char* name, QKeySequence key,
@@ -54,19 +46,7 @@ void TGridTools::SetTexts() {
 }
 
 void TGridTools::PrepareFieldTags(db::Query& query) {
-    for (int i = 0; i < query.fieldCount(); ++i) {
-        db::Field& field = query.field(i);
-        const QString label = field.displayLabel();
-        if (field.tag() != 0 || label.trimmed().isEmpty() || !eligibleType(field.dataType())) {
-            continue;
-        }
-        if (!field.isVisible() && !comunits::HasNonAsciiChar(label)) {
-            continue;
-        }
-        const bool mark = field.name().compare(QLatin1String("RCHECK"), Qt::CaseInsensitive) == 0;
-        field.setTag(!field.isCalculated() && !mark ? gridtools::kTagDataField
-                                                    : gridtools::kTagOtherField);
-    }
+    comunits::PrepareFieldTags(query);
 }
 
 QString TGridTools::DefaultOrderOf(db::Query& query) {

@@ -7,6 +7,7 @@
 #include "comunits/uAppError.h"
 #include "comunits/uAssert.h"
 #include "comunits/uChkCount.h"
+#include "comunits/uComFunctions.h"
 #include "db/Error.h"
 #include "db/Field.h"
 #include "db/FilterExpression.h"
@@ -17,6 +18,23 @@
 #include "system/ProgramFolder.h"
 
 namespace comunits {
+
+void PrepareFieldTags(db::Query& query) {
+    for (int i = 0; i < query.fieldCount(); ++i) {
+        db::Field& field = query.field(i);
+        const QString label = field.displayLabel();
+        if (field.tag() != 0 || label.trimmed().isEmpty() ||
+            field.dataType() == db::FieldType::Unknown) {
+            continue;
+        }
+        if (!field.isVisible() && !HasNonAsciiChar(label)) {
+            continue;
+        }
+        const bool mark = field.name().compare(QLatin1String("RCHECK"), Qt::CaseInsensitive) == 0;
+        field.setTag(!field.isCalculated() && !mark ? gridtools::kTagDataField
+                                                    : gridtools::kTagOtherField);
+    }
+}
 namespace {
 
 // Dialogs of the library go through the console's dialog host.

@@ -62,6 +62,11 @@ private:
     QString FDefaultOrder;
 };
 
+// Tags the fields the tools offer, once: 255 for a data field, 252 for the mark column and
+// calculated fields, when the label is not blank, the type is known and the field is shown
+// (or hidden with a label in Russian). A field that has a tag keeps it.
+void PrepareFieldTags(db::Query& query);
+
 // The library, loaded on the first call from the executable's folder and kept until the end.
 class TDudEravLib {
 public:

@@ -10,7 +10,7 @@
 #include "app/UDataModule.h"
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
-#include "db/Session.h"
+#include "db/Transaction.h"
 #include "exchange/uConfigValues.h"
 #include "exchange/uRegistryLegacySource.h"
 #include "exchange/uScramble.h"
@@ -228,42 +228,34 @@ void TExchangeSettingsStore::ReadFromServer(TExchConfigParams& params) {
 void TExchangeSettingsStore::SaveExchangeSettings(const TExchConfigParams& params) {
     TExchConfigParams values = params;
     const bool exportNewClientBefore = FDataModule.ExportNewClient();
-    db::Session& session = FDataModule.sesMain();
-    session.startTransaction();
     try {
-        for (const char* name : kSaveOrder) {
-            const Parameter& parameter = parameterNamed(name);
-            const QString paramName = QString::fromLatin1(name);
-            QByteArray bytes;
-            std::visit(
-                [&](auto field) {
-                    const auto& member = field(values);
-                    using Member = std::remove_cvref_t<decltype(member)>;
-                    if constexpr (std::is_same_v<Member, bool>) {
-                        bytes = member ? "1" : "0";
-                    } else if constexpr (std::is_same_v<Member, QString>) {
-                        bytes = ansiOf(name, member);
-                    } else {
-                        bytes = QByteArray::number(int(member));
-                    }
-                },
-                parameter.field);
-            if (parameter.stored == Stored::Scrambled) {
-                bytes = ScrambleText(bytes, FScrambleKey);
+        db::RunInTransaction(FDataModule.sesMain(), [&] {
+            for (const char* name : kSaveOrder) {
+                const Parameter& parameter = parameterNamed(name);
+                const QString paramName = QString::fromLatin1(name);
+                QByteArray bytes;
+                std::visit(
+                    [&](auto field) {
+                        const auto& member = field(values);
+                        using Member = std::remove_cvref_t<decltype(member)>;
+                        if constexpr (std::is_same_v<Member, bool>) {
+                            bytes = member ? "1" : "0";
+                        } else if constexpr (std::is_same_v<Member, QString>) {
+                            bytes = ansiOf(name, member);
+                        } else {
+                            bytes = QByteArray::number(int(member));
+                        }
+                    },
+                    parameter.field);
+                if (parameter.stored == Stored::Scrambled) {
+                    bytes = ScrambleText(bytes, FScrambleKey);
+                }
+                FDataModule.SetParamBytes(paramName, bytes);
             }
-            FDataModule.SetParamBytes(paramName, bytes);
-        }
-        FDataModule.SetExportNewClient(values.EXPORT_NEW_CLIENT);
-        session.commit();
+            FDataModule.SetExportNewClient(values.EXPORT_NEW_CLIENT);
+        });
     } catch (...) {
         FDataModule.SetExportNewClient(exportNewClientBefore);
-        if (session.inTransaction()) {
-            try {
-                session.rollback();
-            } catch (const std::exception&) {
-                // The connection may be gone; the first error is the one to report.
-            }
-        }
         throw;
     }
     if (FOnSaved) {

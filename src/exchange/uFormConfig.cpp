@@ -1,5 +1,6 @@
 #include "exchange/uFormConfig.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,10 @@
 #include "db/ClientCatalog.h"
 #include "db/Session.h"
 #include "exchange/uConfigValues.h"
+#include "exchange/uConnectionCheck.h"
+#include "exchange/uConnectionFileGenerator.h"
+#include "exchange/uConnectionFileWriter.h"
+#include "exchange/uDeploymentSettings.h"
 #include "exchange/uPageControls.h"
 #include "exchange/uSchedulePage.h"
 #include "exchange/uSecurityPage.h"
@@ -88,13 +93,6 @@ void SetEditInUse(QLineEdit* edit, bool inUse) {
     SetFace(edit, inUse);
 }
 
-// The folder part of a program's path, with its final separator.
-QString FolderOfProgram(const QString& program) {
-    const qsizetype cut =
-        std::max(program.lastIndexOf(QLatin1Char('/')), program.lastIndexOf(QLatin1Char('\\')));
-    return program.left(cut + 1);
-}
-
 void ErrorBox(const QString& text) {
     comunits::ShowMessageDlg(text, comunits::TMsgDlgType::mtError, {comunits::ModalResult::OK});
 }
@@ -132,7 +130,7 @@ TfmConfig::TfmConfig(app::TdmMain& dataModule, QWidget* parent)
     BindServices();
     tsSchedule = new TSchedulePage;
     tsSchedule->setObjectName(QStringLiteral("tsSchedule"));
-    tsSecurity = new TSecurityPage;
+    tsSecurity = new TSecurityPage(dataModule);
     tsSecurity->setObjectName(QStringLiteral("tsSecurity"));
     for (QWidget* page : std::initializer_list<QWidget*>{tsCommon, tsExport, tsImport, tsEMail,
                                                          tsServices, tsSchedule, tsSecurity}) {
@@ -166,6 +164,8 @@ TfmConfig::TfmConfig(app::TdmMain& dataModule, QWidget* parent)
     resize(760, 600);
 
     FormCreate();
+    // Creates the empty import key container on a computer that has none yet.
+    tsSecurity->CheckKeyPair();
     ApplyTexts();
 }
 
@@ -234,12 +234,21 @@ void TfmConfig::BuildCommonPage() {
     folders->addWidget(chbExtendedLogs, 2, 0, 1, 2);
 
     btnGenerateConnectionFile = Named<QPushButton>(tsCommon, "btnGenerateConnectionFile");
-    // Writing the connection file needs the key store of the services: not offered yet.
-    btnGenerateConnectionFile->setEnabled(false);
+    actGenerateConnectionFile = NamedAction(this, "actGenerateConnectionFile");
+    connect(btnGenerateConnectionFile, &QPushButton::clicked, actGenerateConnectionFile,
+            &QAction::trigger);
+    connect(actGenerateConnectionFile, &QAction::enabledChanged, btnGenerateConnectionFile,
+            &QPushButton::setEnabled);
+    connect(actGenerateConnectionFile, &QAction::triggered, this,
+            [this] { comunits::RunGuarded([this] { actGenerateConnectionFileExecute(); }); });
     auto* common = new QVBoxLayout(tsCommon);
     common->addWidget(pgboxConfig);
     common->addWidget(pgboxFolder);
     common->addWidget(btnGenerateConnectionFile, 0, Qt::AlignLeft);
+    btnCheckConnect = Named<QPushButton>(tsCommon, "btnCheckConnect");
+    connect(btnCheckConnect, &QPushButton::clicked, this,
+            [this] { comunits::RunGuarded([this] { btnCheckConnectClick(); }); });
+    common->addWidget(btnCheckConnect, 0, Qt::AlignLeft);
     common->addStretch();
 }
 
@@ -700,6 +709,8 @@ void TfmConfig::ApplyTexts() {
     lblFolderOut->setText(lang::rstrExportJournal);
     chbExtendedLogs->setText(lang::rstrExtendedJournals);
     btnGenerateConnectionFile->setText(lang::vrstrGenerateConnectionFile);
+    actGenerateConnectionFile->setText(lang::vrstrGenerateConnectionFile);
+    btnCheckConnect->setText(lang::rstrCheckConnect);
 
     pgbExport->setTitle(Padded(lang::rstrExport));
     rgTypeChange->setTitle(lang::rstrChacngeMethod);
@@ -840,11 +851,46 @@ void TfmConfig::edShemaChange() {
     }
 }
 
+void TfmConfig::actGenerateConnectionFileExecute() {
+    using comunits::services::TSvcControler;
+    const auto restarts = [](const TSvcControler* service) {
+        return ReadsConnectionUntilRestart(service->Status());
+    };
+    TSvcControler* const services[] = {tsServices->scOcOut, tsServices->scOcIn};
+    if (std::any_of(std::begin(services), std::end(services), restarts) &&
+        comunits::PlatformMessageBox(this, lang::vrstrGenerateConfigFileWarning, lang::vrstrWarning,
+                                     comunits::MsgKind::Warning,
+                                     {comunits::ModalResult::Yes, comunits::ModalResult::No}) !=
+            comunits::ModalResult::Yes) {
+        return;
+    }
+    if (edShema->text().trimmed().isEmpty()) {
+        ErrorBox(lang::vrstrConnectionSchemeEmpty);
+        return;
+    }
+    // Everything that can be found wrong without changing anything comes first.
+    TConnectionFileGenerator generator(FDataModule, TDeploymentSettings());
+    generator.FindFolders(FExchangeRole);
+    const TExchConfigParams params = CollectSettings();
+    if (FSaveCallback) {
+        FSaveCallback(params);
+    }
+    const QString files = generator.WriteFiles(params);
+    for (TSvcControler* service : services) {
+        if (restarts(service)) {
+            service->RestartSvc();
+        }
+    }
+    comunits::ShowMessageDlg(lang::vrstrDBConnectionFileGenerated + QStringLiteral("\r\n") + files,
+                             comunits::TMsgDlgType::mtInformation, {comunits::ModalResult::OK});
+}
+
 void TfmConfig::acListBaseFormUpdate() {
     // Source and client types change the data source of the whole scheme: "/source" only.
     const bool switchable = FDataModule.SourceSwitch();
     rgSourceData->setEnabled(switchable);
     rgClientType->setEnabled(switchable);
+    tsSecurity->UpdateKeyActions();
 }
 
 void TfmConfig::ChooseFolder(const TFolderChoice& folder) {
@@ -875,6 +921,29 @@ void TfmConfig::SetDefaultFolder(const TFolderChoice& folder) {
     // The services may write where the console cannot: no write check here.
     QDir().mkpath(path);
     folder.edit->setText(path);
+}
+
+void TfmConfig::btnCheckConnectClick() {
+    const TDeploymentSettings deployment;
+    const db::Dialect::Kind dialect = FDataModule.sesMain().dialect().kind();
+    for (const TServiceConnectionFile& file : ServiceConnectionFiles(FExchangeRole)) {
+        if (file.File.isEmpty()) {
+            ErrorBox(lang::Format(lang::rstrConnCheckNoService, {file.Service}));
+            continue;
+        }
+        const TConnectionCheck check = CheckConnectionFile(
+            std::filesystem::path(file.File.toStdU16String()), deployment, dialect);
+        if (check.Result == TConnectionCheckResult::ccUnreadable) {
+            // The answer names the file already.
+            ErrorBox(check.Message);
+            continue;
+        }
+        comunits::ShowMessageDlg(file.File + QStringLiteral("\r\n") + check.Message,
+                                 check.Result == TConnectionCheckResult::ccConnected
+                                     ? comunits::TMsgDlgType::mtInformation
+                                     : comunits::TMsgDlgType::mtError,
+                                 {comunits::ModalResult::OK});
+    }
 }
 
 bool TfmConfig::CheckFolderWritable(const QString& folder) {

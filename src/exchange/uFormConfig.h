@@ -9,6 +9,7 @@
 #include "comunits/uKvrBaseForm.h"
 #include "exchange/uExchConfigParams.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -100,6 +101,8 @@ public:
     QToolButton* bbtnFolderOutClear;
     QCheckBox* chbExtendedLogs;
     QPushButton* btnGenerateConnectionFile;
+    QAction* actGenerateConnectionFile;
+    QPushButton* btnCheckConnect;
 
     // Page "Экспорт".
     QGroupBox* pgbExport;
@@ -226,6 +229,10 @@ private:
     void chbUseAuthenticationClick();
     void chkExportZBTClick();
     void edShemaChange();
+    // A new password for the exchange login and the connection files of the services.
+    void actGenerateConnectionFileExecute();
+    // Checks the connection file of each service of the role, one answer box per file.
+    void btnCheckConnectClick();
     void acListBaseFormUpdate();
     void ChooseFolder(const TFolderChoice& folder);
     void SetDefaultFolder(const TFolderChoice& folder);

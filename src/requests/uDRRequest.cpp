@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -175,14 +174,6 @@ void TfmDRRequest::BuildControls() {
     // The actions follow the rows, as an idle update would.
     connect(OraQuery1, &db::Query::resetDone, this, [this] { ActionList1Update(); });
     connect(OraQuery1, &db::Query::rowRemoved, this, [this] { ActionList1Update(); });
-    connect(dbgrdDRRequest, &comunits::TDBGrid::cellClicked, this, [this](db::Field* field) {
-        if (field) {
-            comunits::RunGuarded([this, field] { DoCheckIfNeed(field); });
-        }
-    });
-    connect(dbgrdDRRequest, &comunits::TDBGrid::gridKeyPressed, this, [this](QKeyEvent* event) {
-        comunits::RunGuarded([this, event] { GridKeyDown(*dbgrdDRRequest, *event); });
-    });
     resize(1100, 640);
 }
 
@@ -331,27 +322,28 @@ void TfmDRRequest::rgClientsTypeClick() {
     OraQuery1->setFiltered(true);
 }
 
-void TfmDRRequest::MarkShown(const std::function<bool(bool marked)>& change) {
-    const int check = OraQuery1->fieldIndex(QString::fromLatin1(kCheckField));
-    OraQuery1->changeShownRows(check, [&change](const QVariant& value) {
-        return QVariant(change(value.toString() == QLatin1String("+")) ? QStringLiteral("+")
-                                                                       : QStringLiteral("-"));
-    });
-}
-
 void TfmDRRequest::acCheckAllExecute() {
-    MarkShown([](bool) { return true; });
+    DoCheckAll(dbgrdDRRequest);
 }
 
 void TfmDRRequest::acUnCheckAllExecute() {
-    MarkShown([](bool) { return false; });
+    DoUncheckAll(dbgrdDRRequest);
 }
 
 void TfmDRRequest::acInvertCheckExecute() {
-    MarkShown([](bool marked) { return !marked; });
+    DoInvertCheck(dbgrdDRRequest);
+}
+
+comunits::TBaseForm::TGridIntClass TfmDRRequest::DynamicAssignGridIntClass(
+    comunits::TDBGrid& grid) {
+    if (qobject_cast<comunits::TwwDBGrid*>(&grid)) {
+        return &TBaseForm::WwDBGridIntObj;
+    }
+    return TMainBaseForm::DynamicAssignGridIntClass(grid);
 }
 
 void TfmDRRequest::ActionList1Update() {
+    TMainBaseForm::ActionList1Update();
     const bool rows = OraQuery1->isActive() && !OraQuery1->isEmpty();
     for (QAction* action : {acCheckAll, acUnCheckAll, acInvertCheck}) {
         action->setEnabled(rows);

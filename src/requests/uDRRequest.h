@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QPointer>
-#include <functional>
 
 #include "comunits/forms/uMainBaseForm.h"
 
@@ -84,6 +83,8 @@ protected:
     void FormShow() override;
     void SetTexts() override;
     void LoadImages() override;
+    // Our grid with row colours gets its own interface object.
+    TGridIntClass DynamicAssignGridIntClass(comunits::TDBGrid& grid) override;
 
 private:
     void BuildControls();
@@ -91,8 +92,6 @@ private:
     void SetFieldTitles();
     TDRDecisionHost DecisionHost();
     void RunAction(QAction* action, void (TfmDRRequest::*handler)());
-    // Sets the mark of every row shown from its present state.
-    void MarkShown(const std::function<bool(bool marked)>& change);
 
     bool FAutoConfirmDR = false;
     bool FAutoConfirmOIL = false;

@@ -24,11 +24,15 @@ const char* const kDesignShema = "VARDOMEX5pc";
 const int kMaxDays = 999;
 const int kDaysLength = 4;
 const int kPriceLength = 12;
+const int kDialogWidth = 380;
+// The edits of both groups line up in one column of this width.
+const int kEditWidth = 110;
 
 comunits::TSpinEdit* MakeDaysEdit(QWidget* parent, const char* name) {
     auto* edit = new comunits::TSpinEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->SetLimits(0, kMaxDays, kDaysLength);
+    edit->setFixedWidth(kEditWidth);
     return edit;
 }
 
@@ -74,6 +78,7 @@ TfmDRSettings::TfmDRSettings(QWidget* owner, const QString& shema, db::Session* 
     nedPrice->setObjectName(QStringLiteral("nedPrice"));
     nedPrice->SetDisplayFormat(QStringLiteral("0.00"));
     nedPrice->setMaxLength(kPriceLength);
+    nedPrice->setFixedWidth(kEditWidth);
     nedPrice->SetZeroFloor(true);
     lblPrice = MakeLabel(gbRequestOP, "lblPrice", nedPrice);
     chkAutoConfirm = MakeCheck(gbRequestOP, "chkAutoConfirm");
@@ -119,6 +124,8 @@ void TfmDRSettings::SetTexts() {
     gbRequestOIL->setTitle(lang::rstrgbRequestOIL);
     lblDaysCountOIL->setText(lang::rstrOILValidity);
     chkAutoConfirmOIL->setText(lang::rstrOILAutoConfirm);
+    // A dialog border: the size its texts need, fixed.
+    setFixedSize(kDialogWidth, sizeHint().height());
 }
 
 double TfmDRSettings::ReadParam(const QString& name) {

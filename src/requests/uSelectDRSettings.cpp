@@ -17,6 +17,8 @@ namespace requests {
 
 namespace {
 
+const int kDialogWidth = 300;
+
 QDateEdit* MakeDateEdit(QWidget* parent, const char* name) {
     auto* edit = new QDateEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -59,6 +61,8 @@ void TfmSelectDRSettings::SetTexts() {
     lblDateBegin->setText(lang::rstrDRStart);
     lblDateEnd->setText(lang::rstrDREnd);
     lblPrice->setText(lang::rstrDRPrice);
+    // A dialog border: the size its texts need, fixed.
+    setFixedSize(kDialogWidth, sizeHint().height());
 }
 
 void TfmSelectDRSettings::LoadDefaults() {

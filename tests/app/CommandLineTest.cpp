@@ -42,8 +42,14 @@ TEST(CommandLine, OwnOptions) {
     EXPECT_TRUE(line.firstArgument.isEmpty());
     EXPECT_TRUE(line.error.isEmpty());
 
-    line = app::ParseCommandLine({"--config-dir"});
-    EXPECT_FALSE(line.error.isEmpty());
+    line = app::ParseCommandLine({"/register", "--check-connection", "c.ini"});
+    EXPECT_EQ(line.checkConnection.value_or(""), "c.ini");
+    EXPECT_EQ(line.firstArgument, "/register");
+
+    for (const char* option : {"--config-dir", "--check-connection"}) {
+        line = app::ParseCommandLine({option});
+        EXPECT_FALSE(line.error.isEmpty()) << option;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,12 @@
 
 namespace kvrtest {
 
+inline platform::CryptoSettings withSemantics(platform::Rc2Semantics rc2) {
+    platform::CryptoSettings settings;
+    settings.rc2 = rc2;
+    return settings;
+}
+
 struct PassphraseKnownAnswer {
     const char* data;
     const char* passphrase;

@@ -12,12 +12,6 @@ namespace {
 
 using platform::Rc2Semantics;
 
-platform::CryptoSettings semantics(Rc2Semantics rc2) {
-    platform::CryptoSettings settings;
-    settings.rc2 = rc2;
-    return settings;
-}
-
 // The openssl tool with RC2 available and the key derived from the pass phrase by hand:
 // the first 16 bytes of its SHA-1, as sha1sum prints it.
 std::string openssl(const kvrtest::TestFolder& folder, const std::string& passphrase,
@@ -69,7 +63,7 @@ TEST(PassphraseTest, EveryImplementationReproducesTheKnownAnswers) {
     const kvrtest::TestFolder folder;
     for (const auto& answer : kvrtest::kPassphraseKnownAnswers) {
         const auto result = platform::EncryptText(answer.data, answer.passphrase, false, true,
-                                                  semantics(answer.semantics));
+                                                  kvrtest::withSemantics(answer.semantics));
         EXPECT_EQ(result.error, "");
         EXPECT_EQ(result.cipherText, answer.cipherHex)
             << answer.data << " " << static_cast<int>(answer.semantics);

@@ -4,13 +4,17 @@
 // every close and the dialog's centred buttons.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -357,6 +361,99 @@ TEST_F(Framework, PopupMenuOpensOnlyOverAGrid) {
     rightClick(*window->grid->viewport());
     EXPECT_TRUE(window->PopupMenu1->isVisible());
     window->PopupMenu1->hide();
+}
+
+// A window with access items, made with an access mode.
+class AccessWindow final : public comunits::TBaseForm {
+public:
+    explicit AccessWindow(const QString& mode) : TBaseForm(nullptr, "S", nullptr, mode) {
+        for (const char* name : {"acOne", "acTwo"}) {
+            auto* action = new QAction(QString::fromLatin1(name), this);
+            items << action;
+        }
+    }
+    QList<QAction*> items;
+
+protected:
+    void FillAccessList() override {
+        for (QAction* action : items) {
+            FuncAccessList() << action;
+        }
+    }
+};
+
+TEST_F(Framework, AccessModesEnableTheirItemsOrStopTheConstruction) {
+    auto granted = TComBaseForm::Create<AccessWindow>("101");
+    EXPECT_FALSE(granted->items[0]->isEnabled());
+    EXPECT_TRUE(granted->items[1]->isEnabled());
+
+    try {
+        TComBaseForm::Create<AccessWindow>("1011");
+        ADD_FAILURE() << "a mode of the wrong length was taken";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QString::fromUtf8("Некорректный список прав доступа\n"
+                                    "Выполните процедуру перерегистрации сервиса"));
+    }
+
+    dialogs->answerMessage(comunits::ModalResult::OK);
+    auto odd = TComBaseForm::Create<AccessWindow>("x11");
+    ASSERT_EQ(dialogs->messages().size(), 1);
+    EXPECT_EQ(dialogs->messages()[0].text,
+              QString::fromUtf8("Неверный режим доступа: FMode = \"x11\""));
+    EXPECT_TRUE(odd->IsConstructed());
+}
+
+// Edits as a window shows them: one only to read, one switched off.
+class EditWindow final : public comunits::TBaseForm {
+public:
+    EditWindow() : TBaseForm(nullptr, "S", nullptr) {
+        auto* layout = new QVBoxLayout(this);
+        readOnly = new QLineEdit("text", this);
+        readOnly->setReadOnly(true);
+        disabled = new QLineEdit(this);
+        disabled->setEnabled(false);
+        normal = new QLineEdit(this);
+        layout->addWidget(readOnly);
+        layout->addWidget(disabled);
+        layout->addWidget(normal);
+    }
+    QLineEdit* readOnly;
+    QLineEdit* disabled;
+    QLineEdit* normal;
+};
+
+TEST_F(Framework, ReadOnlyEditsBeepAtTypingAndDisabledOnesLookLikeButtons) {
+    int beeps = 0;
+    const auto previous = comunits::SetBeepHandler([&beeps] { ++beeps; });
+    auto window = TComBaseForm::Create<EditWindow>();
+    ASSERT_TRUE(kvrtest::activate(*window, window->readOnly));
+    QTest::keyClick(window->readOnly, Qt::Key_A);
+    QTest::keyClick(window->readOnly, Qt::Key_Backspace);
+    QTest::keyClick(window->readOnly, Qt::Key_Left);
+    EXPECT_EQ(beeps, 2);
+    window->normal->setFocus();
+    QTest::keyClick(window->normal, Qt::Key_A);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(window->normal->text(), "a");
+    EXPECT_EQ(window->disabled->palette().color(QPalette::Base),
+              window->disabled->palette().color(QPalette::Button));
+    comunits::SetBeepHandler(previous);
+}
+
+TEST_F(Framework, AMaximisedWindowTakesTheRoomBelowTheMainWindow) {
+    QStringList log;
+    auto window = TComBaseForm::Create<LoggingWindow>(log, "S", nullptr);
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_EQ(window->MaximisedGeometry(), QRect(area.left(), 500, area.width(), 600));
+
+    QMainWindow main;
+    main.setGeometry(area.left() + 10, area.top() + 20, 400, 100);
+    main.show();
+    const int top = main.frameGeometry().bottom() + 1;
+    window->showMaximized();
+    EXPECT_EQ(window->geometry().top(), top);
+    EXPECT_EQ(window->geometry().bottom(), area.bottom());
 }
 
 class MainWindow final : public comunits::TMainBaseForm {

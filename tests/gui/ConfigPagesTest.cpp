@@ -1,6 +1,6 @@
 // The settings window's pages "Службы" and "Безопасность": the panels and groups each exchange
-// role shows, their texts in both languages, the service and key actions that nothing enables
-// yet, and the two encryption switches from the settings to the collected settings.
+// role shows, their texts in both languages, the service actions that nothing enables yet, and
+// the two encryption switches from the settings to the collected settings.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -97,16 +97,7 @@ TEST_P(ConfigPagesByRole, PanelsAndGroupsFollowTheRoleAndTheirActionsStayDisable
     TSecurityPage& security = *window.tsSecurity;
     EXPECT_EQ(security.gbImportSecurity->isVisible(), imports);
     EXPECT_EQ(security.gbExportSecurity->isVisible(), exports);
-    // Checking encryption enables no key action before the key store drives them.
-    for (QCheckBox* box : {security.chkUseImportCrypt, security.chkUseExportCrypt}) {
-        if (box->isVisible()) {
-            clickBox(box);
-            EXPECT_TRUE(box->isChecked());
-        }
-    }
-    expectDisabled({{security.btnGenerateNewKey, security.actGenerateNewKey},
-                    {security.btnExportKey, security.actExportKey},
-                    {security.btnImportKey, security.actImportKey}});
+    // The key actions' enabling is the keys suite's.
     EXPECT_TRUE(security.edExportKey->isReadOnly());
 }
 

@@ -2,6 +2,7 @@
 // module, and the window opened on it for an exchange role.
 #pragma once
 
+#include <fstream>
 #include <memory>
 
 #include "app/UDataModule.h"
@@ -27,7 +28,13 @@ public:
 
 private:
     struct Placed {
-        explicit Placed(const std::filesystem::path& path) { platform::setProgramFolder(path); }
+        // The key store of the window is a folder of the test's own.
+        explicit Placed(const std::filesystem::path& path) {
+            platform::setProgramFolder(path);
+            std::filesystem::create_directory(path / "keys");
+            std::ofstream(path / platform::kDeploymentSettingsFile)
+                << "[SECURITY]\nKeyStore=keys\n";
+        }
     } FPlaced;
 
 public:

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <cmath>
 
+#include "comunits/forms/uComBaseForm.h"
 #include "comunits/widgets/TDKLEdit.h"
 #include "comunits/widgets/TNumberEdit.h"
 #include "comunits/widgets/TScrollDateTime.h"
@@ -270,6 +271,27 @@ TEST(ScrollDateTime, PeriodNamesComeFromTheCommonTextsAndMayBeReplaced) {
                                   QStringLiteral("Квартал"), QStringLiteral("Год")}));
     range.SetPeriodText(TScrollDateTime::Period::Quarter, QStringLiteral("Quarter"));
     EXPECT_EQ(range.PeriodBox().itemText(2), QStringLiteral("Quarter"));
+}
+
+TEST(ScrollDateTime, AWindowsTextTableNamesThePeriodsOnceShown) {
+    // As a window hands out its reference when created and fills the table afterwards.
+    InputWindow<TScrollDateTime> w;
+    comunits::TDKLSourcesReference reference;
+    ASSERT_TRUE(
+        w.control->setProperty("SourceReference", QVariant::fromValue<QObject*>(&reference)));
+    comunits::TDKLDefSources sources;
+    sources.SetSource(139, QStringLiteral("Day"));
+    sources.SetSource(141, QStringLiteral("Year"));
+    sources.SetSource(145, QStringLiteral("Quarter"));
+    reference.SetSources(&sources);
+    ASSERT_TRUE(w.focus(nullptr));
+    QStringList names;
+    for (int i = 0; i < w.control->PeriodBox().count(); ++i) {
+        names << w.control->PeriodBox().itemText(i);
+    }
+    // 140 has no text in the table: the common text stays.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Day"), QStringLiteral("Месяц"),
+                                  QStringLiteral("Quarter"), QStringLiteral("Year")}));
 }
 
 }  // namespace

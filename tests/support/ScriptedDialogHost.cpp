@@ -35,6 +35,7 @@ comunits::ModalResult ScriptedDialogHost::message(const comunits::MessageRequest
 }
 
 std::optional<QString> ScriptedDialogHost::chooseFile(const comunits::FileRequest& request) {
+    fileRequests_.append(request);
     if (fileAnswers_.empty()) {
         ADD_FAILURE() << "Unexpected file dialog \"" << request.title.toStdString() << "\"";
         return std::nullopt;

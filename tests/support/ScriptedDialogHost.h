@@ -31,6 +31,7 @@ public:
     int exec(QDialog& dialog) override;
 
     const QList<comunits::MessageRequest>& messages() const { return messages_; }
+    const QList<comunits::FileRequest>& fileRequests() const { return fileRequests_; }
     int execCount() const { return execCount_; }
     // Answers queued but never asked for.
     size_t pending() const;
@@ -41,6 +42,7 @@ private:
     std::deque<FileAnswer> fileAnswers_;
     std::deque<FileAnswer> folderAnswers_;
     QList<comunits::MessageRequest> messages_;
+    QList<comunits::FileRequest> fileRequests_;
     int execCount_ = 0;
 };
 

@@ -5,6 +5,7 @@
 // ("host:port/dbname"), KVR_SHOT_USER and KVR_SHOT_PASSWORD name (KVR_SHOT_SCHEME: the scheme
 // of the export list and the request window, VARDOMEX5 by default); without KVR_SHOT_PASSWORD the
 // export list is empty.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -27,11 +29,16 @@
 #include "clients/ufrmExportClientList.h"
 #include "clients/ufrmReloadTRNDialog.h"
 #include "comunits/DialogHost.h"
+#include "comunits/grids/uDBGridOfQuery.h"
+#include "comunits/grids/uTwwDBGridInterface_IMPL.h"
 #include "comunits/uClockTime.h"
 #include "comunits/uLoginDialog.h"
 #include "comunits/uProcessObjects.h"
 #include "comunits/uShemaForm.h"
 #include "comunits/widgets/TScrollDateTime.h"
+#include "comunits/widgets/TwwDBGrid.h"
+#include "db/Field.h"
+#include "db/Query.h"
 #include "db/Session.h"
 #include "exchange/uFormConfig.h"
 #include "ini/IniFile.h"
@@ -235,6 +242,8 @@ exchange::TExchConfigParams sampleSettings() {
     p.Schedule.TimeList = QStringLiteral("08:15;12:00;18:30;");
     p.Schedule.Interval = 30;
     p.Schedule.RepeatEveryTimeHMS = 1;
+    p.EnableImportEncrypt = true;
+    p.EnableExportEncrypt = true;
     return p;
 }
 
@@ -253,6 +262,83 @@ std::unique_ptr<QWidget> configWindow(const QString&) {
     return window;
 }
 
+// The request grid's look on sample rows: colours by request kind, the check column, the title
+// group over the validity period, and the filter button of a filtered query.
+class GridSample final : public QWidget {
+public:
+    GridSample() {
+        resize(900, 330);
+        auto* layout = new QVBoxLayout(this);
+        auto* grid = new comunits::TwwDBGrid(this);
+        grid->setObjectName(QStringLiteral("dbgrdDRRequest"));
+        grid->setToolTip(lang::vrstrRequestsManagement1);
+        layout->addWidget(grid);
+        using db::FieldType;
+        const std::vector<db::Query::Column> columns = {
+            {QStringLiteral("RCHECK"), FieldType::String, 1, {}},
+            {QStringLiteral("TYPE_CHANGE_STR"), FieldType::String, 10, {}},
+            {QStringLiteral("REQUEST_ID"), FieldType::Integer, 0, {}},
+            {QStringLiteral("CLIENT_NAME"), FieldType::String, 40, {}},
+            {QStringLiteral("AMOUNT"), FieldType::Float, 0, {}},
+            {QStringLiteral("DATE_BEGIN"), FieldType::Date, 0, {}},
+            {QStringLiteral("DATE_END"), FieldType::Date, 0, {}},
+            {QStringLiteral("REQUEST_STATE_NAME"), FieldType::String, 20, {}},
+        };
+        const char* kinds[] = {"ОП", "ОС", "ОИЛ", "ИЛО карты"};
+        const char* clients[] = {"ООО \"Вектор\"", "Иванов И. И.", "АО \"Северный путь\"",
+                                 "Петрова А. С.",  "ИП Сидоров",   "ООО \"Магистраль\""};
+        db::LocalRows rows;
+        rows.start(static_cast<int>(columns.size()));
+        const QDate start(2026, 12, 1);
+        for (int i = 0; i < 9; ++i) {
+            const QVariant values[] = {QString(i % 3 == 0 ? "+" : "-"),
+                                       QString::fromUtf8(kinds[i % 4]),
+                                       1000 + i,
+                                       QString::fromUtf8(clients[i % 6]),
+                                       500.0 * (i + 1),
+                                       start.addDays(i),
+                                       start.addDays(i + 30),
+                                       QString::fromUtf8("Новая")};
+            for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+                rows.append(c, values[c]);
+            }
+        }
+        rows.finish();
+        FQuery.setFilterSql(QStringLiteral("AMOUNT > 0"));
+        FQuery.openRows(columns, std::move(rows));
+        FQuery.fieldByName(QStringLiteral("DATE_BEGIN")).setDisplayLabel(lang::rstrFrom);
+        FQuery.fieldByName(QStringLiteral("DATE_END")).setDisplayLabel(lang::rstrTill);
+        FQuery.fieldByName(QStringLiteral("RCHECK")).setDisplayLabel(lang::rstrdmMainoqIsLNRRCHECK);
+        grid->setQuery(&FQuery);
+        grid->setCheckField(QStringLiteral("RCHECK"), QStringLiteral("+"), QStringLiteral("-"));
+        grid->setTitleGroup(QStringLiteral("DATE_BEGIN"), lang::rstrDRValidityPeriod);
+        grid->setTitleGroup(QStringLiteral("DATE_END"), lang::rstrDRValidityPeriod);
+        const QColor colours[] = {QColor(255, 255, 204), QColor(204, 255, 204),
+                                  QColor(204, 229, 255), QColor(255, 220, 220)};
+        grid->setCalcCellColors(
+            [this, colours](int row, db::Field*, bool highlight, QColor& background, QColor&) {
+                if (!highlight) {
+                    background = colours[FQuery.value(row, 2).toInt() % 4];
+                }
+            });
+        FQuery.setCurrentRow(4);
+        FGridObject = std::make_unique<comunits::TwwDBGridIntObj>(grid);
+        auto* filter = new QAction(lang::rstracFilterC, this);
+        filter->setObjectName(QStringLiteral("pFilter"));
+        addAction(filter);
+        FBinding = std::make_unique<comunits::TDBGridOfQuery>(this, FGridObject.get());
+    }
+
+private:
+    db::Query FQuery;
+    std::unique_ptr<comunits::TwwDBGridIntObj> FGridObject;
+    std::unique_ptr<comunits::TDBGridOfQuery> FBinding;
+};
+
+std::unique_ptr<QWidget> gridSample(const QString&) {
+    return std::make_unique<GridSample>();
+}
+
 const std::map<QString, Factory>& windows() {
     static const std::map<QString, Factory> all = {
         {QStringLiteral("scheme"), schemeDialog},
@@ -264,6 +350,7 @@ const std::map<QString, Factory>& windows() {
         {QStringLiteral("config"), configWindow},
         {QStringLiteral("dr-settings"), drSettings},
         {QStringLiteral("dr-select"), drSelectSettings},
+        {QStringLiteral("grid"), gridSample},
         {QStringLiteral("requests"), requestWindow},
     };
     return all;

@@ -8,16 +8,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "comunits/forms/uBeep.h"
+#include "comunits/grids/uDBGridOfQuery.h"
+#include "comunits/grids/uTDBGridInterface_IMPL.h"
+#include "comunits/grids/uTwwDBGridInterface_IMPL.h"
 #include "comunits/uAppError.h"
 #include "comunits/uChkCount.h"
 #include "comunits/uComFunctions.h"
 #include "comunits/uCommonTexts.h"
+#include "comunits/uDudEravLibInt.h"
 #include "comunits/uKvrBaseForm.h"
 #include "comunits/uMessageBoxes.h"
 #include "comunits/uOraFunctions.h"
@@ -27,11 +32,15 @@
 #include "comunits/uSortOrderStore.h"
 #include "comunits/widgets/TDBGrid.h"
 #include "comunits/widgets/TDBNavigator.h"
+#include "comunits/widgets/TwwDBGrid.h"
 #include "db/Abort.h"
+#include "db/Error.h"
 #include "db/Field.h"
+#include "db/Macro.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "lang/StringTable.h"
+#include "lang/TTranslator.h"
 #include "system/ProgramFolder.h"
 
 namespace comunits {
@@ -170,7 +179,7 @@ TBaseForm::TBaseForm(QWidget* owner, const QString& shema, db::Session* session,
         PopupMenu1->addAction(action);
     }
     FFocusConnection =
-        connect(qApp, &QApplication::focusChanged, this, [this] { UpdateGridActions(nullptr); });
+        connect(qApp, &QApplication::focusChanged, this, [this] { ActionList1Update(); });
 }
 
 TBaseForm::~TBaseForm() {
@@ -312,9 +321,10 @@ void TBaseForm::CheckGridHints() {
         return;
     }
     QStringList names;
-    for (const QPointer<QTableView>& grid : FGrids) {
-        if (grid && grid->toolTip().isEmpty()) {
-            names << grid->objectName();
+    for (int i = 0; i < FGridInts.Count(); ++i) {
+        IDBGrid* intf = FGridInts.Item(i).DBGrid();
+        if (intf && intf->GetGrid() && intf->GetGrid()->toolTip().isEmpty()) {
+            names << intf->GetGrid()->objectName();
         }
     }
     if (!names.isEmpty()) {
@@ -327,40 +337,33 @@ void TBaseForm::CheckGridHints() {
     }
 }
 
+const std::vector<TBaseForm::TRegistration>& TBaseForm::Registrations() {
+    // In the order they are registered; the saved order comes last, when saving is on.
+    static const std::vector<TRegistration> table = {
+        {&QTableView::staticMetaObject, &Handler<QTableView, &TBaseForm::SettDBGrid>},
+        {&QToolBar::staticMetaObject, &Handler<QToolBar, &TBaseForm::SetupToolBar>},
+        {&TDBNavigator::staticMetaObject, &Handler<TDBNavigator, &TBaseForm::SetupNavigator>},
+        {&QLabel::staticMetaObject, &Handler<QLabel, &TBaseForm::SetupLabel>},
+        {&QLineEdit::staticMetaObject, &Handler<QLineEdit, &TBaseForm::SetupEdit>},
+        {&db::Query::staticMetaObject, &Handler<db::Query, &TBaseForm::PrepareQuery>},
+        {&db::Query::staticMetaObject, &Handler<db::Query, &TBaseForm::ApplySavedOrder>},
+    };
+    return table;
+}
+
 void TBaseForm::RegisterComponentHandlers() {
-    FHandlers->RegisterHandler(&QTableView::staticMetaObject,
-                               &Handler<QTableView, &TBaseForm::SettDBGrid>, this);
-    FHandlers->RegisterHandler(&QToolBar::staticMetaObject,
-                               &Handler<QToolBar, &TBaseForm::SetupToolBar>, this);
-    FHandlers->RegisterHandler(&TDBNavigator::staticMetaObject,
-                               &Handler<TDBNavigator, &TBaseForm::SetupNavigator>, this);
-    FHandlers->RegisterHandler(&QLabel::staticMetaObject, &Handler<QLabel, &TBaseForm::SetupLabel>,
-                               this);
-    FHandlers->RegisterHandler(&QLineEdit::staticMetaObject,
-                               &Handler<QLineEdit, &TBaseForm::SetupEdit>, this);
-    FHandlers->RegisterHandler(&db::Query::staticMetaObject,
-                               &Handler<db::Query, &TBaseForm::PrepareQuery>, this);
-    if (OrderSavingOn()) {
-        FHandlers->RegisterHandler(&db::Query::staticMetaObject,
-                                   &Handler<db::Query, &TBaseForm::ApplySavedOrder>, this);
+    const auto& table = Registrations();
+    const size_t count = OrderSavingOn() ? table.size() : table.size() - 1;
+    for (size_t i = 0; i < count; ++i) {
+        FHandlers->RegisterHandler(table[i].BaseClass, table[i].Routine, this);
     }
 }
 
 void TBaseForm::UnregisterComponentHandlers() {
-    FHandlers->UnregisterHandler(&db::Query::staticMetaObject,
-                                 &Handler<db::Query, &TBaseForm::ApplySavedOrder>);
-    FHandlers->UnregisterHandler(&db::Query::staticMetaObject,
-                                 &Handler<db::Query, &TBaseForm::PrepareQuery>);
-    FHandlers->UnregisterHandler(&QLineEdit::staticMetaObject,
-                                 &Handler<QLineEdit, &TBaseForm::SetupEdit>);
-    FHandlers->UnregisterHandler(&QLabel::staticMetaObject,
-                                 &Handler<QLabel, &TBaseForm::SetupLabel>);
-    FHandlers->UnregisterHandler(&TDBNavigator::staticMetaObject,
-                                 &Handler<TDBNavigator, &TBaseForm::SetupNavigator>);
-    FHandlers->UnregisterHandler(&QToolBar::staticMetaObject,
-                                 &Handler<QToolBar, &TBaseForm::SetupToolBar>);
-    FHandlers->UnregisterHandler(&QTableView::staticMetaObject,
-                                 &Handler<QTableView, &TBaseForm::SettDBGrid>);
+    const auto& table = Registrations();
+    for (auto r = table.rbegin(); r != table.rend(); ++r) {
+        FHandlers->UnregisterHandler(r->BaseClass, r->Routine);
+    }
 }
 
 // --- images and texts ---------------------------------------------------------------------
@@ -619,7 +622,54 @@ std::pair<QWidget*, QWidget*> TBaseForm::MakeClientAndPanel() {
 
 // --- grids --------------------------------------------------------------------------------
 
-db::Query* TBaseForm::DataSetOfGrid(QAbstractItemView& grid) {
+std::unique_ptr<TGridInterfaced> TBaseForm::DBGridIntObj(TDBGrid& grid) {
+    return std::make_unique<TDBGridIntObj>(&grid);
+}
+
+std::unique_ptr<TGridInterfaced> TBaseForm::WwDBGridIntObj(TDBGrid& grid) {
+    auto* wwGrid = qobject_cast<TwwDBGrid*>(&grid);
+    return wwGrid ? std::make_unique<TwwDBGridIntObj>(wwGrid) : nullptr;
+}
+
+TBaseForm::TGridIntClass TBaseForm::DynamicAssignGridIntClass(TDBGrid& grid) {
+    // The standard grid by its exact class: a grid kind of its own needs its own wrapper.
+    return grid.metaObject() == &TDBGrid::staticMetaObject ? &TBaseForm::DBGridIntObj : nullptr;
+}
+
+int TBaseForm::LanguageId() const {
+    return lang::kBuiltInLanguageId;
+}
+
+std::unique_ptr<TGridInterfaced> TBaseForm::AssignInterfacedClass(TDBGrid& grid) {
+    const TGridIntClass make = DynamicAssignGridIntClass(grid);
+    if (!make) {
+        const auto shortName = [](const QObject* object) {
+            return object ? QString::fromLatin1(object->metaObject()->className())
+                                .section(QStringLiteral("::"), -1)
+                          : QString();
+        };
+        const QString className = shortName(&grid);
+        if (NameIs(className, QStringLiteral("TwwDBGrid")) ||
+            NameIs(shortName(grid.parent()), QStringLiteral("TwwDBGrid"))) {
+            ShowError(ChooseLang(
+                QString::fromUtf8("TBaseForm.AssignInterfacedClass: Класс интерфейса для "
+                                  "компонента \"%1\" не определен.\nПереопределите процедуру "
+                                  "TBaseForm.DynamicAssignGridIntClass")
+                    .arg(className),
+                QStringLiteral("TBaseForm.AssignInterfacedClass: The class of the interface for "
+                               "the component \"%1\" is not defined.\nReassign "
+                               "TBaseForm.DynamicAssignGridIntClass procedure!")
+                    .arg(className)));
+        }
+        return nullptr;
+    }
+    return make(grid);
+}
+
+db::Query* TBaseForm::DataSetOfGrid(QWidget& grid) const {
+    if (IDBGrid* intf = FGridInts.FindByControl(&grid)) {
+        return intf->GetDataSet();
+    }
     if (auto* dbGrid = qobject_cast<TDBGrid*>(&grid)) {
         return dbGrid->query();
     }
@@ -627,9 +677,10 @@ db::Query* TBaseForm::DataSetOfGrid(QAbstractItemView& grid) {
 }
 
 QTableView* TBaseForm::FindGridOfDataSet(db::Query& dataSet) const {
-    for (const QPointer<QTableView>& grid : FGrids) {
-        if (grid && DataSetOfGrid(*grid) == &dataSet) {
-            return grid;
+    for (int i = 0; i < FGridInts.Count(); ++i) {
+        IDBGrid* intf = FGridInts.Item(i).DBGrid();
+        if (intf && intf->GetDataSet() == &dataSet) {
+            return qobject_cast<QTableView*>(intf->GetGrid());
         }
     }
     return nullptr;
@@ -648,14 +699,125 @@ void TBaseForm::SetMainQuery(db::Query* query) {
 }
 
 void TBaseForm::SettDBGrid(QTableView& grid) {
-    if (auto* dbGrid = qobject_cast<TDBGrid*>(&grid)) {
-        dbGrid->setWheelMovesRecord(true);
-        FGrids << &grid;
-        if (db::Query* query = dbGrid->query()) {
-            FChkStates->Add(*query);
-            PrepareFieldTags(*query);
+    auto* dbGrid = qobject_cast<TDBGrid*>(&grid);
+    if (!dbGrid) {
+        return;
+    }
+    // The wheel moves through the rows of an open data set, else it is left to the grid.
+    dbGrid->setWheelMovesRecord(true);
+    IDBGrid* intf = nullptr;
+    if (auto made = AssignInterfacedClass(*dbGrid)) {
+        intf = FGridInts.Add(std::move(made)).DBGrid();
+    }
+    if (!intf) {
+        if (db::Query* dataSet = dbGrid->query()) {
+            PrepareFieldTags(*dataSet);
+        }
+        return;
+    }
+    intf->SetOptions(
+        (intf->GetOptions() & ~TGridOptions(TGridOption::Editing | TGridOption::Tabs)) |
+        TGridOption::AlwaysShowSelection);
+    intf->SetCheckFieldName(FCheckFieldName);
+    QFont font = intf->GetFont();
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    intf->SetFont(font);
+    if (!intf->GetOnDrawCell()) {
+        intf->SetOnDrawCell(
+            [this](IDBGrid& g, QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index,
+                   db::Field* field) { return DrawCheckCell(g, painter, option, index, field); });
+    }
+    db::Query* dataSet = intf->GetDataSet();
+    if (dataSet && intf->GetIsNeedCheck()) {
+        db::Field* mark = dataSet->findField(FCheckFieldName);
+        if (mark && mark->displayLabel() == text(common::kToReport)) {
+            mark->setDisplayWidth(7);
+        }
+        if (!intf->GetOnKeyDown()) {
+            intf->SetOnKeyDown([this](IDBGrid& g, QKeyEvent* event) {
+                RunGuarded([&] { GridKeyDown(g, *event); });
+            });
+        }
+        if (!intf->GetOnCellClick()) {
+            intf->SetOnCellClick([this](IDBGrid& g, db::Field* field) {
+                RunGuarded([&] { GridCellClick(g, field); });
+            });
         }
     }
+    if (!dataSet) {
+        return;
+    }
+    FChkStates->Add(*dataSet);
+    connect(dataSet, &db::Query::resetDone, this, [this] { ActionList1Update(); });
+    PrepareGridQuery(*intf, *dataSet);
+    PrepareFieldTags(*dataSet);
+}
+
+void TBaseForm::PrepareGridQuery(IDBGrid& grid, db::Query& query) {
+    const bool wasPrepared = query.isPrepared();
+    bool prepared = wasPrepared;
+    // A query on a session that is not connected is left alone: preparing would connect it.
+    const db::Session* session = query.session();
+    if (!prepared && session && session->connected()) {
+        try {
+            query.prepare();
+            prepared = true;
+        } catch (const db::Error& e) {
+            ShowKindMsg(PrepareDiagnostic(query, e.message()), ckError);
+        }
+    }
+    if (prepared && !query.isProcedureBlock() && FMakeGridQueries) {
+        FGridQueries.push_back(std::make_unique<TDBGridOfQuery>(this, &grid));
+    }
+    if (prepared && !wasPrepared) {
+        query.unprepare();
+    }
+}
+
+QString TBaseForm::PrepareDiagnostic(const db::Query& query, const QString& error) const {
+    const QString br = QStringLiteral("\n");
+    QString text = QLatin1Char('"') + query.name().toUpper() + QLatin1Char('"') + br + br;
+    text += ChooseLang(QString::fromUtf8("TBaseForm.SettDBGrid: Ошибка исполнения: "),
+                       QStringLiteral("TBaseForm.SettDBGrid: Error of  executing: ")) +
+            objectName() + QLatin1Char('.') + query.name() + QStringLiteral(".Prepare:") + br + br;
+    text += error.trimmed() + br + br;
+    text += ChooseLang(QString::fromUtf8("Возможные причины ошибки:"),
+                       QStringLiteral("Possible reasons of error:")) +
+            br;
+    text += QStringLiteral("1 - ") +
+            ChooseLang(QString::fromUtf8("Таблица или просмотр не существует;"),
+                       QStringLiteral("Table or view does not exist; ")) +
+            ChooseLang(QString::fromUtf8("Неверно выбрана база данных;"),
+                       QStringLiteral("Data base is not correctly selected; "));
+    if (!ProcessObjects::exists() || !ProcessObjects::instance().debugSwitchOn()) {
+        return text;
+    }
+    text +=
+        br +
+        ChooseLang(QString::fromUtf8(
+                       "2 - Права пользователя на соответствующие таблицы или просмотры БД не "
+                       "определены;\n3 - Некорректный SQL текст:\n   а) Схема для порсмотра или "
+                       "таблицы не определена;\n   б) Макросы не определены (пререкройте "
+                       "процедуру \"PrepareQueryMacros\" );"),
+                   QStringLiteral("2 - The user rights for DB tables or views is not defined;\n3 - "
+                                  "The incorrect SQL text:\n   a) The scheme for table or view is "
+                                  "not defined;\n   b) The macro is not defined (Reassign "
+                                  "\"PrepareQueryMacros\" procedure);"));
+    text += br + br + QStringLiteral("---debug") + QString(100, QLatin1Char('-')) + br + br;
+    text += ChooseLang(QString::fromUtf8("компонент: \""), QStringLiteral("component: \"")) +
+            query.name() + QLatin1Char('"') + br + br;
+    text += QStringLiteral("SQL:") + br + br + query.sql() + br;
+    if (!query.macros().isEmpty()) {
+        text += ChooseLang(QString::fromUtf8("макросы:"), QStringLiteral("macros:")) + br;
+        for (const db::Macro& macro : query.macros()) {
+            text += macro.name() + QStringLiteral(" = ") + macro.value() + br;
+        }
+    }
+    return text;
 }
 
 QTableView* TBaseForm::GetCurrentGrid() {
@@ -671,7 +833,7 @@ QTableView* TBaseForm::GetCurrentGrid() {
 void TBaseForm::RunNavigation(const std::function<void(db::Query&)>& step) {
     QTableView* grid = GetCurrentGrid();
     db::Query* dataSet = grid ? DataSetOfGrid(*grid) : nullptr;
-    if (dataSet) {
+    if (dataSet && dataSet->isActive()) {
         step(*dataSet);
     }
 }
@@ -692,13 +854,92 @@ void TBaseForm::pRefreshExecute() {
     RunNavigation([](db::Query& q) { q.refresh(); });
 }
 
-void TBaseForm::DoFind() {}
-void TBaseForm::DoSort() {}
-void TBaseForm::DoFilter() {}
-void TBaseForm::DoReport() {}
+IDBGrid* TBaseForm::ToolGrid(db::Query*& dataSet) {
+    dataSet = nullptr;
+    QTableView* grid = GetCurrentGrid();
+    IDBGrid* intf = grid ? FGridInts.FindByControl(grid) : nullptr;
+    if (!intf) {
+        return nullptr;
+    }
+    try {
+        dataSet = intf->GetDataSet();
+    } catch (const std::exception& e) {
+        ShowKindMsg(QString::fromUtf8(e.what()), ckError);
+        return nullptr;
+    }
+    if (dataSet) {
+        // A list closed by a lost connection: the operator hears of the connection.
+        dataSet->requireConnection();
+    }
+    return dataSet ? intf : nullptr;
+}
+
+void TBaseForm::DoFind() {
+    db::Query* dataSet = nullptr;
+    IDBGrid* intf = ToolGrid(dataSet);
+    if (!intf || !dataSet->isActive() || dataSet->isEmpty()) {
+        return;
+    }
+    int start = 0;
+    if (auto* grid = qobject_cast<QTableView*>(intf->GetGrid())) {
+        if (db::Field* field = intf->GetColField(grid->currentIndex().column())) {
+            start = std::max(dataSet->fieldIndex(field->name()), 0);
+        }
+    }
+    TDudEravLib::Instance().FindByDBGrid(*intf->GetToolDataSet(), intf->GetGrid()->toolTip(), start,
+                                         LanguageId());
+}
+
+void TBaseForm::DoSort() {
+    db::Query* dataSet = nullptr;
+    IDBGrid* intf = ToolGrid(dataSet);
+    if (!intf) {
+        return;
+    }
+    gridtools::IDataSet* tools = intf->GetToolDataSet();
+    if (!tools->canSort()) {
+        ShowKindMsg(text(common::kSortingImpossible), ckWarning);
+        return;
+    }
+    TDudEravLib::Instance().SortDBGrid(*tools, intf->GetGrid()->toolTip(), LanguageId());
+}
+
+void TBaseForm::DoFilter() {
+    db::Query* dataSet = nullptr;
+    if (IDBGrid* intf = ToolGrid(dataSet)) {
+        TDudEravLib::Instance().FilterByDBGrid(*intf->GetToolDataSet(), intf->GetGrid()->toolTip(),
+                                               LanguageId());
+        AfterFilter();
+    }
+}
+
+void TBaseForm::DoReport() {
+    db::Query* dataSet = nullptr;
+    IDBGrid* intf = ToolGrid(dataSet);
+    if (!intf || !dataSet->isActive() || dataSet->isEmpty()) {
+        return;
+    }
+    // Our queries have no master and detail, so a report has one data set.
+    TDudEravLib::Instance().GridReport(*intf->GetToolDataSet(), nullptr, intf->GetGrid()->toolTip(),
+                                       LanguageId());
+}
+
+void TBaseForm::ActionList1Update() {
+    UpdateGridActions(nullptr);
+}
 
 void TBaseForm::UpdateGridActions(db::Query* dataSet) {
-    Q_UNUSED(dataSet)
+    QWidget* focused = focusWidget();
+    IDBGrid* intf = focused ? FGridInts.FindByControl(focused) : nullptr;
+    if (!intf) {
+        return;
+    }
+    if (!dataSet) {
+        dataSet = intf->GetDataSet();
+    }
+    const bool rows = dataSet && dataSet->isActive() && !dataSet->isEmpty();
+    pFind->setVisible(rows);
+    pReport->setVisible(rows);
 }
 
 bool TBaseForm::GetCheckFldValue(const db::Field* field) {
@@ -709,9 +950,33 @@ void TBaseForm::SetCheckFldValue(db::Field* field, bool marked) {
     comunits::SetCheckFldValue(field, marked);
 }
 
-void TBaseForm::GridKeyDown(QTableView& grid, QKeyEvent& event) {
-    if (event.key() == Qt::Key_Space) {
-        SetRCheck(DataSetOfGrid(grid));
+bool TBaseForm::DrawCheckCell(IDBGrid& grid, QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index, db::Field* field) {
+    db::Query* dataSet = grid.GetDataSet();
+    const bool empty = !dataSet || !dataSet->isActive() || dataSet->isEmpty();
+    if (!field || !NameIs(field->name(), FCheckFieldName)) {
+        return false;
+    }
+    QWidget* widget = grid.GetGrid();
+    painter->fillRect(option.rect, widget->palette().color(QPalette::Button));
+    const bool checked = !empty && IsMarkedValue(*field, index.data(Qt::EditRole));
+    DrawCheckBox(painter, option, checked, !empty, widget);
+    return true;
+}
+
+void TBaseForm::GridKeyDown(IDBGrid& grid, QKeyEvent& event) {
+    // The grid gets the key as well.
+    if (event.key() == Qt::Key_Space && event.modifiers() == Qt::NoModifier) {
+        if (db::Query* dataSet = grid.GetDataSet()) {
+            SetRCheck(dataSet);
+        }
+    }
+}
+
+void TBaseForm::GridCellClick(IDBGrid& grid, db::Field* field) {
+    db::Query* dataSet = grid.GetDataSet();
+    if (field && dataSet && dataSet->isActive() && !dataSet->isEmpty()) {
+        DoCheckIfNeed(field);
     }
 }
 
@@ -733,6 +998,7 @@ void TBaseForm::SetRCheck(db::Query* dataSet) {
     if (!dataSet) {
         throw TAppError(QStringLiteral("TBaseForm.SetRCheck: \nDS = nil"));
     }
+    // A data set whose controls are held is in the middle of a change of many rows.
     if (!dataSet->isActive() || dataSet->isEmpty() || dataSet->controlsDisabled()) {
         return;
     }
@@ -742,16 +1008,91 @@ void TBaseForm::SetRCheck(db::Query* dataSet) {
     dataSet->post();
 }
 
+bool TBaseForm::HasMarkHandlers(db::Query& dataSet, int mode) {
+    return static_cast<bool>(GetMarkHandler2(dataSet, mode));
+}
+
+IDBGrid::MarkEvent TBaseForm::GetMarkHandler1(db::Query&, int) {
+    return {};
+}
+
+IDBGrid::MarkEvent TBaseForm::GetMarkHandler2(db::Query&, int) {
+    return {};
+}
+
+void TBaseForm::RunMarks(QWidget* grid, int mode) {
+    IDBGrid* intf = grid ? FGridInts.FindByControl(grid) : nullptr;
+    if (!intf || !intf->GetDataSet() || !intf->GetIsNeedCheck()) {
+        SystemBeep();
+        return;
+    }
+    db::Query& dataSet = *intf->GetDataSet();
+    SetBusy(true);
+    try {
+        if (HasMarkHandlers(dataSet, mode)) {
+            const auto before = GetMarkHandler1(dataSet, mode);
+            const auto after = GetMarkHandler2(dataSet, mode);
+            mode == gridtools::kSelectAll     ? intf->CheckAllEx(before, after)
+            : mode == gridtools::kUnselectAll ? intf->UncheckAllEx(before, after)
+                                              : intf->InvertCheckEx(before, after);
+        } else {
+            mode == gridtools::kSelectAll     ? intf->CheckAll()
+            : mode == gridtools::kUnselectAll ? intf->UncheckAll()
+                                              : intf->InvertCheck();
+        }
+    } catch (...) {
+        SetBusy(false);
+        throw;
+    }
+    SetBusy(false);
+}
+
+void TBaseForm::DoCheckAll(QWidget* grid) {
+    RunMarks(grid, gridtools::kSelectAll);
+}
+
+void TBaseForm::DoUncheckAll(QWidget* grid) {
+    RunMarks(grid, gridtools::kUnselectAll);
+}
+
+void TBaseForm::DoInvertCheck(QWidget* grid) {
+    RunMarks(grid, gridtools::kInvertSelection);
+}
+
 void TBaseForm::PrepareFieldTags(db::Query& dataSet) {
-    Q_UNUSED(dataSet)
+    comunits::PrepareFieldTags(dataSet);
 }
 
 void TBaseForm::RefreshKeepPosition(db::Query& dataSet) {
-    Q_UNUSED(dataSet)
+    if (!dataSet.isActive() || dataSet.fieldCount() == 0) {
+        return;
+    }
+    const QString name = dataSet.field(0).name();
+    const QVariant value =
+        dataSet.currentRow() >= 0 ? dataSet.value(dataSet.currentRow(), 0) : QVariant();
+    dataSet.disableControls();
+    try {
+        dataSet.refresh();
+        if (!value.isNull()) {
+            dataSet.locate(name, value, db::Query::PartialKey);
+        }
+    } catch (...) {
+        dataSet.enableControls();
+        throw;
+    }
+    dataSet.enableControls();
 }
 
 void TBaseForm::RefreshToLast(db::Query& dataSet) {
-    Q_UNUSED(dataSet)
+    dataSet.disableControls();
+    try {
+        dataSet.refresh();
+        dataSet.last();
+    } catch (...) {
+        dataSet.enableControls();
+        throw;
+    }
+    dataSet.enableControls();
 }
 
 // --- window events ------------------------------------------------------------------------

@@ -13,8 +13,11 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "comunits/forms/uComBaseForm.h"
+#include "comunits/grids/DBGridInterface.h"
+#include "comunits/grids/uDBIntList.h"
 
 class QAbstractItemView;
 class QAction;
@@ -35,6 +38,8 @@ class Session;
 namespace comunits {
 
 class TChkStateList;
+class TDBGrid;
+class TDBGridOfQuery;
 class TDBNavigator;
 class TScrollComponentList;
 class TSortOrderStore;
@@ -43,6 +48,11 @@ class TBaseForm : public TComBaseForm {
     Q_OBJECT
 
 public:
+    // Makes the interface object of a grid; none stands for the abstract root (no wrapper).
+    using TGridIntClass = std::unique_ptr<TGridInterfaced> (*)(TDBGrid& grid);
+    static std::unique_ptr<TGridInterfaced> DBGridIntObj(TDBGrid& grid);
+    static std::unique_ptr<TGridInterfaced> WwDBGridIntObj(TDBGrid& grid);
+
     // Every window of this system is made this way: an empty access mode.
     TBaseForm(QWidget* owner, const QString& shema, db::Session* session);
     ~TBaseForm() override;
@@ -80,6 +90,11 @@ public:
     TChkStateList* ChkStates() const { return FChkStates.get(); }
     QList<QPointer<QAction>>& FuncAccessList() { return FFuncAccessList; }
 
+    // The session, or the scheme (trimmed; empty: the session's user name), put into every
+    // data component of the window.
+    virtual void SetSession(db::Session* session);
+    virtual void SetShema(const QString& shema);
+
     void SetBusy(bool on);
     void SetMainQuery(db::Query* query);
 
@@ -110,6 +125,18 @@ public:
     // Selection marks of the data sets.
     bool DoCheckIfNeed(db::Field* field);
     void SetRCheck(db::Query* dataSet);
+    // Marks, unmarks or inverts every row of the grid; a beep for a grid without marks.
+    void DoCheckAll(QWidget* grid);
+    void DoUncheckAll(QWidget* grid);
+    void DoInvertCheck(QWidget* grid);
+    // The painter of the data grids: the mark column as check boxes.
+    bool DrawCheckCell(IDBGrid& grid, QPainter* painter, const QStyleOptionViewItem& option,
+                       const QModelIndex& index, db::Field* field);
+    // Visibility of find and report by the focused grid.
+    void ActionList1Update();
+
+    TDBIntList& GridInts() { return FGridInts; }
+    int GridQueryCount() const { return static_cast<int>(FGridQueries.size()); }
 
     // Tags the fields the grid tools offer (255 data fields, 252 marks and calculated ones).
     static void PrepareFieldTags(db::Query& dataSet);
@@ -137,16 +164,17 @@ protected:
     virtual bool GetCheckFldValue(const db::Field* field);
     virtual void SetCheckFldValue(db::Field* field, bool marked);
     // The space key toggles the mark of the grid's current row.
-    virtual void GridKeyDown(QTableView& grid, QKeyEvent& event);
+    virtual void GridKeyDown(IDBGrid& grid, QKeyEvent& event);
     virtual void RefreshKeepPosition(db::Query& dataSet);
     virtual void RefreshToLast(db::Query& dataSet);
-    virtual void SetShema(const QString& shema);
-    virtual void SetSession(db::Session* session);
     virtual void DoFilter();
     virtual void AfterFilter() {}
     virtual void DoFind();
     virtual void DoSort();
     virtual void DoReport();
+    virtual bool HasMarkHandlers(db::Query& dataSet, int mode);
+    virtual IDBGrid::MarkEvent GetMarkHandler1(db::Query& dataSet, int mode);
+    virtual IDBGrid::MarkEvent GetMarkHandler2(db::Query& dataSet, int mode);
     virtual QTableView* GetCurrentGrid();
     virtual void SetNavigatorHints(TDBNavigator& navigator);
     virtual void AfterComplete() {}
@@ -163,6 +191,9 @@ protected:
     virtual void SetupEdit(QLineEdit& edit);
     virtual void SetupToolBar(QToolBar& toolBar);
     virtual void SettDBGrid(QTableView& grid);
+    virtual TGridIntClass DynamicAssignGridIntClass(TDBGrid& grid);
+    // The language the grid tools speak (25 Russian, others English).
+    virtual int LanguageId() const;
     virtual void SetupNavigator(TDBNavigator& navigator);
     virtual void AddAllItem(QStringList& list);
     virtual void DoSaveState() {}
@@ -173,8 +204,11 @@ protected:
 
     void ApplySavedOrder(db::Query& query);
     void SaveOrders();
+    // The interface object for the grid; none (after the error box for a grid kind that
+    // needs a wrapper) when its class has none.
+    std::unique_ptr<TGridInterfaced> AssignInterfacedClass(TDBGrid& grid);
     // The data set a grid shows; none for a grid without one.
-    static db::Query* DataSetOfGrid(QAbstractItemView& grid);
+    db::Query* DataSetOfGrid(QWidget& grid) const;
     // The first grid of the window showing the data set.
     QTableView* FindGridOfDataSet(db::Query& dataSet) const;
 
@@ -182,6 +216,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    struct TRegistration {
+        const QMetaObject* BaseClass;
+        void (*Routine)(QObject* object, QObject* component);
+    };
+    static const std::vector<TRegistration>& Registrations();
+
     void Preparation();
     // An error text of the access list ends the construction; empty when it is fine.
     QString FillAccess();
@@ -194,6 +234,12 @@ private:
     bool OrderSavingOn();
     void ApplyActionImages();
     void RunNavigation(const std::function<void(db::Query&)>& step);
+    void PrepareGridQuery(IDBGrid& grid, db::Query& query);
+    QString PrepareDiagnostic(const db::Query& query, const QString& error) const;
+    void GridCellClick(IDBGrid& grid, db::Field* field);
+    void RunMarks(QWidget* grid, int mode);
+    // The focused grid's interface and data set for a grid tool; none when there is none.
+    IDBGrid* ToolGrid(db::Query*& dataSet);
 
     bool FStateSaved = false;
     bool FConstructed = false;
@@ -211,7 +257,8 @@ private:
     QList<QPointer<QAction>> FFuncAccessList;
     bool FAccessListMade = false;
     QString FCheckFieldName;
-    QList<QPointer<QTableView>> FGrids;
+    TDBIntList FGridInts;
+    std::vector<std::unique_ptr<TDBGridOfQuery>> FGridQueries;
     QMetaObject::Connection FFocusConnection;
 };
 

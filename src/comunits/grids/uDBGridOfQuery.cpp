@@ -58,8 +58,10 @@ TDBGridOfQuery::TDBGridOfQuery(QWidget* owner, IDBGrid* grid) : FOwner(owner), F
     Assert(owner != nullptr, "constructor TDBGridOfQuery.Create: AOwner = nil");
     Assert(grid != nullptr, "constructor TDBGridOfQuery.Create: Grig = nil");
     FGridObject = dynamic_cast<TGridInterfaced*>(grid);
+    FGridWatched = FGridObject != nullptr;
     FGridWidget = grid->GetGrid();
-    FButton = std::make_unique<QToolButton>();
+    // Without a parent while hidden; shown, it is the grid's child and goes with the grid.
+    FButton = new QToolButton;
     FButton->setObjectName((FGridWidget ? FGridWidget->objectName() : QString()) +
                            QStringLiteral("_SQLFilterButton"));
     FButton->setFocusPolicy(Qt::NoFocus);
@@ -80,6 +82,7 @@ TDBGridOfQuery::~TDBGridOfQuery() {
     }
     Unbind();
     HideButton();
+    delete FButton.data();
     if (FGridWidget) {
         FGridWidget->removeEventFilter(this);
         if (auto* area = qobject_cast<QAbstractScrollArea*>(FGridWidget.data())) {
@@ -90,7 +93,7 @@ TDBGridOfQuery::~TDBGridOfQuery() {
 
 bool TDBGridOfQuery::GridAlive() const {
     // A grid object of ours is watched; any other kind of grid must outlive the binding.
-    return FGridObject ? !FGridObject.isNull() : FGrid != nullptr;
+    return FGridWatched ? !FGridObject.isNull() : FGrid != nullptr;
 }
 
 bool TDBGridOfQuery::FilterActive(const db::Query* query) {
@@ -146,7 +149,7 @@ QAction* TDBGridOfQuery::FilterAction() const {
 }
 
 void TDBGridOfQuery::ShowButton() {
-    if (!FGridWidget) {
+    if (!FGridWidget || !FButton) {
         return;
     }
     QString hint = QStringLiteral(" \"%1\"").arg(FGridWidget->toolTip());
@@ -163,7 +166,7 @@ void TDBGridOfQuery::ShowButton() {
     FButton->setToolTip(hint);
     if (FButton->parentWidget() != FGridWidget) {
         FButton->setParent(FGridWidget);
-        connect(FButton.get(), &QToolButton::clicked, this, &TDBGridOfQuery::Click);
+        connect(FButton.data(), &QToolButton::clicked, this, &TDBGridOfQuery::Click);
     }
     PlaceButton();
     FButton->show();
@@ -174,7 +177,7 @@ void TDBGridOfQuery::HideButton() {
     if (!FButton) {
         return;
     }
-    disconnect(FButton.get(), &QToolButton::clicked, this, &TDBGridOfQuery::Click);
+    disconnect(FButton.data(), &QToolButton::clicked, this, &TDBGridOfQuery::Click);
     FButton->hide();
     FButton->setParent(nullptr);
     FButton->setIcon({});
@@ -182,7 +185,7 @@ void TDBGridOfQuery::HideButton() {
 }
 
 void TDBGridOfQuery::PlaceButton() {
-    if (!FGridWidget || FButton->parentWidget() != FGridWidget) {
+    if (!FGridWidget || !FButton || FButton->parentWidget() != FGridWidget) {
         return;
     }
     // Over the corner of the rows' area, beside the scroll bars, not on them.

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
@@ -12,7 +13,6 @@
 #include "db/Query.h"
 
 class QAction;
-class QToolButton;
 class QWidget;
 
 namespace comunits {
@@ -36,7 +36,7 @@ public:
 
     db::Query* DataSet() const { return FDataSet; }
     // The button, whether shown or not; shown while it has the grid as parent.
-    QToolButton* Button() const { return FButton.get(); }
+    QToolButton* Button() const { return FButton; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,8 +56,9 @@ private:
     QPointer<db::Query> FDataSet;
     IDBGrid* FGrid;
     QPointer<TGridInterfaced> FGridObject;
+    bool FGridWatched = false;
     QPointer<QWidget> FGridWidget;
-    std::unique_ptr<QToolButton> FButton;
+    QPointer<QToolButton> FButton;
     // Names this binding to the handlers on the bound query while it holds them.
     std::shared_ptr<TDBGridOfQuery*> FToken;
     std::function<void(IDBGrid&, db::Query*)> FOldDataSetChange;

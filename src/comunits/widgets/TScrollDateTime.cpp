@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include "comunits/forms/uComBaseForm.h"
 #include "comunits/uCommonTexts.h"
 
 namespace comunits {
@@ -141,6 +142,33 @@ int TScrollDateTime::PeriodTextId(Period period) {
 
 void TScrollDateTime::SetPeriodText(Period period, const QString& text) {
     FPeriod->setItemText(static_cast<int>(period), text);
+}
+
+QObject* TScrollDateTime::SourceReference() const {
+    return FSourceReference;
+}
+
+void TScrollDateTime::SetSourceReference(QObject* reference) {
+    FSourceReference = qobject_cast<TDKLSourcesReference*>(reference);
+    ApplySourceTexts();
+}
+
+void TScrollDateTime::showEvent(QShowEvent* event) {
+    // The window fills its table after it hands the reference out.
+    ApplySourceTexts();
+    QWidget::showEvent(event);
+}
+
+void TScrollDateTime::ApplySourceTexts() {
+    const TDKLDefSources* sources = FSourceReference ? FSourceReference->Sources() : nullptr;
+    if (!sources) {
+        return;
+    }
+    for (const Period period : kPeriods) {
+        if (sources->HasSource(PeriodTextId(period))) {
+            SetPeriodText(period, sources->Source(PeriodTextId(period)));
+        }
+    }
 }
 
 void TScrollDateTime::Edited(QDateTimeEdit* edited) {

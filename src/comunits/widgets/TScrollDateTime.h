@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -13,8 +14,12 @@ class QToolButton;
 
 namespace comunits {
 
+class TDKLSourcesReference;
+
 class TScrollDateTime : public QWidget {
     Q_OBJECT
+    // The window's text table; the period names are taken from it when shown.
+    Q_PROPERTY(QObject* SourceReference READ SourceReference WRITE SetSourceReference)
 
 public:
     enum class Period { Day, Month, Quarter, Year };
@@ -33,9 +38,12 @@ public:
     // month ends on the last day of the month it moves to.
     void Scroll(int steps);
 
-    // The period names are texts of the common text table, by id; a window may give its own.
+    // The period names are texts of the common text table, by id. A window gives its own
+    // through the table of its source reference, or directly.
     static int PeriodTextId(Period period);
     void SetPeriodText(Period period, const QString& text);
+    QObject* SourceReference() const;
+    void SetSourceReference(QObject* reference);
 
     QDateTimeEdit& BeginEdit() const { return *FBegin; }
     QDateTimeEdit& EndEdit() const { return *FEnd; }
@@ -46,7 +54,11 @@ public:
 signals:
     void RangeChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void ApplySourceTexts();
     // The other edit follows one edited past it.
     void Edited(QDateTimeEdit* edited);
 
@@ -56,6 +68,7 @@ private:
     QDateTimeEdit* FEnd;
     QToolButton* FNext;
     bool FUpdating = false;
+    QPointer<TDKLSourcesReference> FSourceReference;
 };
 
 }  // namespace comunits

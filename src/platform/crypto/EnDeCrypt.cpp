@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <utility>
 
 namespace platform {
@@ -57,6 +58,31 @@ void TEnDeCrypt::SetError(std::string_view prefix, std::uint32_t code) {
     FLastError = std::string(prefix) + ErrorName(code);
 }
 
+std::optional<std::string> TEnDeCrypt::DecryptWithPassphrase(std::string_view hexText) {
+    const auto cipher = HexToBytes(hexText);
+    if (!cipher) {
+        SetError(crypt_prefix::HexText, crypt_code::NTE_BAD_DATA);
+        return std::nullopt;
+    }
+    // Checked here, so both implementations refuse it alike before their provider is asked.
+    constexpr std::size_t blockSize = 8;
+    if (cipher->empty() || cipher->size() % blockSize != 0) {
+        SetError(crypt_prefix::Decrypt, crypt_code::NTE_BAD_LEN);
+        return std::nullopt;
+    }
+    return DecryptBlocks(*cipher);
+}
+
+DecryptTextResult DecryptText(std::string_view hexText, const std::string& passphrase,
+                              const CryptoSettings& settings) {
+    const auto crypt = CreateEnDeCrypt(settings);
+    crypt->SetPassphrase(passphrase);
+    DecryptTextResult result;
+    result.plainText = crypt->DecryptWithPassphrase(hexText);
+    result.error = crypt->LastError();
+    return result;
+}
+
 EncryptTextResult EncryptText(const std::string& data, const std::string& passphrase, bool base64,
                               bool hex, const CryptoSettings& settings) {
     const auto crypt = CreateEnDeCrypt(settings);
@@ -105,6 +131,25 @@ std::string BytesToHex(std::string_view bytes) {
         text += digits[b & 0x0F];
     }
     return text;
+}
+
+std::optional<std::string> HexToBytes(std::string_view text) {
+    if (text.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        // Two digits exactly: no sign, blank or prefix passes.
+        unsigned int value = 0;
+        const char* end = text.data() + i + 2;
+        const auto [stop, error] = std::from_chars(text.data() + i, end, value, 16);
+        if (error != std::errc() || stop != end || text[i] == '+' || text[i] == '-') {
+            return std::nullopt;
+        }
+        bytes += static_cast<char>(value);
+    }
+    return bytes;
 }
 
 }  // namespace platform

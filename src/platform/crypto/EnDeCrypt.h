@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,6 +81,9 @@ inline constexpr std::string_view HashData = "Error CryptHashData: ";
 inline constexpr std::string_view DeriveKey = "Error CryptDeriveKey: ";
 inline constexpr std::string_view Encrypt = "Error CryptEncrypt: ";
 inline constexpr std::string_view DestroyHash = "Error CryptDestroyHash: ";
+inline constexpr std::string_view Decrypt = "Error CryptDecrypt: ";
+// A cipher text that is no hexadecimal text, before any call.
+inline constexpr std::string_view HexText = "Error of hexadecimal text: ";
 }  // namespace crypt_prefix
 
 // Created for one operation and dropped right after. Failures are not thrown: each sets
@@ -107,6 +111,12 @@ public:
     // RC2-CBC of the data's bytes under the key derived from the pass phrase; the raw cipher
     // bytes, or their Base64 text, either of them then as hex when asked. Empty on failure.
     virtual std::string EncryptWithPassphrase(const std::string& data, bool base64, bool hex) = 0;
+    // The reverse of EncryptWithPassphrase(data, false, true): the plain bytes of a cipher
+    // text in hexadecimal digits (either case). Nothing, with FLastError, for a text that is no
+    // hexadecimal (HexText, NTE_BAD_DATA), a cipher text that is empty or no whole number of
+    // blocks (Decrypt, NTE_BAD_LEN), or one whose padding is wrong, which is what another pass
+    // phrase or semantics gives (Decrypt, NTE_BAD_DATA).
+    std::optional<std::string> DecryptWithPassphrase(std::string_view hexText);
 
     const std::string& LastError() const { return FLastError; }
 
@@ -114,6 +124,9 @@ public:
 
 protected:
     void SetError(std::string_view prefix, std::uint32_t code);
+    // RC2-CBC decryption of whole blocks (at least one) with the padding checked; nothing,
+    // with FLastError, on failure.
+    virtual std::optional<std::string> DecryptBlocks(const std::string& cipher) = 0;
 
     std::string FPassphrase;
     std::string FLastError;
@@ -136,11 +149,23 @@ struct EncryptTextResult {
 EncryptTextResult EncryptText(const std::string& data, const std::string& passphrase, bool base64,
                               bool hex, const CryptoSettings& settings = {});
 
+struct DecryptTextResult {
+    std::optional<std::string> plainText;
+    std::string error;  // FLastError of the decryption, empty on success
+};
+
+// The reverse of EncryptText(data, passphrase, false, true, settings).
+DecryptTextResult DecryptText(std::string_view hexText, const std::string& passphrase,
+                              const CryptoSettings& settings = {});
+
 // Base64 as CryptBinaryToString CRYPT_STRING_BASE64 prints it: 64 characters a line, each line
 // (the last one too) ended with CR LF; nothing at all for no bytes.
 std::string BytesToBase64(std::string_view bytes);
 // Two upper-case hexadecimal digits per byte.
 std::string BytesToHex(std::string_view bytes);
+// The bytes of two hexadecimal digits each (either case); nothing for an odd count or a
+// character that is no digit.
+std::optional<std::string> HexToBytes(std::string_view text);
 
 inline std::string BytesToBase64(const std::vector<std::uint8_t>& bytes) {
     return BytesToBase64(

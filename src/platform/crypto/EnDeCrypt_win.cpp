@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -76,6 +77,11 @@ private:
     bool ExportInto(HCRYPTPROV provider, std::vector<std::uint8_t>& blob);
     // The container's public key blob, after a new pair is generated when asked.
     std::vector<std::uint8_t> PublicKeyOf(const std::string& name, bool generate);
+    // Runs the cipher step with the pass phrase's session key, made in a temporary context
+    // that is given back afterwards; false when any call failed.
+    template <typename Step>
+    bool WithPassphraseKey(Step step);
+    std::optional<std::string> DecryptBlocks(const std::string& cipher) override;
 
     CryptoSettings FSettings;
     // Failures so far: an operation's result counts only when none came during it.
@@ -210,8 +216,8 @@ std::vector<std::uint8_t> TCapiEnDeCrypt::ExportKeyBlob(const std::string& name)
     return PublicKeyOf(name, false);
 }
 
-std::string TCapiEnDeCrypt::EncryptWithPassphrase(const std::string& data, bool base64, bool hex) {
-    std::string cipher;
+template <typename Step>
+bool TCapiEnDeCrypt::WithPassphraseKey(Step step) {
     const int failures = FFailures;
     {
         // The Base provider is asked for by name: it derives a 40-bit key, where the default
@@ -221,23 +227,23 @@ std::string TCapiEnDeCrypt::EncryptWithPassphrase(const std::string& data, bool 
         if (!CryptAcquireContextW(context.Out(), nullptr, provider, PROV_RSA_FULL,
                                   CRYPT_VERIFYCONTEXT)) {
             Fail(crypt_prefix::OpenContainer);
-            return {};
+            return false;
         }
         TScopedHash hash(*this, crypt_prefix::DestroyHash);
         if (!CryptCreateHash(context.Get(), CALG_SHA1, 0, 0, hash.Out())) {
             Fail(crypt_prefix::CreateHash);
-            return {};
+            return false;
         }
         if (!CryptHashData(hash.Get(), reinterpret_cast<const BYTE*>(FPassphrase.data()),
                            static_cast<DWORD>(FPassphrase.size()), 0)) {
             Fail(crypt_prefix::HashData);
-            return {};
+            return false;
         }
         // Destroyed before the hash (declared after it).
         TScopedKey key(*this, crypt_prefix::DestroyKey);
         if (!CryptDeriveKey(context.Get(), CALG_RC2, hash.Get(), 0, key.Out())) {
             Fail(crypt_prefix::DeriveKey);
-            return {};
+            return false;
         }
         if (FSettings.rc2 == Rc2Semantics::Enhanced40) {
             // What the Enhanced provider of older systems derives by default.
@@ -245,27 +251,38 @@ std::string TCapiEnDeCrypt::EncryptWithPassphrase(const std::string& data, bool 
             if (!CryptSetKeyParam(key.Get(), KP_EFFECTIVE_KEYLEN,
                                   reinterpret_cast<const BYTE*>(&effectiveBits), 0)) {
                 Fail(crypt_prefix::DeriveKey);
-                return {};
+                return false;
             }
         }
+        if (!step(key.Get())) {
+            return false;
+        }
+    }
+    return FFailures == failures;
+}
+
+std::string TCapiEnDeCrypt::EncryptWithPassphrase(const std::string& data, bool base64, bool hex) {
+    std::string cipher;
+    const bool done = WithPassphraseKey([&](HCRYPTKEY key) {
         const DWORD dataSize = static_cast<DWORD>(data.size());
         DWORD size = dataSize;
-        if (!CryptEncrypt(key.Get(), 0, TRUE, 0, nullptr, &size, 0)) {
+        if (!CryptEncrypt(key, 0, TRUE, 0, nullptr, &size, 0)) {
             Fail(crypt_prefix::Encrypt);
-            return {};
+            return false;
         }
         std::string buffer(std::max(size, dataSize), '\0');
         buffer.replace(0, data.size(), data);
         size = dataSize;
-        if (!CryptEncrypt(key.Get(), 0, TRUE, 0, reinterpret_cast<BYTE*>(buffer.data()), &size,
+        if (!CryptEncrypt(key, 0, TRUE, 0, reinterpret_cast<BYTE*>(buffer.data()), &size,
                           static_cast<DWORD>(buffer.size()))) {
             Fail(crypt_prefix::Encrypt);
-            return {};
+            return false;
         }
         buffer.resize(size);
         cipher = std::move(buffer);
-    }
-    if (FFailures != failures) {
+        return true;
+    });
+    if (!done) {
         return {};
     }
     if (base64) {
@@ -275,6 +292,24 @@ std::string TCapiEnDeCrypt::EncryptWithPassphrase(const std::string& data, bool 
         cipher = BytesToHex(cipher);
     }
     return cipher;
+}
+
+std::optional<std::string> TCapiEnDeCrypt::DecryptBlocks(const std::string& cipher) {
+    std::string plain = cipher;
+    const bool done = WithPassphraseKey([&](HCRYPTKEY key) {
+        DWORD size = static_cast<DWORD>(plain.size());
+        // The final block's padding is checked by the call.
+        if (!CryptDecrypt(key, 0, TRUE, 0, reinterpret_cast<BYTE*>(plain.data()), &size)) {
+            Fail(crypt_prefix::Decrypt);
+            return false;
+        }
+        plain.resize(size);
+        return true;
+    });
+    if (!done) {
+        return std::nullopt;
+    }
+    return plain;
 }
 
 }  // namespace

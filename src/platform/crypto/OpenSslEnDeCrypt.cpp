@@ -226,18 +226,26 @@ std::vector<std::uint8_t> OpenSslEnDeCrypt::exportFrom(const std::string& conten
     return std::move(*blob);
 }
 
-std::string OpenSslEnDeCrypt::EncryptWithPassphrase(const std::string& data, bool base64,
-                                                    bool hex) {
+std::optional<Rc2Key> OpenSslEnDeCrypt::PassphraseKey() {
     if (!legacyProviderLoaded()) {
         SetError(crypt_prefix::OpenContainer, NTE_PROV_DLL_NOT_FOUND);
-        return {};
+        return std::nullopt;
     }
     const auto hash = sha1(FPassphrase);
     if (!hash) {
         SetError(crypt_prefix::CreateHash, NTE_BAD_ALGID);
+        return std::nullopt;
+    }
+    return rc2KeyFromHash(*hash, settings_.rc2);
+}
+
+std::string OpenSslEnDeCrypt::EncryptWithPassphrase(const std::string& data, bool base64,
+                                                    bool hex) {
+    const auto key = PassphraseKey();
+    if (!key) {
         return {};
     }
-    auto cipher = rc2CbcEncrypt(rc2KeyFromHash(*hash, settings_.rc2), data);
+    auto cipher = rc2CbcEncrypt(*key, data);
     if (!cipher) {
         SetError(crypt_prefix::Encrypt, NTE_FAIL);
         return {};
@@ -250,6 +258,19 @@ std::string OpenSslEnDeCrypt::EncryptWithPassphrase(const std::string& data, boo
         text = BytesToHex(text);
     }
     return text;
+}
+
+std::optional<std::string> OpenSslEnDeCrypt::DecryptBlocks(const std::string& cipher) {
+    const auto key = PassphraseKey();
+    if (!key) {
+        return std::nullopt;
+    }
+    auto plain = rc2CbcDecrypt(*key, cipher);
+    if (!plain) {
+        // Whole blocks reach here, so it is the padding: another key made the cipher text.
+        SetError(crypt_prefix::Decrypt, NTE_BAD_DATA);
+    }
+    return plain;
 }
 
 std::unique_ptr<TEnDeCrypt> CreateEnDeCrypt(const CryptoSettings& settings) {

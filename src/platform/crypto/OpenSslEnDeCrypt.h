@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "crypto/EnDeCrypt.h"
+#include "crypto/Rc2Cbc.h"
 
 namespace platform {
 
@@ -23,7 +24,12 @@ public:
     std::vector<std::uint8_t> ExportKeyBlob(const std::string& name) override;
     std::string EncryptWithPassphrase(const std::string& data, bool base64, bool hex) override;
 
+protected:
+    std::optional<std::string> DecryptBlocks(const std::string& cipher) override;
+
 private:
+    // The RC2 key of the pass phrase; nothing, with FLastError, when OpenSSL refuses.
+    std::optional<Rc2Key> PassphraseKey();
     std::filesystem::path containerFile(const std::string& name) const;
     // The code of a name or folder no container can live in, else 0.
     std::uint32_t storeProblem(const std::string& name) const;

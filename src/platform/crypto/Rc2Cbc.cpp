@@ -54,7 +54,9 @@ Rc2Key rc2KeyFromHash(std::string_view sha1, Rc2Semantics semantics) {
     return key;
 }
 
-std::optional<std::string> rc2CbcEncrypt(const Rc2Key& key, std::string_view data) {
+namespace {
+
+std::optional<std::string> rc2Cbc(const Rc2Key& key, std::string_view data, bool encrypt) {
     OSSL_LIB_CTX* context = legacyContext();
     if (context == nullptr) {
         return std::nullopt;
@@ -72,26 +74,38 @@ std::optional<std::string> rc2CbcEncrypt(const Rc2Key& key, std::string_view dat
     const OSSL_PARAM params[] = {OSSL_PARAM_construct_uint(OSSL_CIPHER_PARAM_RC2_KEYBITS, &bits),
                                  OSSL_PARAM_construct_end()};
     const unsigned char iv[8] = {};
-    if (EVP_EncryptInit_ex2(ctx.get(), cipher.get(), nullptr, nullptr, nullptr) != 1 ||
+    const int direction = encrypt ? 1 : 0;
+    if (EVP_CipherInit_ex2(ctx.get(), cipher.get(), nullptr, nullptr, direction, nullptr) != 1 ||
         EVP_CIPHER_CTX_set_key_length(ctx.get(), static_cast<int>(key.bytes.size())) != 1 ||
         EVP_CIPHER_CTX_set_params(ctx.get(), params) != 1 ||
-        EVP_EncryptInit_ex2(ctx.get(), nullptr,
-                            reinterpret_cast<const unsigned char*>(key.bytes.data()), iv,
-                            nullptr) != 1) {
+        EVP_CipherInit_ex2(ctx.get(), nullptr,
+                           reinterpret_cast<const unsigned char*>(key.bytes.data()), iv, direction,
+                           nullptr) != 1) {
         return std::nullopt;
     }
     std::string out(data.size() + 8, '\0');
     int written = 0;
     int last = 0;
     auto* outBytes = reinterpret_cast<unsigned char*>(out.data());
-    if (EVP_EncryptUpdate(ctx.get(), outBytes, &written,
-                          reinterpret_cast<const unsigned char*>(data.data()),
-                          static_cast<int>(data.size())) != 1 ||
-        EVP_EncryptFinal_ex(ctx.get(), outBytes + written, &last) != 1) {
+    // The final step checks every padding byte when decrypting.
+    if (EVP_CipherUpdate(ctx.get(), outBytes, &written,
+                         reinterpret_cast<const unsigned char*>(data.data()),
+                         static_cast<int>(data.size())) != 1 ||
+        EVP_CipherFinal_ex(ctx.get(), outBytes + written, &last) != 1) {
         return std::nullopt;
     }
     out.resize(static_cast<std::size_t>(written + last));
     return out;
+}
+
+}  // namespace
+
+std::optional<std::string> rc2CbcEncrypt(const Rc2Key& key, std::string_view data) {
+    return rc2Cbc(key, data, true);
+}
+
+std::optional<std::string> rc2CbcDecrypt(const Rc2Key& key, std::string_view cipher) {
+    return rc2Cbc(key, cipher, false);
 }
 
 std::optional<std::string> sha1(std::string_view bytes) {

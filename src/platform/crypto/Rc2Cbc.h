@@ -23,6 +23,9 @@ Rc2Key rc2KeyFromHash(std::string_view sha1, Rc2Semantics semantics);
 // RC2-CBC with an all-zero IV and PKCS#5 padding; nothing when OpenSSL refuses (no legacy
 // provider, say).
 std::optional<std::string> rc2CbcEncrypt(const Rc2Key& key, std::string_view data);
+// The reverse; nothing as well for a cipher text that is no whole number of blocks or whose
+// padding is wrong.
+std::optional<std::string> rc2CbcDecrypt(const Rc2Key& key, std::string_view cipher);
 
 // SHA-1 of the bytes; nothing when OpenSSL refuses.
 std::optional<std::string> sha1(std::string_view bytes);

@@ -1,0 +1,150 @@
+#include "exchange/uConnectionFileGenerator.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <optional>
+
+#include "app/UDataModule.h"
+#include "comunits/uAnsiText.h"
+#include "comunits/uAppError.h"
+#include "exchange/uConnectionFileEntries.h"
+#include "exchange/uConnectionFileWriter.h"
+#include "exchange/uDeploymentSettings.h"
+#include "exchange/uGeneratePassword.h"
+#include "lang/Format.h"
+#include "lang/StringTable.h"
+
+namespace exchange {
+
+namespace cf = connection_file;
+using platform::services::TSvcStatus;
+
+bool ReadsConnectionUntilRestart(TSvcStatus status) {
+    switch (status) {
+        case platform::services::svsStartPending:
+        case platform::services::svsStarted:
+        case platform::services::svsContinuePending:
+        case platform::services::svsPausePending:
+        case platform::services::svsPaused:
+            return true;
+        default:
+            return false;
+    }
+}
+
+namespace {
+
+// Why the console cannot write into a folder; empty when it can.
+std::optional<QString> FolderNotWritable(const QString& folder) {
+    if (!QFileInfo(folder).isDir()) {
+        return lang::rstrConnFileNoFolder;
+    }
+    // A file of a unique name, so that nothing of the folder's own is touched.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("temp.XXXXXX.tmp")));
+    if (!probe.open()) {
+        return probe.errorString();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TConnectionFileGenerator::TConnectionFileGenerator(app::TdmMain& dataModule,
+                                                   const TDeploymentSettings& deployment)
+    : FDataModule(dataModule) {
+    // The settings saved before the files are scrambled with this key.
+    deployment.ScrambleKey();
+    const std::string passphrase = deployment.ConnectionPassphrase().toStdString();
+    const platform::CryptoSettings crypto = deployment.CryptoSettings();
+    FEncrypt = [passphrase, crypto](const std::string& bytes) {
+        return platform::EncryptText(bytes, passphrase, false, true, crypto);
+    };
+}
+
+void TConnectionFileGenerator::FindFolders(int role) {
+    FRole = role;
+    FImportFolder = ServiceFolder(app::kImportService);
+    FExportFolder = ServiceFolder(app::kExportService);
+    const struct {
+        bool used;
+        const char* service;
+        const QString& folder;
+    } services[] = {{role == 1 || role == 3, app::kImportService, FImportFolder},
+                    {role == 2 || role == 3, app::kExportService, FExportFolder}};
+    for (const auto& s : services) {
+        if (!s.used) {
+            continue;
+        }
+        const QString service = QString::fromLatin1(s.service);
+        if (s.folder.isEmpty()) {
+            throw comunits::TAppError(lang::Format(lang::rstrConnFileNoService, {service}));
+        }
+        if (const auto reason = FolderNotWritable(s.folder)) {
+            throw comunits::TAppError(
+                lang::Format(lang::rstrConnFileFolderNotWritable, {service, s.folder, *reason}));
+        }
+    }
+}
+
+QString TConnectionFileGenerator::Encrypted(const QString& text) const {
+    const std::optional<QByteArray> bytes = comunits::ToAnsi(text);
+    if (!bytes) {
+        throw comunits::TAppError(lang::Format(lang::rstrdmMainBadUserName, {text}));
+    }
+    const platform::EncryptTextResult result = FEncrypt(bytes->toStdString());
+    if (!result.error.empty()) {
+        // The services' own wording, for the password as well.
+        throw comunits::TAppError(QStringLiteral("Error in encryption username: ") +
+                                  QString::fromStdString(result.error));
+    }
+    return QString::fromStdString(result.cipherText);
+}
+
+QString TConnectionFileGenerator::WriteFiles(const TExchConfigParams& params) {
+    const bool sameFolder = FImportFolder == FExportFolder;
+    const bool importFile = FRole == 1 || FRole == 3;
+    const bool exportFile = FRole == 2 || (FRole == 3 && !sameFolder);
+    if (!importFile && !exportFile) {
+        return {};
+    }
+    QString login = FDataModule.GetDefaultUser();
+    if (login.isEmpty()) {
+        login = QString::fromLatin1(cf::kDefaultExchangeLogin);
+    }
+    // Both encrypted before the password changes: a failing encryption changes nothing.
+    const QString password = GeneratePassword(10, true, true, true);
+    TConnectionEntries entries;
+    entries.OraHome = params.OraHome;
+    entries.Server = params.ServerName;
+    entries.Scheme = params.Shema;
+    entries.UserName = Encrypted(login);
+    entries.Password = Encrypted(password);
+    entries.ExtendedLog = params.OCExtendedLogs;
+    FDataModule.ChangePassword(password, login);
+
+    QString files;
+    const auto write = [&](const QString& folder) {
+        const QString fileName = folder + QString::fromLatin1(cf::kFileName);
+        if (const auto reason = WriteConnectionFile(fileName, entries)) {
+            throw comunits::TAppError(
+                lang::Format(lang::rstrConnFileNotWritten, {fileName, *reason, login}));
+        }
+        return fileName;
+    };
+    if (importFile) {
+        entries.LogInPath = params.FolderOCInSrvc;
+        if (sameFolder) {
+            entries.LogOutPath = params.FolderOut;
+        }
+        files = write(FImportFolder);
+    }
+    if (exportFile) {
+        entries.LogInPath.reset();
+        entries.LogOutPath = params.FolderOut;
+        files += QStringLiteral("\r\n") + write(FExportFolder);
+    }
+    return files;
+}
+
+}  // namespace exchange

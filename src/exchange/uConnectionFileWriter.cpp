@@ -1,0 +1,56 @@
+#include "exchange/uConnectionFileWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <system_error>
+
+#include "comunits/uKvrBaseForm.h"
+#include "exchange/uConnectionFileEntries.h"
+#include "ini/IniFile.h"
+
+namespace exchange {
+
+namespace cf = connection_file;
+
+QString FolderOfProgram(const QString& program) {
+    const qsizetype cut =
+        std::max(program.lastIndexOf(QLatin1Char('/')), program.lastIndexOf(QLatin1Char('\\')));
+    return program.left(cut + 1);
+}
+
+QString ServiceFolder(const char* service) {
+    return FolderOfProgram(comunits::GetServiceImagePath(QString::fromLatin1(service).toUpper()));
+}
+
+std::optional<QString> WriteConnectionFile(const QString& fileName,
+                                           const TConnectionEntries& entries) {
+    // The file is replaced by a renamed copy, which a read-only file would not stop: ask
+    // the file itself (opening it for writing changes nothing).
+    if (QFileInfo::exists(fileName)) {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadWrite)) {
+            return file.errorString();
+        }
+    }
+    platform::IniFile ini(fileName.toStdU16String());
+    const auto write = [&ini](const char* section, const char* key, const QString& value) {
+        return ini.writeString(section, key, value.toStdString());
+    };
+    const bool written =
+        write(cf::kConnectionSection, cf::kOraHome, QString::number(entries.OraHome)) &&
+        write(cf::kConnectionSection, cf::kServer, entries.Server) &&
+        write(cf::kConnectionSection, cf::kScheme, entries.Scheme) &&
+        write(cf::kConnectionSection, cf::kUserName, entries.UserName) &&
+        write(cf::kConnectionSection, cf::kPassword, entries.Password) &&
+        (!entries.LogInPath || write(cf::kLogSection, cf::kLogInPath, *entries.LogInPath)) &&
+        (!entries.LogOutPath || write(cf::kLogSection, cf::kLogOutPath, *entries.LogOutPath)) &&
+        write(cf::kLogSection, cf::kExtendedLog,
+              entries.ExtendedLog ? QStringLiteral("1") : QStringLiteral("0"));
+    if (written) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(ini.lastWriteError().message());
+}
+
+}  // namespace exchange

@@ -1,0 +1,411 @@
+// "Сформировать файл подключения" of the settings window against the real server, the real
+// files of the service folders and systemd's manager simulated on a private bus: the exchange
+// login's new password on the database, the files the services read (decrypted with the
+// openssl tool as the services decrypt them), the restarts, and the refusals that leave
+// everything as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "ClientTestSupport.h"
+#include "CommandLine.h"
+#include "DbTestSupport.h"
+#include "MockSystemd.h"
+#include "comunits/services/uSvcThreadControler.h"
+#include "comunits/services/uWaitThread.h"
+#include "comunits/uAppError.h"
+#include "db/ScramVerifier.h"
+#include "exchange/uConnectionFileGenerator.h"
+#include "exchange/uDeploymentSettings.h"
+#include "exchange/uExchangeSettingsStore.h"
+#include "exchange/uFormConfig.h"
+#include "ini/IniFile.h"
+#include "lang/Format.h"
+#include "lang/StringTable.h"
+#include "services/ServiceControl.h"
+#include "support/Unprivileged.h"
+
+namespace {
+
+namespace svc = platform::services;
+using comunits::ModalResult;
+using exchange::TExchConfigParams;
+using exchange::TfmConfig;
+
+const auto* const kScheme =
+    ::testing::AddGlobalTestEnvironment(new clienttest::SchemeEnvironment("KVRT_CONNFILE"));
+
+constexpr const char* kLogin = "kvr_t_connfile";
+constexpr const char* kOldPassword = "connfile-old-pw";
+// "Ключ7Vezad" in Windows-1251, as the deployment file holds it.
+const std::string kPassphrase =
+    "\xCA\xEB\xFE\xF7"
+    "7Vezad";
+constexpr const char* kInUnit = "srvkvrocinsrvc.service";
+constexpr const char* kOutUnit = "srvkvrocoutsrvc.service";
+
+bool LogsIn(const QString& user, const QString& password) {
+    try {
+        return dbtest::connect(user, password)->connected();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// What the services read: the cipher text decrypted by the openssl tool with the key
+// CryptoAPI derives (the first 16 bytes of the pass phrase's SHA-1).
+QString Decrypted(const kvrtest::TestFolder& folder, const std::string& hex) {
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArray::fromStdString(kPassphrase), QCryptographicHash::Sha1);
+    const auto in = folder.write("cipher.bin", kvrtest::hexToBytes(hex));
+    return QString::fromStdString(kvrtest::runCommand(
+        "openssl enc -d -rc2-cbc -K " + hash.left(16).toHex().toStdString() +
+        " -iv 0000000000000000 -provider legacy -provider default -in '" + in.string() + "'"));
+}
+
+class ConnectionFile : public clienttest::LoggedIn {
+protected:
+    void SetUp() override {
+        svc::setServiceBackend(svc::makeServiceBackend());
+        svc::setWaitStep(20);
+        LoggedIn::SetUp();
+        // The wait windows of the restarts are not shown.
+        svc::setWaitPresenter(
+            [](const std::string&, std::uint32_t, svc::TSvcStatus, svc::TSvcLabelSet) {});
+        Arrange();
+    }
+    // Each case's starting point: the login with its old password, no settings on the server,
+    // the deployment file, both services installed and stopped in folders of their own.
+    void Arrange() {
+        window.reset();
+        clienttest::exec("DELETE FROM &s.kvr_params");
+        dbtest::superExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(kLogin));
+        dbtest::superExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE "
+                                         "kvr_exchange_logins")
+                              .arg(kLogin, db::ScramVerifier::compute(kOldPassword)));
+        platform::IniFile(folder.file("ZADADAdido.ini"))
+            .writeString("CONNECTION", "default_user", kLogin);
+        folder.write("KvrExchange.ini",
+                     "[SECURITY]\r\nConnectionPassphrase=" + kPassphrase + "\r\n");
+        inFolder = folder.qpath() + "/in/";
+        outFolder = folder.qpath() + "/out/";
+        for (const QString& service : {inFolder, outFolder}) {
+            QDir().mkpath(service);
+            ::chmod(service.toLocal8Bit().constData(), 0755);
+            QFile::remove(service + "Connection.ini");
+        }
+        Install(kInUnit, inFolder + "KvrOcInSrvc");
+        Install(kOutUnit, outFolder + "KvrOcOutSrvc");
+        store = std::make_unique<exchange::TExchangeSettingsStore>(
+            *dm, exchange::TDeploymentSettings().ScrambleKey());
+        store->SetLegacySource(nullptr);
+        saved = store->LoadExchangeSettings();
+    }
+    void TearDown() override {
+        window.reset();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                return comunits::services::TSvcThreadControler::Running() == 0 &&
+                       comunits::services::TWaitThread::Running() == 0;
+            },
+            60000));
+        LoggedIn::TearDown();
+        svc::setWaitStep(1000);
+        svc::setServiceBackend(nullptr);
+        dbtest::superExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(kLogin));
+    }
+
+    void Install(const char* unit, const QString& program, const char* more = "") {
+        mock.AddService(unit, QStringLiteral(R"({"ExecStart":"%1"%2})")
+                                  .arg(program, QString::fromLatin1(more))
+                                  .toStdString());
+    }
+
+    // The window of a role with the settings the server holds and the fields the files take.
+    void Open(int role, const QString& server = QStringLiteral("db.example:5432/kvr")) {
+        TExchConfigParams params = store->LoadExchangeSettings();
+        params.ServerName = server;
+        params.Shema = QStringLiteral("KVRT_CONNFILE");
+        params.FolderOCInSrvc = QStringLiteral("/var/log/kvr/in");
+        params.FolderOut = QStringLiteral("/var/log/kvr/out");
+        params.OCExtendedLogs = true;
+        window = std::make_unique<TfmConfig>(*dm);
+        window->ShowSettings(params);
+        window->SetExchangeRole(role);
+        // The second installed home: the settings keep the console's own, not the record's.
+        ASSERT_GT(window->cbOraHome->count(), 2);
+        window->cbOraHome->setCurrentIndex(2);
+        window->SetSaveCallback(
+            [this](const TExchConfigParams& p) { store->SaveExchangeSettings(p); });
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    // The operator presses the button; the last box shown is returned.
+    comunits::MessageRequest Generate() {
+        QPushButton* button = window->btnGenerateConnectionFile;
+        EXPECT_TRUE(button->isVisible() && button->isEnabled());
+        const qsizetype before = dialogs->messages().size();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_GT(dialogs->messages().size(), before) << "no box shown";
+        return dialogs->messages().isEmpty() ? comunits::MessageRequest{}
+                                             : dialogs->messages().last();
+    }
+
+    std::optional<std::string> Entry(const QString& file, const char* section, const char* key) {
+        return platform::IniFile(file.toStdString()).readValue(section, key);
+    }
+    static QString Generated(const QString& files) {
+        return lang::vrstrDBConnectionFileGenerated + QStringLiteral("\r\n") + files;
+    }
+    // The login and password a file holds, as the services decrypt them.
+    std::pair<QString, QString> Credentials(const QString& file) {
+        return {Decrypted(folder, Entry(file, "CONNECTION_OC", "UserName").value_or("")),
+                Decrypted(folder, Entry(file, "CONNECTION_OC", "Password").value_or(""))};
+    }
+
+    // Nothing saved, changed or written.
+    void ExpectNothingChanged() {
+        EXPECT_FALSE(QFile::exists(inFolder + "Connection.ini"));
+        EXPECT_FALSE(QFile::exists(outFolder + "Connection.ini"));
+        EXPECT_TRUE(LogsIn(kLogin, kOldPassword));
+        EXPECT_TRUE(store->LoadExchangeSettings() == saved) << "settings saved";
+        EXPECT_EQ(mock.CallCount("StopUnit") + mock.CallCount("StartUnit"), 0);
+    }
+
+    kvrtest::MockSystemd mock;
+    QString inFolder;
+    QString outFolder;
+    std::unique_ptr<exchange::TExchangeSettingsStore> store;
+    TExchConfigParams saved;
+    std::unique_ptr<TfmConfig> window;
+};
+
+// The end-to-end path: what the console writes decrypts with the pass phrase to the login and
+// a password that logs in to the real server, and the old password no longer does.
+TEST_F(ConnectionFile, TwoFoldersGetOneNewPasswordThatLogsIn) {
+    Open(3);
+    dialogs->answerMessage(ModalResult::OK);
+    const comunits::MessageRequest box = Generate();
+    const QString inFile = inFolder + "Connection.ini";
+    const QString outFile = outFolder + "Connection.ini";
+    EXPECT_EQ(box.kind, comunits::MsgKind::Information);
+    EXPECT_EQ(box.text, Generated(inFile + "\r\n" + outFile));
+
+    const auto [login, password] = Credentials(inFile);
+    EXPECT_EQ(login, kLogin);
+    EXPECT_EQ(password.size(), 10);
+    EXPECT_TRUE(LogsIn(login, password));
+    EXPECT_FALSE(LogsIn(kLogin, kOldPassword));
+    for (const char* key : {"UserName", "Password"}) {
+        const std::string text = Entry(inFile, "CONNECTION_OC", key).value_or("");
+        EXPECT_EQ(QString::fromStdString(text), QString::fromStdString(text).toUpper()) << key;
+        EXPECT_EQ(Entry(outFile, "CONNECTION_OC", key), text) << key;
+    }
+
+    const struct {
+        const char* section;
+        const char* key;
+        std::optional<std::string> in;
+        std::optional<std::string> out;
+    } entries[] = {
+        {"CONNECTION_OC", "OraHome", "2", "2"},
+        {"CONNECTION_OC", "Server", "db.example:5432/kvr", "db.example:5432/kvr"},
+        {"CONNECTION_OC", "Scheme", "KVRT_CONNFILE", "KVRT_CONNFILE"},
+        {"LOG", "LogInPath", "/var/log/kvr/in", std::nullopt},
+        {"LOG", "LogOutPath", std::nullopt, "/var/log/kvr/out"},
+        {"LOG", "ExtendedLog", "1", "1"},
+    };
+    for (const auto& e : entries) {
+        EXPECT_EQ(Entry(inFile, e.section, e.key), e.in) << e.key;
+        EXPECT_EQ(Entry(outFile, e.section, e.key), e.out) << e.key;
+    }
+    // The settings went to the server before the files.
+    EXPECT_EQ(store->LoadExchangeSettings().FolderOut, "/var/log/kvr/out");
+    // Stopped services: no question, no restart.
+    EXPECT_EQ(mock.CallCount("StopUnit") + mock.CallCount("StartUnit"), 0);
+}
+
+// The files the console writes pass the connection check of the same window: the services
+// would log in with them.
+TEST_F(ConnectionFile, WhatIsWrittenPassesTheConnectionCheck) {
+    Open(3, dbtest::serverName());
+    dialogs->answerMessage(ModalResult::OK);
+    Generate();
+    const qsizetype before = dialogs->messages().size();
+    dialogs->answerMessage(ModalResult::OK);
+    dialogs->answerMessage(ModalResult::OK);
+    QPushButton* check = window->btnCheckConnect;
+    ASSERT_TRUE(check->isVisible() && check->isEnabled());
+    QTest::mouseClick(check, Qt::LeftButton);
+    ASSERT_EQ(dialogs->messages().size(), before + 2);
+    const QString files[] = {inFolder + "Connection.ini", outFolder + "Connection.ini"};
+    for (qsizetype i = 0; i < 2; ++i) {
+        const comunits::MessageRequest& box = dialogs->messages()[before + i];
+        EXPECT_EQ(box.kind, comunits::MsgKind::Information) << box.text.toStdString();
+        EXPECT_EQ(box.text, files[i] + "\r\n" + lang::rstrConnectTrue);
+    }
+}
+
+// Both services in one folder: one file with both log folders. Export alone: the export file
+// without the import log folder, listed after an empty line. Entries of others stay.
+TEST_F(ConnectionFile, OneFolderAndTheExportRoleWriteOneFileKeepingForeignEntries) {
+    const std::string foreign =
+        "; written by hand\r\n[CONNECTION_OC]\r\nOraHome=5\r\nTimeout=30\r\n\r\n[OTHER]\r\n"
+        "Key=Value\r\n";
+    const struct {
+        int role;
+        bool shared;
+        const char* logIn;
+        const char* box;  // after the heading and its line break
+    } cases[] = {
+        {3, true, "/var/log/kvr/in", "%1"},
+        {2, false, nullptr, "\r\n%1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.role);
+        Arrange();
+        if (c.shared) {
+            Install(kInUnit, outFolder + "KvrOcInSrvc");
+        }
+        const QString file = outFolder + "Connection.ini";
+        folder.write("out/Connection.ini", foreign);
+        Open(c.role);
+        dialogs->answerMessage(ModalResult::OK);
+        EXPECT_EQ(Generate().text, Generated(QString::fromLatin1(c.box).arg(file)));
+        EXPECT_FALSE(QFile::exists(inFolder + "Connection.ini"));
+        EXPECT_EQ(Entry(file, "LOG", "LogInPath"),
+                  c.logIn ? std::optional<std::string>(c.logIn) : std::nullopt);
+        EXPECT_EQ(Entry(file, "LOG", "LogOutPath"), "/var/log/kvr/out");
+        EXPECT_EQ(Entry(file, "CONNECTION_OC", "Timeout"), "30");
+        EXPECT_EQ(Entry(file, "OTHER", "Key"), "Value");
+        EXPECT_EQ(Entry(file, "CONNECTION_OC", "OraHome"), "2");
+        EXPECT_TRUE(folder.read("out/Connection.ini").starts_with("; written by hand\r\n"));
+        const auto [login, password] = Credentials(file);
+        EXPECT_EQ(login, kLogin);
+        EXPECT_TRUE(LogsIn(login, password));
+    }
+}
+
+// A running service reads the file only when started again: the operator is asked first; No
+// leaves everything as it was, Yes restarts the running service and leaves the stopped one.
+TEST_F(ConnectionFile, ARunningServiceIsRestartedWhenTheOperatorAgrees) {
+    Install(kOutUnit, outFolder + "KvrOcOutSrvc", R"(,"ActiveState":"active")");
+    Open(3);
+    dialogs->answerMessage(ModalResult::No);
+    const comunits::MessageRequest question = Generate();
+    EXPECT_EQ(question.source, "platform");
+    EXPECT_EQ(question.kind, comunits::MsgKind::Warning);
+    EXPECT_EQ(question.title, lang::vrstrWarning);
+    EXPECT_EQ(question.text, lang::vrstrGenerateConfigFileWarning);
+    ASSERT_EQ(question.buttons.size(), 2);
+    EXPECT_EQ(question.buttons[0].first, ModalResult::Yes);
+    EXPECT_EQ(question.buttons[1].first, ModalResult::No);
+    ExpectNothingChanged();
+
+    dialogs->answerMessage(ModalResult::Yes);
+    dialogs->answerMessage(ModalResult::OK);
+    EXPECT_EQ(Generate().kind, comunits::MsgKind::Information);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return mock.Property(kOutUnit, "ActiveState") == "active" &&
+                   mock.CallCount("StartUnit") == 1;
+        },
+        30000));
+    EXPECT_EQ(mock.CallCount("StopUnit"), 1);
+    EXPECT_EQ(mock.Property(kInUnit, "ActiveState"), "inactive");
+    const auto [login, password] = Credentials(outFolder + "Connection.ini");
+    EXPECT_TRUE(LogsIn(login, password));
+}
+
+// What can be found wrong before anything changes is told first, and nothing is saved,
+// changed or written.
+TEST_F(ConnectionFile, RefusalsBeforeTheChangeLeaveEverythingAsItWas) {
+    const QString deployment = QString::fromStdString(folder.file("KvrExchange.ini").string());
+    const auto security = [this](const std::string& lines) {
+        folder.write("KvrExchange.ini", "[SECURITY]\r\n" + lines);
+    };
+    const struct {
+        const char* name;
+        int role;
+        std::function<void()> arrange;
+        QString message;
+    } cases[] = {
+        {"empty scheme", 3, [this] { window->edShema->clear(); }, lang::vrstrConnectionSchemeEmpty},
+        {"no pass phrase", 3, [&] { security(""); },
+         lang::Format(lang::rstrExchBadPassphrase, {deployment})},
+        {"short pass phrase", 3, [&] { security("ConnectionPassphrase=123456789\r\n"); },
+         lang::Format(lang::rstrExchBadPassphrase, {deployment})},
+        {"short scramble key", 3,
+         [&] { security("ConnectionPassphrase=" + kPassphrase + "\r\nScrambleKey=abc\r\n"); },
+         lang::Format(lang::rstrExchBadScrambleKey, {deployment})},
+        {"unknown cipher", 3,
+         [&] { security("ConnectionPassphrase=" + kPassphrase + "\r\nRc2Semantics=Strong\r\n"); },
+         lang::Format(lang::rstrExchBadCryptoSetting,
+                      {"Rc2Semantics", deployment, "Strong", "Enhanced, Base, Enhanced40"})},
+        {"service removed", 3, [this] { Install(kInUnit, ""); },
+         lang::Format(lang::rstrConnFileNoService, {"srvKVROCInSrvc"})},
+        {"folder missing", 1, [this] { Install(kInUnit, folder.qpath() + "/gone/KvrOcInSrvc"); },
+         lang::Format(lang::rstrConnFileFolderNotWritable,
+                      {"srvKVROCInSrvc", folder.qpath() + "/gone/", lang::rstrConnFileNoFolder})},
+        {"folder read-only", 2, [this] { ::chmod(outFolder.toLocal8Bit().constData(), 0555); },
+         lang::Format(lang::rstrConnFileFolderNotWritable,
+                      {"srvKVROCOutSrvc", outFolder, "Permission denied"})},
+    };
+    const kvrtest::ObeyFilePermissions obey;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arrange();
+        Open(c.role);
+        window->edShema->setText("KVRT_CONNFILE");
+        c.arrange();
+        dialogs->answerMessage(ModalResult::OK);
+        const comunits::MessageRequest box = Generate();
+        EXPECT_EQ(box.kind, comunits::MsgKind::Error);
+        EXPECT_EQ(box.text, c.message);
+        ExpectNothingChanged();
+    }
+}
+
+// A file that cannot be written once the password changed: the operator learns that the
+// password is already changed and what to do; the other file holds the new password.
+TEST_F(ConnectionFile, AReadOnlyFileSaysThePasswordIsAlreadyChanged) {
+    const auto outFile = folder.write("out/Connection.ini", "[CONNECTION_OC]\r\nUserName=00\r\n");
+    ::chmod(outFile.c_str(), 0444);
+    const kvrtest::ObeyFilePermissions obey;
+    Open(3);
+    dialogs->answerMessage(ModalResult::OK);
+    const comunits::MessageRequest box = Generate();
+    EXPECT_EQ(box.kind, comunits::MsgKind::Error);
+    EXPECT_EQ(box.text, lang::Format(lang::rstrConnFileNotWritten,
+                                     {outFolder + "Connection.ini", "Permission denied", kLogin}));
+    EXPECT_EQ(folder.read("out/Connection.ini"), "[CONNECTION_OC]\r\nUserName=00\r\n");
+    EXPECT_FALSE(LogsIn(kLogin, kOldPassword));
+    const auto [login, password] = Credentials(inFolder + "Connection.ini");
+    EXPECT_TRUE(LogsIn(login, password));
+}
+
+// An encryption that fails stops before the password changes, with the services' wording.
+TEST_F(ConnectionFile, AFailingEncryptionChangesNothing) {
+    exchange::TConnectionFileGenerator generator(*dm, exchange::TDeploymentSettings());
+    generator.SetEncrypt([](const std::string&) {
+        return platform::EncryptTextResult{"", "Error CryptEncrypt: NTE_FAIL"};
+    });
+    generator.FindFolders(3);
+    try {
+        generator.WriteFiles(TExchConfigParams{});
+        ADD_FAILURE() << "no error";
+    } catch (const comunits::TAppError& e) {
+        EXPECT_EQ(e.message(), "Error in encryption username: Error CryptEncrypt: NTE_FAIL");
+    }
+    ExpectNothingChanged();
+}
+
+}  // namespace
