@@ -72,11 +72,11 @@ constexpr const char* kDateFormat = "dd.MM.yyyy";
 const Column kColumns[] = {
     {"RCHECK", 1},
     // Wide enough for the longest label ("ИЛО карты") rather than three characters.
-    {"TYPE_CHANGE_STR", 9},
+    {"TYPE_CHANGE_STR", 11},
     {"REQUEST_ID", 5},
     {"CLIENT_NAME", 40},
-    // A card number has 16 digits.
-    {"CARD_NUMBER", 16},
+    // A card number has 16 digits, and digits are wider than the average character.
+    {"CARD_NUMBER", 18},
     {"SERVICE_NAME", 15},
     {"AMOUNT", 5},
     {"DATE_BEGIN", 10, kDateFormat},
