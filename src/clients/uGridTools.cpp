@@ -80,12 +80,9 @@ void TGridTools::RunTool(
 void TGridTools::Find() {
     RunTool(true,
             [this](comunits::TDBGrid& grid, db::Query& query, comunits::TQueryDataSet& dataSet) {
-                const int start = std::max(query.fieldIndex(FFindFields.value(&query)), 0);
                 const int searched = comunits::TDudEravLib::Instance().FindByDBGrid(
-                    dataSet, grid.toolTip(), start, FLanguageId());
-                if (searched >= 0 && searched < query.fieldCount()) {
-                    FFindFields.insert(&query, query.field(searched).name());
-                }
+                    dataSet, grid.toolTip(), FFindFields.StartOf(query), FLanguageId());
+                FFindFields.Remember(query, searched);
             });
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "comunits/uSearchFields.h"
+
 class QAction;
 class QWidget;
 
@@ -60,7 +62,7 @@ private:
     QAction* FFilter = nullptr;
     QAction* FReport = nullptr;
     // The field the find dialog searched last, per data set.
-    QHash<const db::Query*, QString> FFindFields;
+    comunits::TSearchFields FFindFields;
     QHash<const db::Query*, QString> FDefaultOrders;
 };
 

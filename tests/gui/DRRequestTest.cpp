@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
@@ -225,6 +227,37 @@ TEST_F(DRRequestWindow, MarkedRequestsAreAcceptedAndDeniedWithTheNewStatesShown)
         ASSERT_TRUE(window.OraQuery1->locate(QStringList{"TYPE_CHANGE", "REQUEST_ID"}, {0, 5}));
         EXPECT_EQ(window.OraQuery1->value(QStringLiteral("CANCEL_CAUSE_NAME")).toString(),
                   "Отклонена администратором");
+    });
+}
+
+// Find starts on the field the list was searched by last time, whatever column is selected.
+TEST_F(DRRequestWindow, FindStartsOnTheFieldSearchedLastTime) {
+    addRequest(requests::rkDR, 1);
+    addRequest(requests::rkDD, 2);
+    withWindow([&](TfmDRRequest& window) {
+        comunits::TwwDBGrid& grid = *window.dbgrdDRRequest;
+        ASSERT_TRUE(kvrtest::activate(window, &grid));
+        const auto find = [&](int choose) {
+            kvrtest::clickCell(grid, grid.model()->index(1, grid.columnOf("CLIENT_NAME")));
+            int started = -1;
+            dialogs->answerExec([&](QDialog& dialog) {
+                auto* field = dialog.findChild<QComboBox*>("cbField");
+                EXPECT_NE(field, nullptr);
+                if (field) {
+                    started = field->currentIndex();
+                    field->setCurrentIndex(choose);
+                    dialog.findChild<QLineEdit*>("edText")->setText("no such text anywhere");
+                    dialog.findChild<QPushButton*>("btnNext")->click();
+                }
+                return int(QDialog::Rejected);
+            });
+            dialogs->answerMessage(ModalResult::OK);  // nothing found
+            kvrtest::press(grid, QKeySequence(Qt::CTRL | Qt::Key_F));
+            return started;
+        };
+        EXPECT_EQ(find(2), 0);
+        EXPECT_EQ(find(5), 2);
+        EXPECT_EQ(find(5), 5);
     });
 }
 

@@ -880,14 +880,19 @@ void TBaseForm::DoFind() {
     if (!intf || !dataSet->isActive() || dataSet->isEmpty()) {
         return;
     }
-    int start = 0;
-    if (auto* grid = qobject_cast<QTableView*>(intf->GetGrid())) {
-        if (db::Field* field = intf->GetColField(grid->currentIndex().column())) {
-            start = std::max(dataSet->fieldIndex(field->name()), 0);
+    const int searched =
+        TDudEravLib::Instance().FindByDBGrid(*intf->GetToolDataSet(), intf->GetGrid()->toolTip(),
+                                             FindStartColumn(*intf, *dataSet), LanguageId());
+    FindFinished(*dataSet, searched);
+}
+
+int TBaseForm::FindStartColumn(IDBGrid& grid, db::Query& dataSet) {
+    if (auto* view = qobject_cast<QTableView*>(grid.GetGrid())) {
+        if (db::Field* field = grid.GetColField(view->currentIndex().column())) {
+            return std::max(dataSet.fieldIndex(field->name()), 0);
         }
     }
-    TDudEravLib::Instance().FindByDBGrid(*intf->GetToolDataSet(), intf->GetGrid()->toolTip(), start,
-                                         LanguageId());
+    return 0;
 }
 
 void TBaseForm::DoSort() {

@@ -170,6 +170,13 @@ protected:
     virtual void DoFilter();
     virtual void AfterFilter() {}
     virtual void DoFind();
+    // The field the find dialog starts on: the selected column's here.
+    virtual int FindStartColumn(IDBGrid& grid, db::Query& dataSet);
+    // The column the find dialog ended on.
+    virtual void FindFinished(db::Query& dataSet, int column) {
+        Q_UNUSED(dataSet)
+        Q_UNUSED(column)
+    }
     virtual void DoSort();
     virtual void DoReport();
     virtual bool HasMarkHandlers(db::Query& dataSet, int mode);
