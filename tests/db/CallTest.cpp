@@ -204,7 +204,10 @@ QString rolesAndMemberships(const QStringList& roles) {
                    " union all select format('%s>%s:%s', roleid::regrole, member::regrole, "
                    "admin_option)"
                    " from pg_auth_members"
-                   " where roleid::regrole::text in (%1) or member::regrole::text in (%1)) t")
+                   " where (roleid::regrole::text in (%1) or member::regrole::text in (%1))"
+                   // Logins other suites make and drop meanwhile on the same cluster.
+                   "   and (member::regrole::text in (%1) or member::regrole::text not like "
+                   "'kvr\\_t\\_%')) t")
                    .arg(list))
         .toString();
 }
