@@ -140,11 +140,12 @@ std::optional<std::string> HexToBytes(std::string_view text) {
     std::string bytes;
     bytes.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        // Two digits exactly: no sign, blank or prefix passes.
+        // Two digits exactly: from_chars takes no sign into an unsigned value, nor a blank or
+        // prefix.
         unsigned int value = 0;
         const char* end = text.data() + i + 2;
         const auto [stop, error] = std::from_chars(text.data() + i, end, value, 16);
-        if (error != std::errc() || stop != end || text[i] == '+' || text[i] == '-') {
+        if (error != std::errc() || stop != end) {
             return std::nullopt;
         }
         bytes += static_cast<char>(value);

@@ -153,15 +153,15 @@ bool OpenSslEnDeCrypt::CreateContainer(const std::string& name) {
 }
 
 std::optional<std::string> OpenSslEnDeCrypt::open(const std::string& name) {
-    if (!ContainerExists(name) && FLastError.empty()) {
-        CreateContainer(name);
-    }
     if (!FLastError.empty()) {
         return std::nullopt;
     }
     std::uint32_t code = 0;
     auto content = acquire(name, code);
-    if (!content) {
+    if (!content && CreateContainer(name)) {
+        content = acquire(name, code);
+    }
+    if (!content && FLastError.empty()) {
         SetError(crypt_prefix::AcquireContext, code);
     }
     return content;
