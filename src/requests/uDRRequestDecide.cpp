@@ -101,8 +101,7 @@ bool ConfirmMarkedRequests(db::Query& list, db::Package& package, const TDRDecis
     QDate begin;
     QDate end;
     double price = 0;
-    if (ParamIsSet(host.param(drparam::ShowSettings)) &&
-        (findMarked(list, {rkDR}) >= 0 || findMarked(list, {rkDD}) >= 0)) {
+    if (ParamIsSet(host.param(drparam::ShowSettings)) && findMarked(list, {rkDR, rkDD}) >= 0) {
         if (!host.selectSettings(begin, price, end)) {
             return false;
         }

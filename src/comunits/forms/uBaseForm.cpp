@@ -34,6 +34,7 @@
 #include "comunits/widgets/TDBNavigator.h"
 #include "comunits/widgets/TwwDBGrid.h"
 #include "db/Abort.h"
+#include "db/ControlsDisabled.h"
 #include "db/Error.h"
 #include "db/Field.h"
 #include "db/Macro.h"
@@ -1075,29 +1076,17 @@ void TBaseForm::RefreshKeepPosition(db::Query& dataSet) {
     const QString name = dataSet.field(0).name();
     const QVariant value =
         dataSet.currentRow() >= 0 ? dataSet.value(dataSet.currentRow(), 0) : QVariant();
-    dataSet.disableControls();
-    try {
-        dataSet.refresh();
-        if (!value.isNull()) {
-            dataSet.locate(name, value, db::Query::PartialKey);
-        }
-    } catch (...) {
-        dataSet.enableControls();
-        throw;
+    const db::ControlsDisabled disabled(dataSet);
+    dataSet.refresh();
+    if (!value.isNull()) {
+        dataSet.locate(name, value, db::Query::PartialKey);
     }
-    dataSet.enableControls();
 }
 
 void TBaseForm::RefreshToLast(db::Query& dataSet) {
-    dataSet.disableControls();
-    try {
-        dataSet.refresh();
-        dataSet.last();
-    } catch (...) {
-        dataSet.enableControls();
-        throw;
-    }
-    dataSet.enableControls();
+    const db::ControlsDisabled disabled(dataSet);
+    dataSet.refresh();
+    dataSet.last();
 }
 
 // --- window events ------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "comunits/uAssert.h"
 #include "comunits/widgets/TwwDBGrid.h"
+#include "db/ControlsDisabled.h"
 #include "db/Field.h"
 #include "db/Query.h"
 
@@ -35,11 +36,7 @@ void TwwDBGridIntObj::SetChecked(bool checked) {
         return;
     }
     db::Field& field = dataSet->fieldByName(QStringLiteral("RCHECK"));
-    dataSet->disableControls();
-    struct Enable {
-        db::Query* q;
-        ~Enable() { q->enableControls(); }
-    } enable{dataSet};
+    const db::ControlsDisabled disabled(*dataSet);
     const bool started = dataSet->state() != db::Query::State::Edit;
     if (started) {
         dataSet->edit();
