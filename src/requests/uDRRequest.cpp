@@ -334,26 +334,6 @@ void TfmDRRequest::acInvertCheckExecute() {
     DoInvertCheck(dbgrdDRRequest);
 }
 
-void TfmDRRequest::DoFind() {
-    PrepareFieldTags(*OraQuery1);
-    TMainBaseForm::DoFind();
-}
-
-void TfmDRRequest::DoSort() {
-    PrepareFieldTags(*OraQuery1);
-    TMainBaseForm::DoSort();
-}
-
-void TfmDRRequest::DoFilter() {
-    PrepareFieldTags(*OraQuery1);
-    TMainBaseForm::DoFilter();
-}
-
-void TfmDRRequest::DoReport() {
-    PrepareFieldTags(*OraQuery1);
-    TMainBaseForm::DoReport();
-}
-
 int TfmDRRequest::FindStartColumn(comunits::IDBGrid&, db::Query& dataSet) {
     return FSearchFields.StartOf(dataSet);
 }

@@ -86,12 +86,6 @@ protected:
     void LoadImages() override;
     // Our grid with row colours gets its own interface object.
     TGridIntClass DynamicAssignGridIntClass(comunits::TDBGrid& grid) override;
-    // The grid tools, with the field marks of the list prepared first (the list is opened after
-    // the grid is set up, so its fields have none until then).
-    void DoFind() override;
-    void DoSort() override;
-    void DoFilter() override;
-    void DoReport() override;
     // Find starts on the field searched last in the list, not on the selected column.
     int FindStartColumn(comunits::IDBGrid& grid, db::Query& dataSet) override;
     void FindFinished(db::Query& dataSet, int column) override;

@@ -871,6 +871,8 @@ IDBGrid* TBaseForm::ToolGrid(db::Query*& dataSet) {
     if (dataSet) {
         // A list closed by a lost connection: the operator hears of the connection.
         dataSet->requireConnection();
+        // A list opened after its grid was set up has fields without marks until now.
+        PrepareFieldTags(*dataSet);
     }
     return dataSet ? intf : nullptr;
 }
