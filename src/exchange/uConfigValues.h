@@ -8,6 +8,14 @@
 
 namespace exchange {
 
+// The exchange role of the console's computer: 1 import, 2 export, 3 both.
+inline bool RoleImports(int role) {
+    return role == 1 || role == 3;
+}
+inline bool RoleExports(int role) {
+    return role == 2 || role == 3;
+}
+
 // Decimal digits with an optional minus sign and nothing else (no blanks, no "+", no hex).
 std::optional<qlonglong> StrictDecimal(const QString& text);
 

@@ -16,6 +16,7 @@
 #include "db/Package.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "exchange/uConfigValues.h"
 #include "exchange/uConnectionFileEntries.h"
 #include "exchange/uConnectionFileWriter.h"
 #include "exchange/uDeploymentSettings.h"
@@ -216,10 +217,10 @@ QList<TServiceConnectionFile> ServiceConnectionFiles(int role) {
         return file;
     };
     QList<TServiceConnectionFile> files;
-    if (role == 1 || role == 3) {
+    if (RoleImports(role)) {
         files.append(fileOf(app::kImportService));
     }
-    if (role == 2 || role == 3) {
+    if (RoleExports(role)) {
         const TServiceConnectionFile exportFile = fileOf(app::kExportService);
         if (files.isEmpty() || exportFile.File.isEmpty() || exportFile.File != files[0].File) {
             files.append(exportFile);

@@ -8,6 +8,7 @@
 #include "app/UDataModule.h"
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
+#include "exchange/uConfigValues.h"
 #include "exchange/uConnectionFileEntries.h"
 #include "exchange/uConnectionFileWriter.h"
 #include "exchange/uDeploymentSettings.h"
@@ -70,8 +71,8 @@ void TConnectionFileGenerator::FindFolders(int role) {
         bool used;
         const char* service;
         const QString& folder;
-    } services[] = {{role == 1 || role == 3, app::kImportService, FImportFolder},
-                    {role == 2 || role == 3, app::kExportService, FExportFolder}};
+    } services[] = {{RoleImports(role), app::kImportService, FImportFolder},
+                    {RoleExports(role), app::kExportService, FExportFolder}};
     for (const auto& s : services) {
         if (!s.used) {
             continue;
@@ -103,8 +104,8 @@ QString TConnectionFileGenerator::Encrypted(const QString& text) const {
 
 QString TConnectionFileGenerator::WriteFiles(const TExchConfigParams& params) {
     const bool sameFolder = FImportFolder == FExportFolder;
-    const bool importFile = FRole == 1 || FRole == 3;
-    const bool exportFile = FRole == 2 || (FRole == 3 && !sameFolder);
+    const bool importFile = RoleImports(FRole);
+    const bool exportFile = RoleExports(FRole) && !(importFile && sameFolder);
     if (!importFile && !exportFile) {
         return {};
     }

@@ -37,7 +37,7 @@ public:
     void SetEncrypt(TEncrypt encrypt) { FEncrypt = std::move(encrypt); }
 
     // The folders of both services; each service of the role must have one the console can
-    // write into, or an error says which and nothing is changed. Role 1 import, 2 export, 3 both.
+    // write into, or an error says which and nothing is changed.
     void FindFolders(int role);
 
     // The login's new password on the database, then the files; gives the files' full names

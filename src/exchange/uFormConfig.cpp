@@ -500,8 +500,8 @@ void TfmConfig::AddTab(Page page) {
 
 void TfmConfig::SetExchangeRole(int role) {
     FExchangeRole = role;
-    const bool imports = role == 1 || role == 3;
-    const bool exports = role == 2 || role == 3;
+    const bool imports = RoleImports(role);
+    const bool exports = RoleExports(role);
     for (QWidget* part : std::initializer_list<QWidget*>{lblFolderIn, edFolderIn, bbtnFolderIn,
                                                          bbtnFolderInClear}) {
         part->setVisible(imports);

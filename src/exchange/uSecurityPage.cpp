@@ -18,6 +18,7 @@
 #include "comunits/uMessageBoxes.h"
 #include "crypto/EnDeCrypt.h"
 #include "db/Transaction.h"
+#include "exchange/uConfigValues.h"
 #include "exchange/uDeploymentSettings.h"
 #include "exchange/uPageControls.h"
 #include "lang/Format.h"
@@ -208,8 +209,8 @@ void TSecurityPage::actImportKeyExecute() {
 }
 
 void TSecurityPage::SetExchangeRole(int role) {
-    gbImportSecurity->setVisible(role == 1 || role == 3);
-    gbExportSecurity->setVisible(role == 2 || role == 3);
+    gbImportSecurity->setVisible(RoleImports(role));
+    gbExportSecurity->setVisible(RoleExports(role));
 }
 
 void TSecurityPage::ApplyTexts() {

@@ -10,6 +10,7 @@
 
 #include "comunits/services/uSvcActionSet.h"
 #include "comunits/services/uSvcControler.h"
+#include "exchange/uConfigValues.h"
 #include "exchange/uPageControls.h"
 #include "lang/StringTable.h"
 
@@ -79,8 +80,8 @@ TServicesPage::TServicesPage(QWidget* parent) : QWidget(parent) {
 }
 
 void TServicesPage::SetExchangeRole(int role) {
-    pnlOcOut->setVisible(role == 2 || role == 3);
-    pnlOcIn->setVisible(role == 1 || role == 3);
+    pnlOcOut->setVisible(RoleExports(role));
+    pnlOcIn->setVisible(RoleImports(role));
 }
 
 void TServicesPage::SetBeforeSvcStart(std::function<void()> handler) {
