@@ -10,3 +10,8 @@ if(WIN32)
 else()
   list(APPEND KVR_PLATFORM_SUITE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/LegacyRegistrySettingTest.cpp)
 endif()
+# Files replaced whole.
+set(KVR_PLATFORM_FILE_SUITE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ScratchFolder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AtomicFileTest.cpp
+)

@@ -22,7 +22,8 @@ ObeyFilePermissions::ObeyFilePermissions() {
     }
     effective_[0] = data[0].effective;
     effective_[1] = data[1].effective;
-    data[0].effective &= ~(bit(CAP_DAC_OVERRIDE) | bit(CAP_DAC_READ_SEARCH) | bit(CAP_FOWNER));
+    data[0].effective &=
+        ~(bit(CAP_DAC_OVERRIDE) | bit(CAP_DAC_READ_SEARCH) | bit(CAP_FOWNER) | bit(CAP_CHOWN));
     dropped_ = ::syscall(SYS_capset, &header, data) == 0;
 }
 

@@ -1,5 +1,6 @@
 // File permissions do not stop root. While this guard lives, the process (even as root)
-// obeys them, so tests of unwritable folders hold whoever runs them.
+// obeys them, and may not give a file away to another owner or group, so tests of
+// unwritable folders and foreign files hold whoever runs them.
 #pragma once
 
 namespace kvrtest {

@@ -272,6 +272,41 @@ TEST(IniFile, ReplaceIsAtomicAndKeepsPermissions) {
     EXPECT_EQ(after.st_mode & 0777, 0600u);
 }
 
+TEST(IniFile, HeldWritesStayInMemoryUntilTheCallerWritesTheBytes) {
+    kvrtest::TestFolder folder;
+    const std::string original =
+        "; written by hand\r\n[Conn]\r\nUser=old\r\n  odd line\r\n[Gone]\r\nx=1\r\n";
+    IniFile ini(folder.write("c.ini", original));
+    ini.setAccess(platform::FileAccess::Private);
+    ini.holdWrites();
+    ASSERT_TRUE(ini.writeString("Conn", "User", "new"));
+    ASSERT_TRUE(ini.writeString("Conn", "Password", "secret"));
+    ASSERT_TRUE(ini.writeInteger("Other", "Port", 5432));
+    ASSERT_TRUE(ini.eraseSection("Gone"));
+    // Another handle changing the file is not read into the held content.
+    IniFile(ini.path()).writeString("Conn", "Server", "elsewhere");
+    EXPECT_EQ(ini.readString("Conn", "User", ""), "new");
+    EXPECT_FALSE(ini.valueExists("Conn", "Server"));
+    EXPECT_EQ(ini.readString("Conn", "Password", ""), "secret");
+
+    const std::string bytes = ini.contentBytes();
+    EXPECT_EQ(bytes,
+              "; written by hand\r\n[Conn]\r\nUser=new\r\n  odd line\r\nPassword=secret\r\n"
+              "[Other]\r\nPort=5432\r\n");
+    EXPECT_EQ(folder.read("c.ini"),
+              "; written by hand\r\n[Conn]\r\nUser=old\r\n  odd line\r\nServer=elsewhere\r\n"
+              "[Gone]\r\nx=1\r\n");
+
+    // A new file created by a write that is not held gets the access set for it.
+    IniFile fresh(folder.file("new.ini"));
+    fresh.setAccess(platform::FileAccess::Private);
+    ASSERT_TRUE(fresh.writeString("S", "k", "v"));
+    struct stat st {};
+    ASSERT_EQ(::stat(fresh.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(fresh.contentBytes(), "[S]\r\nk=v\r\n");
+}
+
 TEST(IniFile, EncodingsAreReadAndKept) {
     kvrtest::TestFolder folder;
     const std::string cyr = "Русский";

@@ -169,6 +169,9 @@ IniFile::Content IniFile::parse(std::string_view bytes) {
 }
 
 const IniFile::Content& IniFile::current() const {
+    if (loaded_ && held_) {
+        return content_;
+    }
     const FileStamp onDisk = fileStamp(path_);
     if (loaded_ && onDisk == stamp_) {
         return content_;
@@ -288,21 +291,39 @@ TextEncoding IniFile::encoding() const {
     return current().encoding;
 }
 
-bool IniFile::store(Content content) {
+std::string IniFile::encode(const Content& content, TextEncoding& used) {
     std::string text;
     const char* eol = content.crlf ? "\r\n" : "\n";
     for (const Line& line : content.lines) {
         text += line.text;
         text += eol;
     }
-    TextEncoding used = content.encoding;
-    const std::string bytes = encodeText(text, content.encoding, &used);
-    if (!writeFileAtomically(path_, bytes, writeError_)) {
+    used = content.encoding;
+    return encodeText(text, content.encoding, &used);
+}
+
+std::string IniFile::contentBytes() const {
+    TextEncoding used{};
+    return encode(current(), used);
+}
+
+void IniFile::holdWrites() {
+    current();
+    held_ = true;
+}
+
+bool IniFile::store(Content content) {
+    TextEncoding used{};
+    const std::string bytes = encode(content, used);
+    if (held_) {
+        writeError_.clear();
+    } else if (!writeFileAtomically(path_, bytes, writeError_, access_)) {
         return false;
+    } else {
+        stamp_ = fileStamp(path_);
     }
     content.encoding = used;
     content_ = std::move(content);
-    stamp_ = fileStamp(path_);
     loaded_ = true;
     return true;
 }

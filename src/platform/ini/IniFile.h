@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "encoding/TextCodec.h"
+#include "system/AtomicFile.h"
 #include "system/FileStamp.h"
 
 namespace platform {
@@ -53,6 +54,16 @@ public:
     // Why the last write that returned false failed; empty after a write that succeeded.
     const std::error_code& lastWriteError() const { return writeError_; }
 
+    // Who may read the file when a write creates it (Shared by default); an existing file
+    // keeps its mode and owner.
+    void setAccess(FileAccess access) { access_ = access; }
+    // From now on writes change only the content in memory, never the disk, and reads no
+    // longer follow the file on disk: the caller writes contentBytes() itself, e.g. staged
+    // together with other files.
+    void holdWrites();
+    // The bytes the file would get now, encoded the way a write encodes them.
+    std::string contentBytes() const;
+
     TextEncoding encoding() const;
 
     // How a value is written so that readString gives it back (quoted when it starts or ends
@@ -78,6 +89,8 @@ private:
     const Content& current() const;
 
     static Content parse(std::string_view bytes);
+    // The file's bytes; used tells the encoding they ended up in.
+    static std::string encode(const Content& content, TextEncoding& used);
     static Line makeLine(std::string text);
     bool store(Content content);
     // Results of a write that stores nothing: a refused name, or nothing to change.
@@ -95,6 +108,8 @@ private:
     mutable Content content_;
     mutable FileStamp stamp_;
     mutable bool loaded_ = false;
+    bool held_ = false;
+    FileAccess access_ = FileAccess::Shared;
     std::error_code writeError_;
 };
 

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <string>
+
 #include "system/AtomicFile.h"
 
 namespace platform {
@@ -23,15 +25,34 @@ DWORD flushFolder(const std::filesystem::path& folder) {
     return result;
 }
 
+// A name of its own for each staged file, so that files staged together never share one.
+HANDLE createTemporary(const std::filesystem::path& target, std::filesystem::path& name) {
+    static LONG counter = 0;
+    const DWORD seed = ::GetTickCount() ^ ::GetCurrentProcessId();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = target;
+        name += L"." +
+                std::to_wstring((seed + static_cast<DWORD>(::InterlockedIncrement(&counter))) %
+                                1000000) +
+                L".tmp";
+        // The new file takes the ACL its folder hands down, for shared and private files alike.
+        const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) {
+            return h;
+        }
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
-bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                         std::error_code& error) {
+bool StagedFile::stage(const std::filesystem::path& target, std::string_view bytes, FileAccess,
+                       std::error_code& error) {
+    discard();
     error.clear();
-    std::filesystem::path tmp = target;
-    tmp += L".tmp";
-    const HANDLE h = ::CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::filesystem::path name;
+    const HANDLE h = createTemporary(target, name);
     if (h == INVALID_HANDLE_VALUE) {
         error.assign(static_cast<int>(::GetLastError()), std::system_category());
         return false;
@@ -53,19 +74,44 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
         step(::FlushFileBuffers(h));
     }
     step(::CloseHandle(h));
-    if (failure == ERROR_SUCCESS &&
-        step(::MoveFileExW(tmp.c_str(), target.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))) {
-        const std::filesystem::path folder =
-            target.has_parent_path() ? target.parent_path() : std::filesystem::path(L".");
-        failure = flushFolder(folder);
-    } else {
-        ::DeleteFileW(tmp.c_str());
-    }
     if (failure != ERROR_SUCCESS) {
+        ::DeleteFileW(name.c_str());
         error.assign(static_cast<int>(failure), std::system_category());
+        return false;
     }
-    return failure == ERROR_SUCCESS;
+    target_ = target;
+    temporary_ = std::move(name);
+    staged_ = true;
+    return true;
+}
+
+bool StagedFile::commit(std::error_code& error) {
+    error.clear();
+    if (!staged_) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
+    staged_ = false;
+    if (!::MoveFileExW(temporary_.c_str(), target_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error.assign(static_cast<int>(::GetLastError()), std::system_category());
+        ::DeleteFileW(temporary_.c_str());
+        return false;
+    }
+    const std::filesystem::path folder =
+        target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(L".");
+    if (const DWORD failure = flushFolder(folder); failure != ERROR_SUCCESS) {
+        error.assign(static_cast<int>(failure), std::system_category());
+        return false;
+    }
+    return true;
+}
+
+void StagedFile::discard() {
+    if (staged_) {
+        ::DeleteFileW(temporary_.c_str());
+        staged_ = false;
+    }
 }
 
 }  // namespace platform
