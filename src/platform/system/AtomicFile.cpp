@@ -23,6 +23,28 @@ StagedFile::~StagedFile() {
     discard();
 }
 
+bool StagedFile::commit(std::error_code& error) {
+    if (!staged_) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
+    staged_ = false;
+    error = replace(temporary_, target_);
+    if (error) {
+        remove(temporary_);
+        return false;
+    }
+    error = flushFolderOf(target_);
+    return !error;
+}
+
+void StagedFile::discard() {
+    if (staged_) {
+        remove(temporary_);
+        staged_ = false;
+    }
+}
+
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                          std::error_code& error, FileAccess access) {
     StagedFile file;

@@ -44,6 +44,13 @@ public:
     const std::filesystem::path& target() const { return target_; }
 
 private:
+    // The platform's parts: the rename that replaces the target, the flush of its folder
+    // after it, the removal of a temporary.
+    static std::error_code replace(const std::filesystem::path& temporary,
+                                   const std::filesystem::path& target);
+    static std::error_code flushFolderOf(const std::filesystem::path& target);
+    static void remove(const std::filesystem::path& temporary);
+
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     bool staged_ = false;

@@ -110,30 +110,18 @@ bool StagedFile::stage(const std::filesystem::path& target, std::string_view byt
     return true;
 }
 
-bool StagedFile::commit(std::error_code& error) {
-    error.clear();
-    if (!staged_) {
-        error = std::make_error_code(std::errc::invalid_argument);
-        return false;
-    }
-    staged_ = false;
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        error.assign(errno, std::generic_category());
-        ::unlink(temporary_.c_str());
-        return false;
-    }
-    if (const int failure = syncFolder(folderOf(target_)); failure != 0) {
-        error.assign(failure, std::generic_category());
-        return false;
-    }
-    return true;
+std::error_code StagedFile::replace(const std::filesystem::path& temporary,
+                                    const std::filesystem::path& target) {
+    return std::error_code(::rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno,
+                           std::generic_category());
 }
 
-void StagedFile::discard() {
-    if (staged_) {
-        ::unlink(temporary_.c_str());
-        staged_ = false;
-    }
+std::error_code StagedFile::flushFolderOf(const std::filesystem::path& target) {
+    return std::error_code(syncFolder(folderOf(target)), std::generic_category());
+}
+
+void StagedFile::remove(const std::filesystem::path& temporary) {
+    ::unlink(temporary.c_str());
 }
 
 }  // namespace platform

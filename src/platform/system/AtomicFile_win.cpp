@@ -85,33 +85,21 @@ bool StagedFile::stage(const std::filesystem::path& target, std::string_view byt
     return true;
 }
 
-bool StagedFile::commit(std::error_code& error) {
-    error.clear();
-    if (!staged_) {
-        error = std::make_error_code(std::errc::invalid_argument);
-        return false;
-    }
-    staged_ = false;
-    if (!::MoveFileExW(temporary_.c_str(), target_.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error.assign(static_cast<int>(::GetLastError()), std::system_category());
-        ::DeleteFileW(temporary_.c_str());
-        return false;
-    }
-    const std::filesystem::path folder =
-        target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(L".");
-    if (const DWORD failure = flushFolder(folder); failure != ERROR_SUCCESS) {
-        error.assign(static_cast<int>(failure), std::system_category());
-        return false;
-    }
-    return true;
+std::error_code StagedFile::replace(const std::filesystem::path& temporary,
+                                    const std::filesystem::path& target) {
+    const bool moved = ::MoveFileExW(temporary.c_str(), target.c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return std::error_code(moved ? 0 : static_cast<int>(::GetLastError()), std::system_category());
 }
 
-void StagedFile::discard() {
-    if (staged_) {
-        ::DeleteFileW(temporary_.c_str());
-        staged_ = false;
-    }
+std::error_code StagedFile::flushFolderOf(const std::filesystem::path& target) {
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(L".");
+    return std::error_code(static_cast<int>(flushFolder(folder)), std::system_category());
+}
+
+void StagedFile::remove(const std::filesystem::path& temporary) {
+    ::DeleteFileW(temporary.c_str());
 }
 
 }  // namespace platform
