@@ -246,7 +246,8 @@ bool TdmMain::ShowLoginDialog(db::LoginRequest& request) {
 void TdmMain::sesMainBeforeConnect(db::Session& session) {
     const QString user = session.userName().trimmed();
     session.setUserName(user);
-    if (user.toUpper() == FScheme.toUpper()) {
+    // Quoted or not, a name that is the scheme's is its owner's.
+    if (session.dialect().serverUserName(user).toUpper() == FScheme.toUpper()) {
         comunits::ShowMessageDlg(lang::vrstrCannotConnectByOwner, comunits::TMsgDlgType::mtWarning,
                                  {comunits::ModalResult::OK});
         throw db::Abort();
@@ -371,8 +372,12 @@ void TdmMain::ChangeDataSource(int source, int clientType) {
 }
 
 void TdmMain::ChangePassword(const QString& newPassword, const QString& userName) {
+    // A plain name, or on PostgreSQL a name in double quotes that keeps its case.
     static const QRegularExpression oracleIdentifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*$"));
-    if (!oracleIdentifier.match(userName).hasMatch()) {
+    static const QRegularExpression quotedName(QStringLiteral("^\"[^\"\\x00]+\"$"));
+    const bool quotedAllowed = FSession->dialect().kind() == db::Dialect::Kind::PostgreSql;
+    if (!oracleIdentifier.match(userName).hasMatch() &&
+        !(quotedAllowed && quotedName.match(userName).hasMatch())) {
         throw comunits::TAppError(lang::Format(lang::rstrdmMainBadUserName, {userName}));
     }
     if (newPassword.isEmpty()) {

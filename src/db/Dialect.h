@@ -99,6 +99,13 @@ public:
     // Throw db::Error (nothing reaches the server) when the text breaks the rules; what names
     // the value in the message ("scheme name").
     void checkIdentifier(QStringView name, const QString& what) const;
+    // The name the server knows a login by, from the name an operator or a settings file gives
+    // (PostgreSQL folds a plain name to lower case, as it folds unquoted identifiers, and takes a
+    // name in double quotes as written). Logins, password changes and connection files use it.
+    virtual QString serverUserName(const QString& name) const { return name; }
+    // How to give a login the server knows by that exact name, so that serverUserName gives it
+    // back unchanged (a connection file holds server names).
+    virtual QString exactUserName(const QString& serverName) const { return serverName; }
     void checkOrderList(QStringView list, const QString& what) const;
     // The field name a result column gets: the case an Oracle server reports it in.
     virtual QString fieldName(const QString& columnName) const { return columnName; }

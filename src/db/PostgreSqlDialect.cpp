@@ -85,7 +85,7 @@ void PostgreSqlDialect::configure(QSqlDatabase& db, const ConnectParams& params)
     db.setHostName(QString());
     db.setPort(-1);
     db.setDatabaseName(QString());
-    db.setUserName(params.userName);
+    db.setUserName(serverUserName(params.userName));
     db.setPassword(params.password);
     // Everything but user and password goes as libpq keywords, the same the probe uses.
     QStringList options;
@@ -123,7 +123,8 @@ QList<SessionSetupStep> PostgreSqlDialect::sessionSetup() const {
 Error PostgreSqlDialect::connectError(const QSqlError& error, const ConnectParams& params) const {
     const QString message = serverMessage(error);
     const PgConnectTarget target = PgConnectTarget::fromServerName(params.server);
-    const PgProbeResult probe = probePgConnect(target.keywords(params.userName, params.password));
+    const PgProbeResult probe =
+        probePgConnect(target.keywords(serverUserName(params.userName), params.password));
     switch (probe.outcome) {
         case PgProbeResult::Outcome::ServerError: {
             const int code = oracleCode(probe.sqlState, ErrorContext::Connect);
@@ -258,6 +259,27 @@ bool PostgreSqlDialect::isPlainIdentifier(QStringView name) const {
     });
 }
 
+namespace {
+
+bool isQuotedName(const QString& name) {
+    return name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"');
+}
+
+}  // namespace
+
+QString PostgreSqlDialect::serverUserName(const QString& name) const {
+    if (isQuotedName(name)) {
+        QString inner = name.mid(1, name.size() - 2);
+        inner.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        return inner;
+    }
+    return isPlainIdentifier(name) ? name.toLower() : name;
+}
+
+QString PostgreSqlDialect::exactUserName(const QString& serverName) const {
+    return serverUserName(serverName) == serverName ? serverName : quoteIdentifier(serverName);
+}
+
 QString PostgreSqlDialect::fieldName(const QString& columnName) const {
     // PostgreSQL folds unquoted names to lower case, Oracle to upper case; the console's
     // field names ("CLIENT_ID", "RCHECK") are Oracle's. Names quoted in mixed case stay.
@@ -320,7 +342,13 @@ QStringList PostgreSqlDialect::splitScript(QStringView script) const {
 
 BoundStatement PostgreSqlDialect::passwordChange(const QString& owner, const QString& userName,
                                                  const QString& password) const {
-    checkIdentifier(userName, QStringLiteral("user name"));
+    // The role's name travels as a bound value; a quoted name may hold any character but a zero.
+    const QString role = serverUserName(userName);
+    if (!isQuotedName(userName)) {
+        checkIdentifier(userName, QStringLiteral("user name"));
+    } else if (role.isEmpty() || role.size() > 63 || role.contains(QChar(0))) {
+        throw Error(ora::kNone, lang::Format(lang::rstrdmMainBadUserName, {userName}));
+    }
     if (owner.isEmpty()) {
         throw Error(ora::kNone, lang::rstrSesPasswordScheme);
     }
@@ -330,7 +358,7 @@ BoundStatement PostgreSqlDialect::passwordChange(const QString& owner, const QSt
     return {QStringLiteral("SELECT * FROM %1(?, ?)")
                 .arg(functionName(owner, QStringLiteral("KVR_LOGIN_PACK"),
                                   QStringLiteral("CHANGE_PASSWORD"))),
-            {userName.toLower(), ScramVerifier::compute(password)}};
+            {role, ScramVerifier::compute(password)}};
 }
 
 QStringList PostgreSqlDialect::serverAliases() const {

@@ -20,6 +20,8 @@ public:
     bool isPrivilegeError(const Error& error) const override;
 
     bool isPlainIdentifier(QStringView name) const override;
+    QString serverUserName(const QString& name) const override;
+    QString exactUserName(const QString& serverName) const override;
     QString fieldName(const QString& columnName) const override;
     const RowFetch& rowFetch() const override;
     QString columnReference(const QString& columnName) const override;

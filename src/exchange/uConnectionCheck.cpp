@@ -152,7 +152,8 @@ TConnectionCheck CheckLogin(const TConnectionFileLogin& login, db::Dialect::Kind
     db::Session session(dialect);
     session.setObjectName(QStringLiteral("osConnectionCheck"));
     session.setServer(login.Server);
-    session.setUserName(login.UserName);
+    // The file holds the name as the server knows it, as the services give it.
+    session.setUserName(session.dialect().exactUserName(login.UserName));
     session.setPassword(login.Password);
     session.setHome(login.OraHome);
     session.setLoginPrompt(false);

@@ -8,6 +8,7 @@
 #include "app/UDataModule.h"
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
+#include "db/Session.h"
 #include "exchange/uConfigValues.h"
 #include "exchange/uConnectionFileEntries.h"
 #include "exchange/uConnectionFileWriter.h"
@@ -102,49 +103,81 @@ QString TConnectionFileGenerator::Encrypted(const QString& text) const {
     return QString::fromStdString(result.cipherText);
 }
 
-QString TConnectionFileGenerator::WriteFiles(const TExchConfigParams& params) {
+void TConnectionFileGenerator::Stage(const QString& folder, const TConnectionEntries& entries) {
+    TStagedFile staged{folder + QString::fromLatin1(cf::kFileName), {}};
+    if (const auto reason = StageConnectionFile(staged.fileName, entries, staged.file)) {
+        throw comunits::TAppError(
+            lang::Format(lang::rstrConnFileNotStaged, {staged.fileName, *reason}));
+    }
+    FStaged.push_back(std::move(staged));
+}
+
+void TConnectionFileGenerator::PrepareFiles(const TExchConfigParams& params) {
+    FStaged.clear();
     const bool sameFolder = FImportFolder == FExportFolder;
     const bool importFile = RoleImports(FRole);
     const bool exportFile = RoleExports(FRole) && !(importFile && sameFolder);
     if (!importFile && !exportFile) {
-        return {};
+        return;
     }
-    QString login = FDataModule.GetDefaultUser();
-    if (login.isEmpty()) {
-        login = QString::fromLatin1(cf::kDefaultExchangeLogin);
+    FLogin = FDataModule.GetDefaultUser();
+    if (FLogin.isEmpty()) {
+        FLogin = QString::fromLatin1(cf::kDefaultExchangeLogin);
     }
-    // Both encrypted before the password changes: a failing encryption changes nothing.
-    const QString password = GeneratePassword(10, true, true, true);
+    // The services log in with the name as it stands in the file.
+    FServerLogin = FDataModule.sesMain().dialect().serverUserName(FLogin);
+    FPassword = GeneratePassword(10, true, true, true);
     TConnectionEntries entries;
     entries.OraHome = params.OraHome;
     entries.Server = params.ServerName;
     entries.Scheme = params.Shema;
-    entries.UserName = Encrypted(login);
-    entries.Password = Encrypted(password);
+    entries.UserName = Encrypted(FServerLogin);
+    entries.Password = Encrypted(FPassword);
     entries.ExtendedLog = params.OCExtendedLogs;
-    FDataModule.ChangePassword(password, login);
-
-    QString files;
-    const auto write = [&](const QString& folder) {
-        const QString fileName = folder + QString::fromLatin1(cf::kFileName);
-        if (const auto reason = WriteConnectionFile(fileName, entries)) {
-            throw comunits::TAppError(
-                lang::Format(lang::rstrConnFileNotWritten, {fileName, *reason, login}));
-        }
-        return fileName;
-    };
     if (importFile) {
         entries.LogInPath = params.FolderOCInSrvc;
         if (sameFolder) {
             entries.LogOutPath = params.FolderOut;
         }
-        files = write(FImportFolder);
+        Stage(FImportFolder, entries);
     }
     if (exportFile) {
         entries.LogInPath.reset();
         entries.LogOutPath = params.FolderOut;
-        files += QStringLiteral("\r\n") + write(FExportFolder);
+        Stage(FExportFolder, entries);
     }
+}
+
+QString TConnectionFileGenerator::CommitFiles() {
+    if (FStaged.empty()) {
+        return {};
+    }
+    FDataModule.ChangePassword(FPassword, FLogin);
+    if (FBeforeFilesPlaced) {
+        FBeforeFilesPlaced();
+    }
+    QString files;
+    QStringList placed;
+    const bool importFirst = RoleImports(FRole);
+    for (TStagedFile& staged : FStaged) {
+        std::error_code error;
+        if (!staged.file.commit(error)) {
+            QString message = lang::Format(
+                lang::rstrConnFileNotWritten,
+                {staged.fileName, QString::fromStdString(error.message()), FServerLogin});
+            if (!placed.isEmpty()) {
+                message += QLatin1Char(' ') + lang::Format(lang::rstrConnFileNewPasswordIn,
+                                                           {placed.join(QStringLiteral(", "))});
+            }
+            FStaged.clear();
+            throw comunits::TAppError(message);
+        }
+        // Only the import file, always the first, opens the list without a line break.
+        const bool importFile = importFirst && placed.isEmpty();
+        files += (importFile ? QString() : QStringLiteral("\r\n")) + staged.fileName;
+        placed.append(staged.fileName);
+    }
+    FStaged.clear();
     return files;
 }
 

@@ -7,10 +7,13 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "crypto/EnDeCrypt.h"
+#include "exchange/uConnectionFileWriter.h"
 #include "exchange/uExchConfigParams.h"
 #include "services/ServiceTypes.h"
+#include "system/AtomicFile.h"
 
 namespace app {
 class TdmMain;
@@ -40,19 +43,41 @@ public:
     // write into, or an error says which and nothing is changed.
     void FindFolders(int role);
 
-    // The login's new password on the database, then the files; gives the files' full names
-    // as the information box lists them (each after a line break, the first import file
-    // without one). Errors after the password change say that it is changed.
-    QString WriteFiles(const TExchConfigParams& params);
+    // Everything of the files before anything changes: the login's new password and each
+    // file's whole new content, staged beside the file. A failure says which file and why;
+    // nothing has changed then.
+    void PrepareFiles(const TExchConfigParams& params);
+
+    // The password change on the database, then the staged files put in place; gives the
+    // files' full names as the information box lists them (each after a line break, the first
+    // import file without one). A file that cannot be put in place then is told together with
+    // the files that already hold the new password.
+    QString CommitFiles();
+
+    // Called between the password change and the files (tests).
+    void SetBeforeFilesPlaced(std::function<void()> hook) { FBeforeFilesPlaced = std::move(hook); }
 
 private:
+    struct TStagedFile {
+        QString fileName;
+        platform::StagedFile file;
+    };
+
     QString Encrypted(const QString& text) const;
+    void Stage(const QString& folder, const TConnectionEntries& entries);
 
     app::TdmMain& FDataModule;
     TEncrypt FEncrypt;
+    std::function<void()> FBeforeFilesPlaced;
     int FRole = 0;
     QString FImportFolder;
     QString FExportFolder;
+    // What PrepareFiles made ready: the login as given and as the server knows it, the
+    // password, and the files in the order they are listed.
+    QString FLogin;
+    QString FServerLogin;
+    QString FPassword;
+    std::vector<TStagedFile> FStaged;
 };
 
 }  // namespace exchange

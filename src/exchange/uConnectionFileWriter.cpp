@@ -23,17 +23,21 @@ QString ServiceFolder(const char* service) {
     return FolderOfProgram(comunits::GetServiceImagePath(QString::fromLatin1(service).toUpper()));
 }
 
-std::optional<QString> WriteConnectionFile(const QString& fileName,
-                                           const TConnectionEntries& entries) {
-    // The file is replaced by a renamed copy, which a read-only file would not stop: ask
-    // the file itself (opening it for writing changes nothing).
+std::optional<QString> StageConnectionFile(const QString& fileName,
+                                           const TConnectionEntries& entries,
+                                           platform::StagedFile& staged) {
+    // The file is replaced by a renamed copy, which a read-only file would not stop, and an
+    // unreadable one would lose the entries of others: ask the file itself (opening it for
+    // reading and writing changes nothing).
     if (QFileInfo::exists(fileName)) {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadWrite)) {
             return file.errorString();
         }
     }
-    platform::IniFile ini(fileName.toStdU16String());
+    const std::filesystem::path path(fileName.toStdU16String());
+    platform::IniFile ini(path);
+    ini.holdWrites();
     const auto write = [&ini](const char* section, const char* key, const QString& value) {
         return ini.writeString(section, key, value.toStdString());
     };
@@ -47,10 +51,14 @@ std::optional<QString> WriteConnectionFile(const QString& fileName,
         (!entries.LogOutPath || write(cf::kLogSection, cf::kLogOutPath, *entries.LogOutPath)) &&
         write(cf::kLogSection, cf::kExtendedLog,
               entries.ExtendedLog ? QStringLiteral("1") : QStringLiteral("0"));
-    if (written) {
-        return std::nullopt;
+    if (!written) {
+        return QString::fromStdString(ini.lastWriteError().message());
     }
-    return QString::fromStdString(ini.lastWriteError().message());
+    std::error_code error;
+    if (!staged.stage(path, ini.contentBytes(), platform::FileAccess::Private, error)) {
+        return QString::fromStdString(error.message());
+    }
+    return std::nullopt;
 }
 
 }  // namespace exchange

@@ -1,9 +1,13 @@
-// One exchange service's "Connection.ini": its entries written one by one in their fixed
-// order, through the profile semantics, so that sections and keys of others stay.
+// One exchange service's "Connection.ini": its entries in their fixed order, set through the
+// profile semantics on the file's current content, so that sections and keys of others stay.
+// The new content is staged beside the file first and put in place later, so that several
+// files change together with the database password they carry.
 #pragma once
 
 #include <QString>
 #include <optional>
+
+#include "system/AtomicFile.h"
 
 namespace exchange {
 
@@ -27,11 +31,13 @@ QString FolderOfProgram(const QString& program);
 // looked up in upper case); empty when its program path cannot be read.
 QString ServiceFolder(const char* service);
 
-// Writes the entries into the file (created when missing). Empty on success, else the
-// system's reason; the entries before the failing one are then in the file. A file that
-// exists but may not be written is refused before anything is written, as the profile
-// functions refuse it.
-std::optional<QString> WriteConnectionFile(const QString& fileName,
-                                           const TConnectionEntries& entries);
+// Writes the file's whole new content, with the entries set, into a temporary file beside it
+// (readable by its owner only when new; an existing file keeps its mode and owner). Empty on
+// success, else the system's reason; the file itself is untouched until staged.commit(). A
+// file that exists but cannot be read and written is refused, as the profile functions
+// refuse it.
+std::optional<QString> StageConnectionFile(const QString& fileName,
+                                           const TConnectionEntries& entries,
+                                           platform::StagedFile& staged);
 
 }  // namespace exchange

@@ -872,10 +872,11 @@ void TfmConfig::actGenerateConnectionFileExecute() {
     TConnectionFileGenerator generator(FDataModule, TDeploymentSettings());
     generator.FindFolders(FExchangeRole);
     const TExchConfigParams params = CollectSettings();
+    generator.PrepareFiles(params);
     if (FSaveCallback) {
         FSaveCallback(params);
     }
-    const QString files = generator.WriteFiles(params);
+    const QString files = generator.CommitFiles();
     for (TSvcControler* service : services) {
         if (restarts(service)) {
             service->RestartSvc();

@@ -19,6 +19,7 @@
 #include "db/Error.h"
 #include "db/Package.h"
 #include "db/Query.h"
+#include "db/ScramVerifier.h"
 #include "db/Session.h"
 #include "db/StoredProc.h"
 #include "ini/IniFile.h"
@@ -125,9 +126,46 @@ TEST_F(DataModule, LoginIntoAReadOnlyFolderTellsOnceWhatWasNotSaved) {
         << told.toStdString();
 }
 
+// The server knows a plain name in lower case and a quoted name as written: the operator may
+// type "KVR_USER", and a mixed-case role logs in in quotes only.
+TEST_F(DataModule, LoginUsesTheNameAsTheServerKnowsIt) {
+    const QString mixed = "KvrT_Mixed";
+    const QString password = "mixed-pw-1";
+    dbtest::superExec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(mixed));
+    dbtest::superExec(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2' IN ROLE kvr_operators")
+                          .arg(mixed, db::ScramVerifier::compute(password)));
+    const struct {
+        QString user;
+        QString password;
+        bool logsIn;
+    } cases[] = {
+        {cluster().operatorUser.toUpper(), cluster().operatorPassword, true},
+        {"\"" + mixed + "\"", password, true},
+        {mixed, password, false},
+        {"\"" + mixed.toLower() + "\"", password, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user.toStdString());
+        dm->Disconnect();
+        typeLogin(c.user, c.password);
+        if (!c.logsIn) {
+            cancelLogin([](TLoginDialog& d) { EXPECT_EQ(d.Error(), "Неверный пароль/логин"); });
+        }
+        EXPECT_EQ(dm->ConnectToActiveScheme(), c.logsIn);
+        if (c.logsIn) {
+            EXPECT_EQ(dm->GetDBVersion(), "2.9.5.0");
+            EXPECT_EQ(dm->GetUser(), c.user);
+        }
+    }
+    dm->Disconnect();
+    dbtest::superExec(QStringLiteral("DROP ROLE \"%1\"").arg(mixed));
+}
+
 TEST_F(DataModule, SchemeOwnerIsRefusedWithAWarning) {
-    const std::pair<QString, QString> cases[] = {
-        {"VARDOMEX5", "vardomex5"}, {"vardomex5", "VARDOMEX5"}, {"VarDomex5", "vARdOMEX5"}};
+    const std::pair<QString, QString> cases[] = {{"VARDOMEX5", "vardomex5"},
+                                                 {"vardomex5", "VARDOMEX5"},
+                                                 {"VarDomex5", "vARdOMEX5"},
+                                                 {"VARDOMEX5", "\"vardomex5\""}};
     for (const auto& [scheme, user] : cases) {
         SCOPED_TRACE((scheme + " / " + user).toStdString());
         dm->SetActiveScheme(scheme);
@@ -444,6 +482,9 @@ TEST_F(DataModule, PasswordChange) {
     dm->ChangePassword(password, "kvrocexportlogin");
     auto exchange = dbtest::connect("kvrocexportlogin", password);
     EXPECT_TRUE(exchange->connected());
+    // The name as the settings give it by default is the same role.
+    dm->ChangePassword("Upper-1", "KVROCEXPORTLOGIN");
+    EXPECT_TRUE(dbtest::connect("kvrocexportlogin", "Upper-1")->connected());
 }
 
 TEST_F(DataModule, SchemesAreSwitchedByTheActiveScheme) {

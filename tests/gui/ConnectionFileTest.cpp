@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -30,6 +31,9 @@
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 #include "services/ServiceControl.h"
+#include "support/TestCluster.h"
+#include "support/TinyFileSystem.h"
+#include "support/Umask.h"
 #include "support/Unprivileged.h"
 
 namespace {
@@ -374,22 +378,132 @@ TEST_F(ConnectionFile, RefusalsBeforeTheChangeLeaveEverythingAsItWas) {
     }
 }
 
-// A file that cannot be written once the password changed: the operator learns that the
-// password is already changed and what to do; the other file holds the new password.
-TEST_F(ConnectionFile, AReadOnlyFileSaysThePasswordIsAlreadyChanged) {
-    const auto outFile = folder.write("out/Connection.ini", "[CONNECTION_OC]\r\nUserName=00\r\n");
-    ::chmod(outFile.c_str(), 0444);
-    const kvrtest::ObeyFilePermissions obey;
+// A file whose new content cannot be staged (read-only, a full file system) is told with its
+// reason before anything changes: settings, password and both files stay as they were.
+TEST_F(ConnectionFile, AFileThatCannotBeWrittenIsRefusedBeforeAnythingChanges) {
+    const std::string old = "[CONNECTION_OC]\r\nUserName=00\r\n";
+    const QString outFile = outFolder + "Connection.ini";
+    std::unique_ptr<kvrtest::TinyFileSystem> full;
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        const char* reason;
+    } cases[] = {
+        {"read-only file", [&] { ::chmod(folder.write("out/Connection.ini", old).c_str(), 0444); },
+         "Permission denied"},
+        {"full file system",
+         [&] {
+             full = std::make_unique<kvrtest::TinyFileSystem>(outFolder.toStdString());
+             folder.write("out/Connection.ini", old);
+             full->fill();
+         },
+         "No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arrange();
+        c.arrange();
+        if (full && !full->mounted()) {
+            std::cerr << "full file system skipped: " << full->reason() << "\n";
+            continue;
+        }
+        const kvrtest::ObeyFilePermissions obey;
+        Open(3);
+        dialogs->answerMessage(ModalResult::OK);
+        const comunits::MessageRequest box = Generate();
+        EXPECT_EQ(box.kind, comunits::MsgKind::Error);
+        EXPECT_EQ(box.text, lang::Format(lang::rstrConnFileNotStaged, {outFile, c.reason}));
+        EXPECT_EQ(folder.read("out/Connection.ini"), old);
+        EXPECT_FALSE(QFile::exists(inFolder + "Connection.ini"));
+        EXPECT_TRUE(LogsIn(kLogin, kOldPassword));
+        EXPECT_TRUE(store->LoadExchangeSettings() == saved) << "settings saved";
+        // No temporary file stays behind in either folder.
+        EXPECT_EQ(QDir(inFolder).entryList(QDir::Files | QDir::Hidden).size(), 0);
+        EXPECT_EQ(
+            QDir(outFolder).entryList(QDir::Files | QDir::Hidden),
+            full ? QStringList({".filler", "Connection.ini"}) : QStringList({"Connection.ini"}));
+        window.reset();
+        full.reset();
+    }
+}
+
+// A file that cannot be put in place once the password changed: the operator learns which
+// file failed, that the password is changed, and which file already holds the new one.
+TEST_F(ConnectionFile, AFailureAfterThePasswordChangeNamesTheFilesThatHoldTheNewOne) {
+    exchange::TConnectionFileGenerator generator(*dm, exchange::TDeploymentSettings());
+    generator.FindFolders(3);
+    TExchConfigParams params = store->LoadExchangeSettings();
+    params.Shema = QStringLiteral("KVRT_CONNFILE");
+    generator.PrepareFiles(params);
+    EXPECT_TRUE(LogsIn(kLogin, kOldPassword));
+    generator.SetBeforeFilesPlaced([this] {
+        // A folder where the export file goes: its rename fails.
+        QDir().mkpath(outFolder + "Connection.ini/kept");
+    });
+    const QString inFile = inFolder + "Connection.ini";
+    const QString outFile = outFolder + "Connection.ini";
+    try {
+        generator.CommitFiles();
+        ADD_FAILURE() << "no error";
+    } catch (const comunits::TAppError& e) {
+        EXPECT_EQ(e.message(),
+                  lang::Format(lang::rstrConnFileNotWritten, {outFile, "Is a directory", kLogin}) +
+                      " " + lang::Format(lang::rstrConnFileNewPasswordIn, {inFile}));
+    }
+    EXPECT_FALSE(LogsIn(kLogin, kOldPassword));
+    const auto [login, password] = Credentials(inFile);
+    EXPECT_TRUE(LogsIn(login, password));
+    EXPECT_EQ(QDir(outFolder).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// New files are readable by their owner only, whatever the umask; a file the administrator
+// opened to the services' group keeps its mode.
+TEST_F(ConnectionFile, NewFilesArePrivateAndExistingOnesKeepTheirMode) {
+    const kvrtest::Umask openMask(0);
+    const auto outFile = folder.write("out/Connection.ini", "[OTHER]\r\nKey=Value\r\n");
+    ::chmod(outFile.c_str(), 0640);
     Open(3);
     dialogs->answerMessage(ModalResult::OK);
-    const comunits::MessageRequest box = Generate();
-    EXPECT_EQ(box.kind, comunits::MsgKind::Error);
-    EXPECT_EQ(box.text, lang::Format(lang::rstrConnFileNotWritten,
-                                     {outFolder + "Connection.ini", "Permission denied", kLogin}));
-    EXPECT_EQ(folder.read("out/Connection.ini"), "[CONNECTION_OC]\r\nUserName=00\r\n");
-    EXPECT_FALSE(LogsIn(kLogin, kOldPassword));
-    const auto [login, password] = Credentials(inFolder + "Connection.ini");
+    EXPECT_EQ(Generate().kind, comunits::MsgKind::Information);
+    const auto mode = [](const QString& file) {
+        struct stat st {};
+        EXPECT_EQ(::stat(file.toLocal8Bit().constData(), &st), 0) << file.toStdString();
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(inFolder + "Connection.ini"), 0600u);
+    EXPECT_EQ(mode(outFolder + "Connection.ini"), 0640u);
+}
+
+// The login the settings give by default, in the case the spec writes it: the file holds the
+// name the server knows, and every client logs in with what the file holds — the console's own
+// check, the program's check for scripts, and psql.
+TEST_F(ConnectionFile, TheDefaultLoginLogsInEndToEnd) {
+    platform::IniFile(folder.file("ZADADAdido.ini")).deleteKey("CONNECTION", "default_user");
+    Open(1, dbtest::serverName());
+    dialogs->answerMessage(ModalResult::OK);
+    const QString inFile = inFolder + "Connection.ini";
+    EXPECT_EQ(Generate().text, Generated(inFile));
+    const auto [login, password] = Credentials(inFile);
+    EXPECT_EQ(login, "kvrocexportlogin");
     EXPECT_TRUE(LogsIn(login, password));
+
+    QProcess check;
+    check.start(QString::fromStdString((kvrtest::binDir() / "ZADADAdido").string()),
+                {"--config-dir", folder.qpath(), "--check-connection", inFile});
+    ASSERT_TRUE(check.waitForFinished(60000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(check.readAllStandardOutput()), "Соединение установлено\n");
+
+    const kvrtest::TestCluster& cluster = kvrtest::TestCluster::get();
+    QProcess psql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PGPASSWORD", password);
+    psql.setProcessEnvironment(env);
+    psql.start("psql", {"-X", "-A", "-t", "-h", cluster.host, "-p", QString::number(cluster.port),
+                        "-d", cluster.database, "-U", login, "-c", "select current_user"});
+    ASSERT_TRUE(psql.waitForFinished(60000));
+    EXPECT_EQ(psql.exitCode(), 0) << psql.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(psql.readAllStandardOutput()).trimmed(), "kvrocexportlogin");
 }
 
 // An encryption that fails stops before the password changes, with the services' wording.
@@ -400,7 +514,7 @@ TEST_F(ConnectionFile, AFailingEncryptionChangesNothing) {
     });
     generator.FindFolders(3);
     try {
-        generator.WriteFiles(TExchConfigParams{});
+        generator.PrepareFiles(TExchConfigParams{});
         ADD_FAILURE() << "no error";
     } catch (const comunits::TAppError& e) {
         EXPECT_EQ(e.message(), "Error in encryption username: Error CryptEncrypt: NTE_FAIL");
