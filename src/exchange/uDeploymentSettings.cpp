@@ -53,6 +53,7 @@ platform::CryptoSettings TDeploymentSettings::CryptoSettings() const {
                           QString::fromStdString(value), QString::fromUtf8(allowed)}));
     };
     platform::CryptoSettings settings;
+    settings.keyStoreSettingsFile = FFile;
     if (const auto semantics = file.readValue(kSecuritySection, "Rc2Semantics")) {
         const QString name = QString::fromStdString(*semantics).trimmed();
         const struct {

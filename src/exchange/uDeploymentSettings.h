@@ -35,6 +35,7 @@ public:
     // missing), the key length ("RsaKeyBits": 512 to 16384 in steps of 8; 512 when missing)
     // and the key store ("KeyStore"; a relative folder counts from the program folder). A value
     // outside these is refused with an error naming the key, the file and what is allowed.
+    // The settings name this file as the one that chose the key store.
     platform::CryptoSettings CryptoSettings() const;
 
 private:

@@ -702,6 +702,7 @@ TEST(DeploymentSettings, CryptoSettingsTakeTheirDefaultsOrAllowedValues) {
     kvrtest::TestFolder folder;
     using platform::Rc2Semantics;
     const auto relativeStore = folder.path() / "keys";
+    const auto settingsFile = folder.file("KvrExchange.ini");
     const struct {
         const char* label;
         std::string lines;
@@ -709,9 +710,9 @@ TEST(DeploymentSettings, CryptoSettingsTakeTheirDefaultsOrAllowedValues) {
     } cases[] = {
         {"defaults", "", platform::CryptoSettings{}},
         {"all set", "Rc2Semantics=base\nRsaKeyBits=1024\nKeyStore=/srv/keys\n",
-         platform::CryptoSettings{Rc2Semantics::Base, 1024, "/srv/keys"}},
+         platform::CryptoSettings{Rc2Semantics::Base, 1024, "/srv/keys", settingsFile}},
         {"40 bits, relative store", "Rc2Semantics=Enhanced40\nKeyStore=keys\n",
-         platform::CryptoSettings{Rc2Semantics::Enhanced40, 512, relativeStore}},
+         platform::CryptoSettings{Rc2Semantics::Enhanced40, 512, relativeStore, settingsFile}},
         {"unknown semantics", "Rc2Semantics=Strong\n", std::nullopt},
         {"bits too small", "RsaKeyBits=384\n", std::nullopt},
         {"bits not a multiple of 8", "RsaKeyBits=1004\n", std::nullopt},
@@ -730,6 +731,8 @@ TEST(DeploymentSettings, CryptoSettingsTakeTheirDefaultsOrAllowedValues) {
         EXPECT_EQ(got.rc2, c.expected->rc2);
         EXPECT_EQ(got.rsaKeyBits, c.expected->rsaKeyBits);
         EXPECT_EQ(got.keyStore, c.expected->keyStore);
+        // The file is named as the place to change the store, whether it sets one or not.
+        EXPECT_EQ(got.keyStoreSettingsFile, settingsFile);
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include "crypto/EnDeCrypt.h"
 #include "support/TestFolder.h"
+#include "support/TinyFileSystem.h"
+#include "support/Umask.h"
 #include "support/Unprivileged.h"
 
 namespace {
@@ -34,6 +36,18 @@ protected:
             names.push_back(entry.path().filename().string());
         }
         return names;
+    }
+
+    // HasKeyPair, and then GenerateKeyPair or ExportKeyBlob, each on an object of its own,
+    // fail with that text.
+    void expectEachFails(const std::string& expected, bool generate) const {
+        auto c = crypt();
+        EXPECT_TRUE(c->HasKeyPair(kContainer));
+        EXPECT_EQ(c->LastError(), expected);
+        auto o = crypt();
+        EXPECT_TRUE(
+            (generate ? o->GenerateKeyPair(kContainer) : o->ExportKeyBlob(kContainer)).empty());
+        EXPECT_EQ(o->LastError(), expected);
     }
 
     kvrtest::TestFolder folder_;
@@ -122,23 +136,66 @@ TEST_F(KeyStoreTest, KeyLengthFollowsTheSetting) {
     EXPECT_EQ(crypt()->ExportKeyBlob(kContainer), blob);
 }
 
-TEST_F(KeyStoreTest, AMissingFolderIsReportedAndNothingIsWritten) {
-    settings_.keyStore = folder_.path() / "absent";
-    auto c = crypt();
-    EXPECT_TRUE(c->HasKeyPair(kContainer));
-    EXPECT_EQ(c->LastError(), "Error CryptAcquireContext: NTE_KEYSET_NOT_DEF");
-    auto g = crypt();
-    EXPECT_TRUE(g->GenerateKeyPair(kContainer).empty());
-    EXPECT_EQ(g->LastError(), "Error CryptAcquireContext: NTE_KEYSET_NOT_DEF");
-    EXPECT_FALSE(fs::exists(settings_.keyStore));
+mode_t modeOf(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-TEST_F(KeyStoreTest, AnUnwritableFolderIsReportedAndNothingIsWritten) {
+std::string quoted(const fs::path& path) {
+    return '"' + path.string() + '"';
+}
+
+std::string notWritten(const fs::path& file, const std::string& reason) {
+    return "NTE_FAIL: the key container " + quoted(file) + " cannot be written: " + reason + '.';
+}
+
+TEST_F(KeyStoreTest, AMissingFolderIsCreatedOwnerOnlyWithItsParents) {
+    const kvrtest::Umask noMask(0);
+    settings_.keyStore = folder_.path() / "var" / "lib" / "keys";
+    EXPECT_FALSE(crypt()->ContainerExists(kContainer));
+    EXPECT_FALSE(fs::exists(folder_.path() / "var")) << "a question created the folder";
+
+    auto c = crypt();
+    EXPECT_EQ(c->GenerateKeyPair(kContainer).size(), 84u);
+    EXPECT_EQ(c->LastError(), "");
+    EXPECT_EQ(modeOf(settings_.keyStore), 0700u);
+    EXPECT_EQ(modeOf(folder_.path() / "var" / "lib"), 0777u);  // as the umask makes them
+    EXPECT_EQ(modeOf(containerFile()), 0600u);
+}
+
+TEST_F(KeyStoreTest, AFolderThatCannotBeCreatedIsNamedWithTheReasonAndTheFix) {
+    const fs::path file = folder_.write("plain-file", "x");
+    const fs::path settingsFile = folder_.file("KvrExchange.ini");
+    const struct {
+        fs::path keyStore;
+        fs::path settingsFile;
+        std::string settingsText;
+    } cases[] = {
+        {file / "keys", settingsFile, quoted(settingsFile)},  // its parent is a file
+        {file, {}, "KvrExchange.ini"},                        // it is a file itself
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.keyStore);
+        settings_.keyStore = k.keyStore;
+        settings_.keyStoreSettingsFile = k.settingsFile;
+        const std::string expected =
+            "Error CryptAcquireContext: NTE_KEYSET_NOT_DEF: the key-store folder " +
+            quoted(k.keyStore) +
+            " cannot be created: Not a directory. Create it for the account that runs the "
+            "console, mode 0700, or set KeyStore in [SECURITY] of " +
+            k.settingsText + " to another folder.";
+        expectEachFails(expected, true);
+    }
+    EXPECT_EQ(folder_.read("plain-file"), "x");
+}
+
+TEST_F(KeyStoreTest, AnUnwritableFolderIsNamedWithTheReasonAndNothingIsWritten) {
     kvrtest::ObeyFilePermissions obey;
     fs::permissions(settings_.keyStore, fs::perms::owner_read | fs::perms::owner_exec);
     auto c = crypt();
     EXPECT_TRUE(c->GenerateKeyPair(kContainer).empty());
-    EXPECT_EQ(c->LastError(), "Error CryptAcquireContext: NTE_FAIL");
+    EXPECT_EQ(c->LastError(),
+              "Error CryptAcquireContext: " + notWritten(containerFile(), "Permission denied"));
     EXPECT_TRUE(files().empty());
 
     // An existing container keeps its old content when the new key cannot be written.
@@ -148,25 +205,65 @@ TEST_F(KeyStoreTest, AnUnwritableFolderIsReportedAndNothingIsWritten) {
     fs::permissions(settings_.keyStore, fs::perms::owner_read | fs::perms::owner_exec);
     auto g = crypt();
     EXPECT_TRUE(g->GenerateKeyPair(kContainer).empty());
-    EXPECT_EQ(g->LastError(), "Error CryptGenKey: NTE_FAIL");
+    EXPECT_EQ(g->LastError(),
+              "Error CryptGenKey: " + notWritten(containerFile(), "Permission denied"));
     EXPECT_EQ(folder_.read("keys/" + kContainer + ".key"), stored);
     EXPECT_EQ(crypt()->ExportKeyBlob(kContainer), blob);
     fs::permissions(settings_.keyStore, fs::perms::owner_all);
 }
 
-TEST_F(KeyStoreTest, ACorruptContainerFileIsReportedAndAGenerationRepairsIt) {
+TEST_F(KeyStoreTest, AFullOrReadOnlyFileSystemIsNamedWithItsReason) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "full");
+        kvrtest::TinyFileSystem disk(folder_.path() / (readOnly ? "ro" : "full"));
+        if (!disk.mounted()) {
+            GTEST_SKIP() << disk.reason();
+        }
+        settings_.keyStore = disk.path();
+        ASSERT_FALSE(crypt()->HasKeyPair(kContainer));  // the empty container fits
+        if (readOnly) {
+            ASSERT_TRUE(disk.makeReadOnly());
+        } else {
+            disk.fill();
+        }
+        auto g = crypt();
+        EXPECT_TRUE(g->GenerateKeyPair(kContainer).empty());
+        EXPECT_EQ(g->LastError(),
+                  "Error CryptGenKey: " +
+                      notWritten(containerFile(),
+                                 readOnly ? "Read-only file system" : "No space left on device"));
+        EXPECT_EQ(fs::file_size(containerFile()), 0u);
+    }
+}
+
+TEST_F(KeyStoreTest, AnUnreadableContainerIsNamedWithTheReasonAndKeptAsItIs) {
+    ASSERT_EQ(crypt()->GenerateKeyPair(kContainer).size(), 84u);
+    fs::permissions(containerFile(), fs::perms::none);
+    const std::string expected = "Error CryptAcquireContext: NTE_FAIL: the key container " +
+                                 quoted(containerFile()) + " cannot be read: Permission denied.";
+    kvrtest::ObeyFilePermissions obey;
+    expectEachFails(expected, false);
+    EXPECT_EQ(modeOf(containerFile()), 0u);
+}
+
+TEST_F(KeyStoreTest, ACorruptContainerFileIsNamedAndAGenerationRepairsIt) {
+    const std::string expected = "Error CryptGetUserKey: NTE_KEYSET_ENTRY_BAD: the key container " +
+                                 quoted(containerFile()) + " is damaged: it holds no RSA key.";
     for (const std::string& junk :
          {std::string("not a key"), std::string("-----BEGIN PRIVATE KEY-----\nAAAA\n"
                                                 "-----END PRIVATE KEY-----\n")}) {
         folder_.write("keys/" + kContainer + ".key", junk);
-        auto c = crypt();
-        EXPECT_TRUE(c->HasKeyPair(kContainer));
-        EXPECT_EQ(c->LastError(), "Error CryptGetUserKey: NTE_KEYSET_ENTRY_BAD");
-        auto e = crypt();
-        EXPECT_TRUE(e->ExportKeyBlob(kContainer).empty());
-        EXPECT_EQ(e->LastError(), "Error CryptGetUserKey: NTE_KEYSET_ENTRY_BAD");
+        expectEachFails(expected, false);
         EXPECT_EQ(crypt()->GenerateKeyPair(kContainer).size(), 84u);
     }
+}
+
+TEST_F(KeyStoreTest, AnExistingContainerKeepsItsMode) {
+    ASSERT_FALSE(crypt()->HasKeyPair(kContainer));
+    fs::permissions(containerFile(),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(crypt()->GenerateKeyPair(kContainer).size(), 84u);
+    EXPECT_EQ(modeOf(containerFile()), 0640u);
 }
 
 TEST_F(KeyStoreTest, AFailureStopsTheOperationsThatFollowOnTheSameObject) {

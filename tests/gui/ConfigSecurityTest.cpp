@@ -199,16 +199,26 @@ TEST_F(ConfigSecurity, ActionsFollowTheSwitchesAndTheKeyPair) {
 TEST_F(ConfigSecurity, KeyStoreAndDeploymentFailuresAreShownAndChangeNothing) {
     ASSERT_FALSE(store()->GenerateKeyPair(kContainer).empty());
     const std::vector<std::uint8_t> pair = store()->ExportKeyBlob(kContainer);
-    const std::string missing = (folder.path() / "no-such-folder").string();
+    const auto quoted = [](const std::filesystem::path& path) {
+        return '"' + QString::fromStdString(path.string()) + '"';
+    };
     const struct {
         const char* name;
         std::string keyStore;
         std::string lines;
         QString error;
     } cases[] = {
-        {"missing key store", missing, "", "Error CryptAcquireContext: NTE_KEYSET_NOT_DEF"},
+        {"key store cannot be created", "read-only/keys", "",
+         "Error CryptAcquireContext: NTE_KEYSET_NOT_DEF: the key-store folder " +
+             quoted(folder.file("read-only/keys")) +
+             " cannot be created: Permission denied. Create it for the account that runs the "
+             "console, mode 0700, or set KeyStore in [SECURITY] of " +
+             quoted(folder.file("KvrExchange.ini")) + " to another folder."},
         // Its container does not exist yet either.
-        {"key store not writable", "read-only", "", "Error CryptAcquireContext: NTE_FAIL"},
+        {"key store not writable", "read-only", "",
+         "Error CryptAcquireContext: NTE_FAIL: the key container " +
+             quoted(folder.file("read-only/KVR_OC_IMPORT.key")) +
+             " cannot be written: Permission denied."},
         {"bad key length", "keys", "RsaKeyBits=500\n",
          QString::fromUtf8("Ключ RsaKeyBits в разделе [SECURITY] файла \"%1\" содержит \"500\"")
              .arg(QString::fromStdString(folder.file("KvrExchange.ini").string()))},

@@ -26,6 +26,9 @@ struct CryptoSettings {
     int rsaKeyBits = 512;
     // Where the containers live on platforms without a system key store (one file each).
     std::filesystem::path keyStore = "/var/lib/kvr-oc/keys";
+    // The settings file whose KeyStore of section [SECURITY] chose keyStore, or would choose
+    // another one; empty when none was read. Failures of the key store name it.
+    std::filesystem::path keyStoreSettingsFile;
 };
 
 // System error codes the wrapper reports (values of the Windows error header).

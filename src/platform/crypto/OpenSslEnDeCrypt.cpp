@@ -1,19 +1,21 @@
 // Key containers in files and the PUBLICKEYBLOB of their RSA keys, built byte for byte.
 #include "crypto/OpenSslEnDeCrypt.h"
 
+#include <fcntl.h>
 #include <openssl/bio.h>
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 #include <memory>
 #include <system_error>
 
 #include "crypto/Rc2Cbc.h"
 #include "system/AtomicFile.h"
+#include "system/ProgramFolder.h"
 
 namespace platform {
 namespace {
@@ -82,11 +84,49 @@ std::optional<std::vector<std::uint8_t>> publicKeyBlob(EVP_PKEY* key) {
     return blob;
 }
 
-bool makeOwnerOnly(const std::filesystem::path& file) {
+// The whole file, or nothing with the system's reason.
+std::optional<std::string> readWhole(const std::filesystem::path& file, std::error_code& error) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error.assign(errno, std::generic_category());
+        return std::nullopt;
+    }
+    std::string content;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno != EINTR) {
+            error.assign(errno, std::generic_category());
+            ::close(fd);
+            return std::nullopt;
+        }
+        content.append(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
+    }
+    ::close(fd);
+    return content;
+}
+
+std::string quoted(const std::filesystem::path& path) {
+    return '"' + path.string() + '"';
+}
+
+std::string containerDetail(const std::filesystem::path& file, const char* what,
+                            const std::error_code& error) {
+    return "the key container " + quoted(file) + ' ' + what + ": " + error.message() + '.';
+}
+
+// The folder itself owner-only, its parents as the umask makes them.
+std::error_code createKeyStore(const std::filesystem::path& folder) {
     std::error_code error;
-    std::filesystem::permissions(
-        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
-    return !error;
+    if (folder.has_parent_path()) {
+        std::filesystem::create_directories(folder.parent_path(), error);
+    }
+    if (!error && std::filesystem::create_directory(folder, error)) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    } else if (error == std::errc::file_exists) {
+        error = std::make_error_code(std::errc::not_a_directory);  // a file of that name
+    }
+    return error;
 }
 
 }  // namespace
@@ -97,56 +137,74 @@ std::filesystem::path OpenSslEnDeCrypt::containerFile(const std::string& name) c
     return settings_.keyStore / (name + ".key");
 }
 
-std::uint32_t OpenSslEnDeCrypt::storeProblem(const std::string& name) const {
-    std::error_code ignored;
+OpenSslEnDeCrypt::Failure OpenSslEnDeCrypt::storeProblem(const std::string& name,
+                                                         bool create) const {
+    std::error_code error;
     if (!validName(name)) {
-        return NTE_BAD_KEYSET_PARAM;
+        return {NTE_BAD_KEYSET_PARAM, {}};
     }
-    return std::filesystem::is_directory(settings_.keyStore, ignored) ? 0 : NTE_KEYSET_NOT_DEF;
+    if (std::filesystem::is_directory(settings_.keyStore, error)) {
+        return {};
+    }
+    if (!create) {
+        return {NTE_KEYSET_NOT_DEF, {}};
+    }
+    error = createKeyStore(settings_.keyStore);
+    if (!error) {
+        return {};
+    }
+    const std::string settingsFile = settings_.keyStoreSettingsFile.empty()
+                                         ? std::string(kDeploymentSettingsFile)
+                                         : quoted(settings_.keyStoreSettingsFile);
+    return {NTE_KEYSET_NOT_DEF,
+            "the key-store folder " + quoted(settings_.keyStore) +
+                " cannot be created: " + error.message() +
+                ". Create it for the account that runs the console, mode 0700, or set KeyStore "
+                "in [SECURITY] of " +
+                settingsFile + " to another folder."};
 }
 
-std::optional<std::string> OpenSslEnDeCrypt::acquire(const std::string& name,
-                                                     std::uint32_t& code) const {
-    std::error_code ignored;
-    code = storeProblem(name);
-    if (code != 0) {
+std::optional<std::string> OpenSslEnDeCrypt::acquire(const std::string& name, Failure& failure,
+                                                     bool create) const {
+    failure = storeProblem(name, create);
+    if (failure.code != 0) {
         return std::nullopt;
     }
     const auto file = containerFile(name);
-    if (!std::filesystem::exists(file, ignored)) {
-        code = NTE_BAD_KEYSET;
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) {
-        code = NTE_FAIL;
-        return std::nullopt;
-    }
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        code = NTE_FAIL;
-        return std::nullopt;
+    std::error_code error;
+    auto content = readWhole(file, error);
+    if (!content) {
+        failure = error == std::errc::no_such_file_or_directory
+                      ? Failure{NTE_BAD_KEYSET, {}}
+                      : Failure{NTE_FAIL, containerDetail(file, "cannot be read", error)};
     }
     return content;
 }
 
+void OpenSslEnDeCrypt::fail(std::string_view prefix, const Failure& failure) {
+    SetError(prefix, failure.code);
+    if (!failure.detail.empty()) {
+        FLastError += ": " + failure.detail;
+    }
+}
+
 bool OpenSslEnDeCrypt::ContainerExists(const std::string& name) {
-    std::uint32_t code = 0;
-    return acquire(name, code).has_value();
+    Failure failure;
+    return acquire(name, failure, false).has_value();
 }
 
 bool OpenSslEnDeCrypt::CreateContainer(const std::string& name) {
+    const auto file = containerFile(name);
     std::error_code error;
-    std::uint32_t code = storeProblem(name);
-    if (code == 0 && std::filesystem::exists(containerFile(name), error)) {
-        code = NTE_EXISTS;
+    Failure failure = storeProblem(name, true);
+    if (failure.code == 0 && std::filesystem::exists(file, error)) {
+        failure = {NTE_EXISTS, {}};
     }
-    if (code == 0 && (!writeFileAtomically(containerFile(name), {}, error) ||
-                      !makeOwnerOnly(containerFile(name)))) {
-        code = NTE_FAIL;
+    if (failure.code == 0 && !writeFileAtomically(file, {}, error, FileAccess::Private)) {
+        failure = {NTE_FAIL, containerDetail(file, "cannot be written", error)};
     }
-    if (code != 0) {
-        SetError(crypt_prefix::AcquireContext, code);
+    if (failure.code != 0) {
+        fail(crypt_prefix::AcquireContext, failure);
         return false;
     }
     return true;
@@ -156,15 +214,20 @@ std::optional<std::string> OpenSslEnDeCrypt::open(const std::string& name) {
     if (!FLastError.empty()) {
         return std::nullopt;
     }
-    std::uint32_t code = 0;
-    auto content = acquire(name, code);
-    if (!content && CreateContainer(name)) {
-        content = acquire(name, code);
+    Failure failure;
+    auto content = acquire(name, failure, true);
+    if (!content && failure.code == NTE_BAD_KEYSET && CreateContainer(name)) {
+        content = acquire(name, failure, false);
     }
     if (!content && FLastError.empty()) {
-        SetError(crypt_prefix::AcquireContext, code);
+        fail(crypt_prefix::AcquireContext, failure);
     }
     return content;
+}
+
+OpenSslEnDeCrypt::Failure OpenSslEnDeCrypt::damaged(const std::string& name) const {
+    return {NTE_KEYSET_ENTRY_BAD, "the key container " + quoted(containerFile(name)) +
+                                      " is damaged: it holds no RSA key."};
 }
 
 bool OpenSslEnDeCrypt::HasKeyPair(const std::string& name) {
@@ -176,7 +239,7 @@ bool OpenSslEnDeCrypt::HasKeyPair(const std::string& name) {
         return false;
     }
     if (!parseKey(*content)) {
-        SetError(crypt_prefix::GetUserKey, NTE_KEYSET_ENTRY_BAD);
+        fail(crypt_prefix::GetUserKey, damaged(name));
     }
     return true;
 }
@@ -193,29 +256,34 @@ std::vector<std::uint8_t> OpenSslEnDeCrypt::GenerateKeyPair(const std::string& n
         EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<std::size_t>(settings_.rsaKeyBits)),
         &EVP_PKEY_free);
     const auto pem = key ? toPem(key.get()) : std::nullopt;
-    std::error_code error;
-    // The file is owner-only before the key goes in; the rewrite keeps its permissions.
-    if (!pem || !makeOwnerOnly(containerFile(name)) ||
-        !writeFileAtomically(containerFile(name), *pem, error)) {
+    if (!pem) {
         SetError(crypt_prefix::GenKey, NTE_FAIL);
         return {};
     }
-    return exportFrom(*pem);
+    // The key goes into a temporary that is owner-only or has the container's mode already.
+    const auto file = containerFile(name);
+    std::error_code error;
+    if (!writeFileAtomically(file, *pem, error, FileAccess::Private)) {
+        fail(crypt_prefix::GenKey, {NTE_FAIL, containerDetail(file, "cannot be written", error)});
+        return {};
+    }
+    return exportFrom(name, *pem);
 }
 
 std::vector<std::uint8_t> OpenSslEnDeCrypt::ExportKeyBlob(const std::string& name) {
     const auto content = open(name);
-    return content ? exportFrom(*content) : std::vector<std::uint8_t>{};
+    return content ? exportFrom(name, *content) : std::vector<std::uint8_t>{};
 }
 
-std::vector<std::uint8_t> OpenSslEnDeCrypt::exportFrom(const std::string& content) {
+std::vector<std::uint8_t> OpenSslEnDeCrypt::exportFrom(const std::string& name,
+                                                       const std::string& content) {
     if (content.empty()) {
         SetError(crypt_prefix::GetUserKey, NTE_NO_KEY);
         return {};
     }
     const PKey key = parseKey(content);
     if (!key) {
-        SetError(crypt_prefix::GetUserKey, NTE_KEYSET_ENTRY_BAD);
+        fail(crypt_prefix::GetUserKey, damaged(name));
         return {};
     }
     auto blob = publicKeyBlob(key.get());

@@ -17,9 +17,9 @@ namespace platform {
 
 // Sections and keys compare without regard to case, file order and foreign lines (comments,
 // blank lines, anything that is no entry) are kept, and every write reaches the disk at once
-// through a temporary file renamed over the old one. Reads see changes other handles made
-// to the same file: each rename puts a file of a new identity in place. Texts are UTF-8; the file
-// keeps the encoding it was found in.
+// (unless writes are held) through a temporary file renamed over the old one. Reads see changes
+// other handles made to the same file: each rename puts a file of a new identity in place. Texts
+// are UTF-8; the file keeps the encoding it was found in.
 class IniFile {
 public:
     explicit IniFile(std::filesystem::path path);
