@@ -3,11 +3,13 @@
 --   psql -v scheme=VARDOMEX5 -f server/postgresql/check.sql
 --
 -- Run as a superuser after demo-data.sql with at least one OC and one LNR client and
--- twelve requests. The checks run as kvr_user (SET ROLE), so they also prove the
--- operator's privileges; the last ones check the logins' rights: no server-wide
--- attribute, no membership beyond their group, and an operator that can neither grant
--- itself a role, run a server program, nor set any password but the exchange login's. Everything happens in one transaction that is rolled back:
--- the scheme is left as it was. The first failing check stops the script with an error.
+-- twelve requests. The scheme's roles must carry no settings of their own. The checks
+-- run as kvr_user (SET ROLE), so they also prove the operator's privileges; the last
+-- ones check the logins' rights: no server-wide attribute, no membership beyond their
+-- group, and an operator that can neither grant itself a role, run a server program,
+-- nor set any password but the exchange login's. Everything happens in one transaction
+-- that is rolled back: the scheme is left as it was. The first failing check stops the
+-- script with an error.
 
 \ir scheme-argument.sql
 SELECT set_config('kvr.scheme', :'scheme', false) \gset

@@ -3,7 +3,9 @@
 # install twice, a second scheme beside it, refused scheme names and roles, demo data (and its
 # speed with 100,000 clients), check.sql, the operator's login over TCP calling every
 # member the way Qt's QPSQL driver does (prepared statement, values as typed literals),
-# the owner's login refused, uninstall. The cluster lives in a temporary folder and is
+# fractions refused, the exchange login's password changed beside its open session and
+# refused for each kind of right of its own, a setting the operator gives itself reported
+# and cleared, the owner's login refused, uninstall. The cluster lives in a temporary folder and is
 # removed at the end. Run as root (the server then runs as "postgres") or as a plain user.
 #
 #   server/postgresql/selftest.sh            PG_BINDIR=/usr/lib/postgresql/15/bin to choose
@@ -279,7 +281,7 @@ grep -qF 'role kvr_user has default_transaction_read_only=on (every database)' "
   && grep -qF 'role kvr_user has work_mem=1MB (database postgres)' "$work/settings.log" \
   || { cat "$work/settings.log"; fail "check.sql must name each setting and its role"; }
 psql_su -v scheme=VARDOMEX6 -f "$here/install.sql" >/dev/null
-psql_su -v scheme=VARDOMEX5 -f "$here/check.sql" >/dev/null
+psql_su -v scheme=VARDOMEX5 -f "$here/check.sql" >/dev/null || fail "check.sql must pass once install.sql reset the settings"
 [ "$(operator_psql -Atc 'SHOW default_transaction_read_only' -c 'SHOW work_mem' | tr '\n' ' ')" = "off 4MB " ] \
   && operator_psql -c "SELECT vardomex5.kvr_export_out_pack\$set_kvr_param('SelftestWritable', '1')" >/dev/null \
   || fail "after install.sql a new operator session must be writable with the server's defaults"
