@@ -3,11 +3,13 @@
 --   psql -v scheme=VARDOMEX5 -f server/postgresql/check.sql
 --
 -- Run as a superuser after demo-data.sql with at least one OC and one LNR client and
--- twelve requests. The checks run as kvr_user (SET ROLE), so they also prove the
--- operator's privileges; the last ones check the logins' rights: no server-wide
--- attribute, no membership beyond their group, and an operator that can neither grant
--- itself a role, run a server program, nor set any password but the exchange login's. Everything happens in one transaction that is rolled back:
--- the scheme is left as it was. The first failing check stops the script with an error.
+-- twelve requests. The scheme's roles must carry no settings of their own. The checks
+-- run as kvr_user (SET ROLE), so they also prove the operator's privileges; the last
+-- ones check the logins' rights: no server-wide attribute, no membership beyond their
+-- group, and an operator that can neither grant itself a role, run a server program,
+-- nor set any password but the exchange login's. Everything happens in one transaction
+-- that is rolled back: the scheme is left as it was. The first failing check stops the
+-- script with an error.
 
 \ir scheme-argument.sql
 SELECT set_config('kvr.scheme', :'scheme', false) \gset
@@ -17,6 +19,28 @@ DO $$ BEGIN
   END IF;
 END $$;
 SELECT lower(:'scheme') AS s \gset
+\ir scheme-roles.sql
+
+-- Settings of a role reach its logins only, never SET ROLE below: read from the catalog.
+\echo check: no settings of its own on any role of the scheme
+DO $$
+DECLARE
+  v_found text;
+BEGIN
+  SELECT string_agg(format('role %s has %s (%s)', i.rolname, c.setting,
+                           CASE WHEN s.setdatabase = 0 THEN 'every database'
+                                ELSE 'database ' || quote_ident(current_database()) END),
+                    '; ' ORDER BY i.position, s.setdatabase, c.setting)
+    INTO v_found
+    FROM kvr_install_roles i
+    JOIN pg_db_role_setting s ON s.setrole = to_regrole(i.rolname)
+   CROSS JOIN LATERAL unnest(s.setconfig) AS c(setting)
+   WHERE s.setdatabase IN (0, (SELECT oid FROM pg_database WHERE datname = current_database()));
+  IF v_found IS NOT NULL THEN
+    RAISE EXCEPTION 'check.sql: %', v_found
+      USING HINT = 'Run install.sql again: it resets the settings of its roles.';
+  END IF;
+END $$;
 
 BEGIN;
 SET LOCAL search_path = :"s", pg_temp;

@@ -95,6 +95,14 @@ SELECT format('REVOKE %I FROM %I CASCADE', pg_get_userbyid(m.roleid), pg_get_use
 SELECT format('REVOKE %I FROM %I CASCADE', pg_get_userbyid(m.roleid), pg_get_userbyid(m.member))
   FROM pg_auth_members m
  WHERE m.roleid IN (to_regrole(:'s'), 'kvr_login_admin'::regrole) \gexec
+-- Settings of a role apply to each of its sessions, and a role may set its own: the
+-- operator alone could make every later operator session read-only. Those of every
+-- database and of this one are taken away.
+SELECT CASE WHEN s.setdatabase = 0 THEN format('ALTER ROLE %I RESET ALL', i.rolname)
+            ELSE format('ALTER ROLE %I IN DATABASE %I RESET ALL', i.rolname, current_database()) END
+  FROM kvr_install_roles i JOIN pg_db_role_setting s ON s.setrole = to_regrole(i.rolname)
+ WHERE s.setdatabase IN (0, (SELECT oid FROM pg_database WHERE datname = current_database()))
+ ORDER BY i.position, s.setdatabase \gexec
 
 -- From PostgreSQL 16 on, CREATEROLE alone does not let the owner of the password change
 -- set the exchange login's password; the admin option on the login does, without its
@@ -527,25 +535,31 @@ BEGIN
 END $f$;
 
 -- Queues the client's transactions of the period [p_date_begin, p_date_end] for
--- export again; trn_count is how many transactions that were.
+-- export again; trn_count is how many transactions that were. The numbers are numeric,
+-- as the console sends them, so that a fraction is refused rather than rounded by the
+-- cast to integer (earlier installs took integers).
+DROP FUNCTION IF EXISTS kvr_export_out_pack$reload_transactions(integer, integer, integer, timestamptz, timestamptz);
 CREATE OR REPLACE FUNCTION kvr_export_out_pack$reload_transactions(
-  p_client_id integer, p_client_who integer, p_client_lnr integer,
+  p_client_id numeric, p_client_who numeric, p_client_lnr numeric,
   p_date_begin timestamptz, p_date_end timestamptz, OUT trn_count integer)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $f$
+DECLARE
+  v_id  integer := kvr$whole(p_client_id, 'p_client_id');
+  v_who integer := kvr$whole(p_client_who, 'p_client_who');
+  v_lnr integer := kvr$whole(p_client_lnr, 'p_client_lnr');
 BEGIN
-  IF p_client_id IS NULL OR p_client_who IS NULL OR p_client_lnr IS NULL
-     OR p_date_begin IS NULL OR p_date_end IS NULL THEN
+  IF p_date_begin IS NULL OR p_date_end IS NULL THEN
     RAISE EXCEPTION 'reload_transactions: no argument may be null' USING ERRCODE = '22004';
   END IF;
   IF p_date_end < p_date_begin THEN
     RAISE EXCEPTION 'reload_transactions: the period ends (%) before it begins (%)', p_date_end, p_date_begin
       USING ERRCODE = '22023';
   END IF;
-  PERFORM kvr$check_client(p_client_id, p_client_who, p_client_lnr);
+  PERFORM kvr$check_client(v_id, v_who, v_lnr);
   WITH queued AS (
     INSERT INTO trn_queue (trn_id)
     SELECT t.trn_id FROM transactions t
-     WHERE t.client_lnr = p_client_lnr AND t.client_id = p_client_id
+     WHERE t.client_lnr = v_lnr AND t.client_id = v_id
        AND t.trn_date >= p_date_begin AND t.trn_date <= p_date_end
     ON CONFLICT (trn_id) DO UPDATE SET queued_at = now(), queued_by = session_user
     RETURNING 1)
@@ -733,7 +747,9 @@ GRANT EXECUTE ON FUNCTION
 
 -- p_verifier is a SCRAM-SHA-256 verifier computed on the client, so the password itself
 -- never reaches the server or its log. Only a direct member of kvr_exchange_logins that
--- has no right of its own is changed.
+-- has no right of its own is changed. What a login may make by working counts for
+-- nothing: large objects and the temporary objects of its sessions. Everything else it
+-- owns or holds is named in the refusal, so the operator knows what to take back.
 CREATE OR REPLACE FUNCTION kvr_login_pack$change_password(p_login text, p_verifier text) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
@@ -741,6 +757,7 @@ DECLARE
   v_group oid := to_regrole('kvr_exchange_logins');
   v_admin oid := to_regrole('kvr_login_admin');
   v_parts text[];
+  v_found text[];
 BEGIN
   IF p_verifier IS NULL OR p_verifier = '' THEN
     RAISE EXCEPTION 'the new password of "%" is empty', p_login USING ERRCODE = '22004';
@@ -758,14 +775,52 @@ BEGIN
     RAISE EXCEPTION 'role "%" is no exchange login; its password is not changed here', p_login
       USING ERRCODE = '42501';
   END IF;
-  IF v_role.rolsuper OR v_role.rolcreaterole OR v_role.rolcreatedb OR v_role.rolreplication
-     OR v_role.rolbypassrls
-     OR EXISTS (SELECT FROM pg_auth_members WHERE member = v_role.oid AND roleid <> v_group)
-     OR EXISTS (SELECT FROM pg_auth_members WHERE roleid = v_role.oid AND member <> v_admin)
-     OR EXISTS (SELECT FROM pg_shdepend WHERE refclassid = 'pg_authid'::regclass AND refobjid = v_role.oid) THEN
-    RAISE EXCEPTION 'role "%" has rights of its own; its password is not changed here', p_login
+
+  SELECT array_agg(what ORDER BY kind, what) INTO v_found FROM (
+    SELECT 1 AS kind, 'attribute ' || a AS what
+      FROM unnest(ARRAY['SUPERUSER', 'CREATEROLE', 'CREATEDB', 'REPLICATION', 'BYPASSRLS'],
+                  ARRAY[v_role.rolsuper, v_role.rolcreaterole, v_role.rolcreatedb,
+                        v_role.rolreplication, v_role.rolbypassrls]) AS t(a, held)
+     WHERE held
+    UNION ALL
+    SELECT 2, format('member of role %I', pg_get_userbyid(roleid))
+      FROM pg_auth_members WHERE member = v_role.oid AND roleid <> v_group
+    UNION ALL
+    -- kvr_login_admin holds the admin option on the login from PostgreSQL 16 on.
+    SELECT 2, format('role %I is its member', pg_get_userbyid(member))
+      FROM pg_auth_members WHERE roleid = v_role.oid AND member IS DISTINCT FROM v_admin
+    UNION ALL
+    -- Here and in the shared catalogs each entry is named; an object that went away
+    -- meanwhile has no name and no longer counts.
+    SELECT 3, CASE d.deptype WHEN 'o' THEN 'owns ' WHEN 'a' THEN 'privilege on '
+                             WHEN 'i' THEN 'initial privilege on ' WHEN 'r' THEN 'named in '
+                             ELSE format('dependency %s on ', d.deptype) END || o.description
+      FROM pg_shdepend d
+     CROSS JOIN LATERAL (SELECT pg_describe_object(d.classid, d.objid, d.objsubid) AS description,
+                                (pg_identify_object(d.classid, d.objid, d.objsubid)).schema AS nspname) o
+     WHERE d.refclassid = 'pg_authid'::regclass AND d.refobjid = v_role.oid
+       AND d.dbid IN (0, (SELECT oid FROM pg_database WHERE datname = current_database()))
+       AND d.classid <> 'pg_largeobject'::regclass
+       AND o.description IS NOT NULL
+       AND coalesce(o.nspname, '') !~ '^pg_(toast_)?temp_[0-9]+$'
+    UNION ALL
+    -- Another database's objects cannot be named (nor told temporary) from here: counted.
+    SELECT 4, format('%s object(s) or privilege(s) in database %I', e.entries, db.datname)
+      FROM (SELECT d.dbid, count(*) AS entries
+              FROM pg_shdepend d
+             WHERE d.refclassid = 'pg_authid'::regclass AND d.refobjid = v_role.oid
+               AND d.dbid NOT IN (0, (SELECT oid FROM pg_database WHERE datname = current_database()))
+               AND d.classid <> 'pg_largeobject'::regclass
+             GROUP BY d.dbid) e
+      JOIN pg_database db ON db.oid = e.dbid
+  ) found;
+  IF v_found IS NOT NULL THEN
+    RAISE EXCEPTION 'role "%" has rights of its own: %', p_login,
+      array_to_string(v_found[1:10], '; ')
+      || CASE WHEN cardinality(v_found) > 10 THEN format('; and %s more', cardinality(v_found) - 10) ELSE '' END
       USING ERRCODE = '42501',
-            DETAIL = 'An exchange login holds no attribute, object, privilege or membership but its group''s.';
+            DETAIL = 'Its password is not changed here: an exchange login holds no attribute, object, privilege or membership but its group''s (large objects and temporary objects aside).',
+            HINT = 'Take back or drop what is listed, then change the password again.';
   END IF;
   EXECUTE format('ALTER ROLE %I PASSWORD %L', v_role.rolname, p_verifier);
 END $f$;

@@ -3,7 +3,9 @@
 # install twice, a second scheme beside it, refused scheme names and roles, demo data (and its
 # speed with 100,000 clients), check.sql, the operator's login over TCP calling every
 # member the way Qt's QPSQL driver does (prepared statement, values as typed literals),
-# the owner's login refused, uninstall. The cluster lives in a temporary folder and is
+# fractions refused, the exchange login's password changed beside its open session and
+# refused for each kind of right of its own, a setting the operator gives itself reported
+# and cleared, the owner's login refused, uninstall. The cluster lives in a temporary folder and is
 # removed at the end. Run as root (the server then runs as "postgres") or as a plain user.
 #
 #   server/postgresql/selftest.sh            PG_BINDIR=/usr/lib/postgresql/15/bin to choose
@@ -74,11 +76,18 @@ psql_su -v scheme=VARDOMEX6 -v lnr_clients=1 -f "$here/demo-data.sql" >/dev/null
 psql_su -v scheme=VARDOMEX6 -f "$here/check.sql" | tail -n 1
 
 step "the operator over TCP with a password, calls prepared as QPSQL prepares them"
-pw=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
-verifier=$(printf '%s\n' "$pw" | "$here/scram-verifier")
+new_password() { od -An -N12 -tx1 /dev/urandom | tr -d ' \n'; }
+verifier_of() { printf '%s\n' "$1" | "$here/scram-verifier"; }
+pw=$(new_password)
 printf '%s\n' "ALTER ROLE kvr_user PASSWORD :'v';" "ALTER ROLE vardomex5 PASSWORD :'v';" \
-  | psql_su -v v="$verifier"
-PGPASSWORD=$pw "$bindir/psql" -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -U kvr_user >"$work/operator.log" <<'SQL'
+  | psql_su -v v="$(verifier_of "$pw")"
+# A session of ROLE over TCP with PASSWORD: login_psql ROLE PASSWORD [PSQL ARGUMENTS].
+login_psql() {
+  local role=$1 password=$2; shift 2
+  PGPASSWORD=$password "$bindir/psql" -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -U "$role" "$@"
+}
+operator_psql() { login_psql kvr_user "$pw" "$@"; }
+operator_psql >"$work/operator.log" <<'SQL'
 SET client_min_messages = warning;
 -- Every package member and no internal function is executable; every view readable.
 DO $$ BEGIN
@@ -177,16 +186,105 @@ DO $$ BEGIN
          'the last 30 days hold every kind in every state';
 END $$;
 SQL
-if PGPASSWORD=$pw "$bindir/psql" -X -q -h 127.0.0.1 -U kvr_user -c 'SELECT * FROM vardomex5.kvr_params' >/dev/null 2>&1; then
+if operator_psql -c 'SELECT * FROM vardomex5.kvr_params' >/dev/null 2>&1; then
   fail "the operator read a table"
 fi
 # The owner is a login role: with a password it gets in (the console refuses it by name),
 # without one it cannot.
-PGPASSWORD=$pw "$bindir/psql" -X -q -h 127.0.0.1 -U vardomex5 -c 'SELECT 1' >/dev/null \
+login_psql vardomex5 "$pw" -c 'SELECT 1' >/dev/null \
   || fail "the scheme owner with a password must be able to log in"
 if "$bindir/psql" -X -q -h 127.0.0.1 -U vardomex6 -w -c 'SELECT 1' >/dev/null 2>&1; then
   fail "the scheme owner logged in without a password"
 fi
+
+step "number arguments refuse a fraction where QPSQL sends a double, before any rounding"
+# Each call would meet a real client were the fraction rounded.
+while IFS='|' read -r member values argument; do
+  placeholders=$(awk -F', ' '{ for (i = 1; i <= NF; i++) printf "%s$%d", (i > 1 ? ", " : ""), i }' <<<"$values")
+  if operator_psql -c "PREPARE call AS SELECT * FROM vardomex5.kvr_export_out_pack\$$member($placeholders)" \
+       -c "EXECUTE call($values)" >/dev/null 2>"$work/fraction.log"; then
+    fail "$member($values) took a fraction"
+  fi
+  grep -q "argument $argument must be a whole number" "$work/fraction.log" \
+    || { cat "$work/fraction.log"; fail "$member($values): no refusal of $argument"; }
+done <<'CASES'
+change_data_source|1.4, 0|p_source_value
+change_data_source|1, 0.4|p_cl_type_value
+reload_transactions|3.4, 2, 0, '2000-01-01', '2100-01-01'|p_client_id
+reload_transactions|3, 1.5, 0, '2000-01-01', '2100-01-01'|p_client_who
+reload_transactions|3, 2, 0.4, '2000-01-01', '2100-01-01'|p_client_lnr
+set_export_to_web|2.4, 1, 0, 1|p_client_id
+set_export_to_web|2, 1.4, 0, 1|p_who
+set_export_to_web|2, 1, 0.4, 1|p_is_lnr
+set_export_to_web|2, 1, 0, 0.6|p_export_status
+CASES
+
+step "the exchange login's password: its open session's large object and temporary table do not count"
+exchange_pw=$(new_password)
+printf '%s\n' "ALTER ROLE kvrocexportlogin PASSWORD :'v';" | psql_su -v v="$(verifier_of "$exchange_pw")"
+coproc EXCHANGE { login_psql kvrocexportlogin "$exchange_pw" 2>&1; }
+exchange_pid=$EXCHANGE_PID
+printf '%s\n' "SELECT lo_from_bytea(0, 'exchange') AS lo \gset" "CREATE TEMP TABLE exchange_work (a text);" \
+  "SELECT lo_create(0) AS lo2 \gset" '\echo ready' >&"${EXCHANGE[1]}"
+read -r line <&"${EXCHANGE[0]}" || line="the session ended"
+[ "$line" = ready ] || fail "the exchange login's session: $line"
+[ "$(psql_su -Atc "SELECT count(*) FILTER (WHERE classid = 'pg_largeobject'::regclass) || ' '
+                          || count(*) FILTER (WHERE classid = 'pg_class'::regclass)
+                     FROM pg_shdepend WHERE refobjid = 'kvrocexportlogin'::regrole")" = "2 1" ] \
+  || fail "the exchange login's session must own two large objects and a temporary table"
+# The password goes through the function as the operator changes it, sent as a verifier.
+rotate() { printf '%s\n' '\set VERBOSITY verbose' \
+             "SELECT vardomex5.kvr_login_pack\$change_password('kvrocexportlogin', :'v');" \
+             | operator_psql -v v="$(verifier_of "$1")" >/dev/null; }
+rotated_pw=$(new_password)
+rotate "$rotated_pw" || fail "the exchange login's password must change beside its open session"
+login_psql kvrocexportlogin "$rotated_pw" -c 'SELECT 1' >/dev/null || fail "the new password must let the exchange login in"
+
+step "the exchange login's password: a right of its own is refused, naming it"
+password_now() { psql_su -Atc "SELECT rolpassword FROM pg_authid WHERE rolname = 'kvrocexportlogin'"; }
+psql_su -c "CREATE DATABASE exchange_elsewhere"
+while IFS='|' read -r database setup found undo; do
+  psql_su -d "$database" -c "$setup"
+  before=$(password_now)
+  if rotate "$(new_password)" 2>"$work/rights.log"; then fail "the password changed despite: $found"; fi
+  grep -qF "42501: role \"kvrocexportlogin\" has rights of its own: " "$work/rights.log" \
+    && grep -qF "$found" "$work/rights.log" || { cat "$work/rights.log"; fail "the refusal must name: $found"; }
+  [ "$(password_now)" = "$before" ] || fail "a refused change must keep the password ($found)"
+  psql_su -d "$database" -c "$undo"
+done <<'CASES'
+postgres|CREATE TABLE public.exchange_owned (a int); ALTER TABLE public.exchange_owned OWNER TO kvrocexportlogin|owns table public.exchange_owned|DROP TABLE public.exchange_owned
+postgres|GRANT SELECT ON vardomex6.v_kvr_clients TO kvrocexportlogin|privilege on view vardomex6.v_kvr_clients|REVOKE SELECT ON vardomex6.v_kvr_clients FROM kvrocexportlogin
+postgres|CREATE ROLE exchange_other; GRANT exchange_other TO kvrocexportlogin|member of role exchange_other|DROP ROLE exchange_other
+postgres|CREATE ROLE exchange_inside; GRANT kvrocexportlogin TO exchange_inside|role exchange_inside is its member|DROP ROLE exchange_inside
+postgres|ALTER ROLE kvrocexportlogin CREATEDB|attribute CREATEDB|ALTER ROLE kvrocexportlogin NOCREATEDB
+exchange_elsewhere|CREATE TABLE t (a int); ALTER TABLE t OWNER TO kvrocexportlogin|1 object(s) or privilege(s) in database exchange_elsewhere|DROP TABLE t
+CASES
+psql_su -c "DROP DATABASE exchange_elsewhere"
+rotate "$(new_password)" || fail "with everything taken back the password must change again"
+printf '%s\n' "SELECT lo_unlink(:lo), lo_unlink(:lo2) \gset" "DROP TABLE exchange_work;" '\echo done' >&"${EXCHANGE[1]}"
+read -r line <&"${EXCHANGE[0]}" || line="the session ended"
+[ "$line" = done ] || fail "the exchange login's session: $line"
+[ "$(psql_su -Atc "SELECT count(*) FROM pg_shdepend WHERE refobjid = 'kvrocexportlogin'::regrole")" = 0 ] \
+  || fail "the exchange login must be left owning nothing"
+printf '%s\n' '\q' >&"${EXCHANGE[1]}"
+wait "$exchange_pid" || fail "the exchange login's session must end cleanly"
+
+step "a setting the operator gives itself: check.sql names it, install.sql takes it away"
+operator_psql -c "ALTER ROLE kvr_user SET default_transaction_read_only = on" \
+  -c "ALTER ROLE kvr_user IN DATABASE postgres SET work_mem = '1MB'"
+[ "$(operator_psql -Atc 'SHOW default_transaction_read_only')" = on ] \
+  || fail "the setting must reach the next operator session"
+if psql_su -v scheme=VARDOMEX5 -f "$here/check.sql" >/dev/null 2>"$work/settings.log"; then
+  fail "check.sql passed with settings of kvr_user"
+fi
+grep -qF 'role kvr_user has default_transaction_read_only=on (every database)' "$work/settings.log" \
+  && grep -qF 'role kvr_user has work_mem=1MB (database postgres)' "$work/settings.log" \
+  || { cat "$work/settings.log"; fail "check.sql must name each setting and its role"; }
+psql_su -v scheme=VARDOMEX6 -f "$here/install.sql" >/dev/null
+psql_su -v scheme=VARDOMEX5 -f "$here/check.sql" >/dev/null || fail "check.sql must pass once install.sql reset the settings"
+[ "$(operator_psql -Atc 'SHOW default_transaction_read_only' -c 'SHOW work_mem' | tr '\n' ' ')" = "off 4MB " ] \
+  && operator_psql -c "SELECT vardomex5.kvr_export_out_pack\$set_kvr_param('SelftestWritable', '1')" >/dev/null \
+  || fail "after install.sql a new operator session must be writable with the server's defaults"
 
 step "uninstall"
 psql_su -v scheme=VARDOMEX6 -f "$here/uninstall.sql"
