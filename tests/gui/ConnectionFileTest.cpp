@@ -298,35 +298,54 @@ TEST_F(ConnectionFile, OneFolderAndTheExportRoleWriteOneFileKeepingForeignEntrie
     }
 }
 
-// A running service reads the file only when started again: the operator is asked first; No
-// leaves everything as it was, Yes restarts the running service and leaves the stopped one.
-TEST_F(ConnectionFile, ARunningServiceIsRestartedWhenTheOperatorAgrees) {
-    Install(kOutUnit, outFolder + "KvrOcOutSrvc", R"(,"ActiveState":"active")");
-    Open(3);
-    dialogs->answerMessage(ModalResult::No);
-    const comunits::MessageRequest question = Generate();
-    EXPECT_EQ(question.source, "platform");
-    EXPECT_EQ(question.kind, comunits::MsgKind::Warning);
-    EXPECT_EQ(question.title, lang::vrstrWarning);
-    EXPECT_EQ(question.text, lang::vrstrGenerateConfigFileWarning);
-    ASSERT_EQ(question.buttons.size(), 2);
-    EXPECT_EQ(question.buttons[0].first, ModalResult::Yes);
-    EXPECT_EQ(question.buttons[1].first, ModalResult::No);
-    ExpectNothingChanged();
+// A running or paused service reads the file only when started again: the operator is asked
+// first; No leaves everything as it was, Yes restarts that service and leaves the stopped one.
+TEST_F(ConnectionFile, ARunningOrPausedServiceIsRestartedWhenTheOperatorAgrees) {
+    const struct {
+        const char* name;
+        const char* state;
+    } cases[] = {
+        {"running", R"(,"ActiveState":"active")"},
+        {"paused", R"(,"ActiveState":"active","FreezerState":"frozen")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arrange();
+        const int stopsBefore = mock.CallCount("StopUnit");
+        const int startsBefore = mock.CallCount("StartUnit");
+        Install(kOutUnit, outFolder + "KvrOcOutSrvc", c.state);
+        Open(3);
+        dialogs->answerMessage(ModalResult::No);
+        const comunits::MessageRequest question = Generate();
+        EXPECT_EQ(question.source, "platform");
+        EXPECT_EQ(question.kind, comunits::MsgKind::Warning);
+        EXPECT_EQ(question.title, lang::vrstrWarning);
+        EXPECT_EQ(question.text, lang::vrstrGenerateConfigFileWarning);
+        ASSERT_EQ(question.buttons.size(), 2);
+        EXPECT_EQ(question.buttons[0].first, ModalResult::Yes);
+        EXPECT_EQ(question.buttons[1].first, ModalResult::No);
+        EXPECT_FALSE(QFile::exists(inFolder + "Connection.ini"));
+        EXPECT_FALSE(QFile::exists(outFolder + "Connection.ini"));
+        EXPECT_TRUE(LogsIn(kLogin, kOldPassword));
+        EXPECT_EQ(mock.CallCount("StopUnit"), stopsBefore);
 
-    dialogs->answerMessage(ModalResult::Yes);
-    dialogs->answerMessage(ModalResult::OK);
-    EXPECT_EQ(Generate().kind, comunits::MsgKind::Information);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return mock.Property(kOutUnit, "ActiveState") == "active" &&
-                   mock.CallCount("StartUnit") == 1;
-        },
-        30000));
-    EXPECT_EQ(mock.CallCount("StopUnit"), 1);
-    EXPECT_EQ(mock.Property(kInUnit, "ActiveState"), "inactive");
-    const auto [login, password] = Credentials(outFolder + "Connection.ini");
-    EXPECT_TRUE(LogsIn(login, password));
+        dialogs->answerMessage(ModalResult::Yes);
+        dialogs->answerMessage(ModalResult::OK);
+        EXPECT_EQ(Generate().kind, comunits::MsgKind::Information);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return mock.Property(kOutUnit, "ActiveState") == "active" &&
+                       mock.CallCount("StartUnit") == startsBefore + 1;
+            },
+            30000));
+        EXPECT_EQ(mock.CallCount("StopUnit"), stopsBefore + 1);
+        EXPECT_EQ(mock.Property(kInUnit, "ActiveState"), "inactive");
+        const auto [login, password] = Credentials(outFolder + "Connection.ini");
+        EXPECT_TRUE(LogsIn(login, password));
+        window.reset();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] { return comunits::services::TSvcThreadControler::Running() == 0; }, 60000));
+    }
 }
 
 // What can be found wrong before anything changes is told first, and nothing is saved,
