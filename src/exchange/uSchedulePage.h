@@ -40,8 +40,9 @@ public:
     int RepeatEveryTimeHMS() const;
     QString TimeList() const;
 
-    // The check of closing with "save": the listed-times mode needs a time. Warns the
-    // operator and returns false when the schedule cannot be saved.
+    // The check of closing with "save": the listed-times mode needs a time, and the list must
+    // fit its stored text. Warns the operator and returns false when the schedule cannot be
+    // saved.
     bool CheckSchedule();
 
     const TScheduleTimes& Times() const { return FTimes; }

@@ -299,6 +299,16 @@ TEST_F(DRRequestWindow, AutomaticAcceptanceOfBothKindsDisablesDeciding) {
     }
 }
 
+// The list closes by its button or the system menu; Escape in its grid leaves it open.
+TEST_F(DRRequestWindow, EscapeLeavesTheListOpen) {
+    withWindow([](TfmDRRequest& window) {
+        ASSERT_TRUE(kvrtest::activate(window, window.dbgrdDRRequest));
+        kvrtest::press(*window.dbgrdDRRequest, QKeySequence(Qt::Key_Escape));
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.result(), 0);
+    });
+}
+
 TEST_F(DRRequestWindow, ClosingCommitsTheOpenTransaction) {
     db::Session& session = dm->sesMain();
     session.startTransaction();
