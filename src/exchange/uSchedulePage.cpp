@@ -281,6 +281,9 @@ void TSchedulePage::actDelExecute() {
     if (FTimes.current() < 0) {
         return;
     }
+    // A Ctrl+click may have taken the selection off the current row: the row asked about is
+    // shown selected again.
+    ShowCurrentRow();
     const auto answer = comunits::PlatformMessageBox(
         window(), lang::vrstrMSGDelete, lang::vrstrdelTime, comunits::MsgKind::Confirmation,
         {comunits::ModalResult::OK, comunits::ModalResult::Cancel});
@@ -310,6 +313,11 @@ void TSchedulePage::SetPlanned(bool planned) {
 
 void TSchedulePage::TimesChanged() {
     static_cast<TTimeModel*>(FTimeModel)->reset();
+    ShowCurrentRow();
+    alActionsUpdate();
+}
+
+void TSchedulePage::ShowCurrentRow() {
     // The row a deletion takes is the one the operator sees selected.
     if (FTimes.current() >= 0) {
         const QModelIndex current = FTimeModel->index(FTimes.current(), 0);
@@ -317,7 +325,6 @@ void TSchedulePage::TimesChanged() {
             current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         dbgTime->scrollTo(current);
     }
-    alActionsUpdate();
 }
 
 }  // namespace exchange

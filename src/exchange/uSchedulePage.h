@@ -80,6 +80,8 @@ private:
     void SetPlanned(bool planned);
     // Shows the rows again and selects the current one.
     void TimesChanged();
+    // Selects the current row and scrolls it into view.
+    void ShowCurrentRow();
 
     TScheduleTimes FTimes;
     QAbstractTableModel* FTimeModel;

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -230,6 +231,20 @@ TEST_F(SchedulePage, DeletingAsksAndRenumbersTheRest) {
     answerDelete(ModalResult::OK);
     ASSERT_TRUE(kvrtest::trigger(page.actDel));
     EXPECT_EQ(gridRows(), QStringList({"1 08:00", "2 10:00"}));
+    EXPECT_EQ(page.TimeList(), "08:00;10:00;");
+
+    // A Ctrl+click takes the selection off the current row: the row asked about is shown
+    // selected again before the question.
+    QItemSelectionModel& selection = *page.dbgTime->selectionModel();
+    const QPoint last = page.dbgTime->visualRect(page.dbgTime->model()->index(1, 1)).center();
+    QTest::mouseClick(page.dbgTime->viewport(), Qt::LeftButton, Qt::ControlModifier, last);
+    ASSERT_FALSE(selection.hasSelection());
+    ASSERT_EQ(currentGridRow(), 1);
+    dialogs->answerMessage([&](const comunits::MessageRequest&) {
+        EXPECT_TRUE(selection.isRowSelected(1, {}));
+        return ModalResult::Cancel;
+    });
+    ASSERT_TRUE(kvrtest::trigger(page.actDel));
     EXPECT_EQ(page.TimeList(), "08:00;10:00;");
 
     for (int left = 2; left > 0; --left) {
