@@ -1,6 +1,8 @@
 #include "comunits/uKvrBaseForm.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "comunits/uProcessObjects.h"
@@ -21,12 +23,84 @@ void TKvrBaseForm::FormCreate() {
     PrepareFormControls(*this);
 }
 
+namespace {
+
+const QKeySequence kCtrlDel(Qt::CTRL | Qt::Key_Delete);
+
+// Steps the block aside where the window has an action of its own for Ctrl+Del in use: two
+// shortcuts on one key would both be refused as ambiguous. Decided at each press, before the
+// shortcuts are matched, since the focus and the actions' states change meanwhile.
+class TCtrlDelBlock final : public QObject {
+public:
+    TCtrlDelBlock(QWidget& window, QAction& block)
+        : QObject(&block), FWindow(window), FBlock(block) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            if (QKeySequence(QKeyCombination(modifiers, Qt::Key(key->key()))) == kCtrlDel) {
+                FBlock.setEnabled(!OwnActionInUse());
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // An enabled action for Ctrl+Del, other than the block, whose shortcut context holds the
+    // focus widget.
+    bool OwnActionInUse() const {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != &FWindow) {
+            return false;
+        }
+        QList<QWidget*> widgets = FWindow.findChildren<QWidget*>();
+        widgets.prepend(&FWindow);
+        for (QWidget* owner : widgets) {
+            if (!owner->isVisible() || !owner->isEnabled()) {
+                continue;
+            }
+            for (QAction* action : owner->actions()) {
+                if (action == &FBlock || !action->isEnabled() || !action->isVisible() ||
+                    !action->shortcuts().contains(kCtrlDel)) {
+                    continue;
+                }
+                switch (action->shortcutContext()) {
+                    case Qt::WidgetShortcut:
+                        if (owner == focus) {
+                            return true;
+                        }
+                        break;
+                    case Qt::WidgetWithChildrenShortcut:
+                        if (owner == focus || owner->isAncestorOf(focus)) {
+                            return true;
+                        }
+                        break;
+                    case Qt::WindowShortcut:
+                    case Qt::ApplicationShortcut:
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    QWidget& FWindow;
+    QAction& FBlock;
+};
+
+}  // namespace
+
 QAction* BlockCtrlDel(QWidget& window) {
     auto* block = new QAction(&window);
     block->setObjectName(QStringLiteral("actCtrlDelBlock"));
-    block->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    block->setShortcut(kCtrlDel);
     block->setShortcutContext(Qt::WindowShortcut);
     window.addAction(block);
+    new TCtrlDelBlock(window, *block);
     return block;
 }
 

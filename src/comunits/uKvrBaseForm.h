@@ -28,8 +28,9 @@ QString GetServiceImagePath(const QString& serviceName);
 // Navigators get their glyphs and hints, grids the base painter (unless they have their own)
 // and wheel scrolling: for every navigator and grid inside the window.
 void PrepareFormControls(QWidget& window);
-// Ctrl+Del anywhere in the window does nothing, so no grid deletes a row by it. Returns the
-// action that takes the key.
+// Ctrl+Del anywhere in the window does nothing, so no grid deletes a row by it, except where
+// an enabled action of the window's own for Ctrl+Del holds the focus: that one runs. Returns
+// the action that takes the key.
 QAction* BlockCtrlDel(QWidget& window);
 
 class TKvrBaseForm : public QDialog {

@@ -2,7 +2,23 @@
 
 #include <algorithm>
 
+#include "comunits/uAnsiText.h"
+#include "lang/Format.h"
+#include "lang/StringTable.h"
+
 namespace exchange {
+
+std::optional<QString> ParamTextRefusal(const QString& caption, const QString& text) {
+    const std::optional<QByteArray> bytes = comunits::ToAnsi(text);
+    if (!bytes) {
+        return lang::Format(lang::rstrExchFieldNotAnsi, {caption});
+    }
+    if (bytes->size() > kMaxParamText) {
+        return lang::Format(lang::rstrExchFieldTooLong, {caption, QString::number(bytes->size()),
+                                                         QString::number(kMaxParamText)});
+    }
+    return std::nullopt;
+}
 
 std::optional<qlonglong> StrictDecimal(const QString& text) {
     const qsizetype first = text.startsWith(QLatin1Char('-')) ? 1 : 0;

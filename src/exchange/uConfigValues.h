@@ -16,6 +16,14 @@ inline bool RoleExports(int role) {
     return role == 2 || role == 3;
 }
 
+// An exchange parameter holds at most this many Windows-1251 characters; the data module
+// refuses a longer value when saving.
+inline constexpr int kMaxParamText = 255;
+
+// What refuses saving the text of a field as an exchange parameter, if anything: a character
+// Windows-1251 lacks, or more characters than the parameter holds. The refusal names the field.
+std::optional<QString> ParamTextRefusal(const QString& caption, const QString& text);
+
 // Decimal digits with an optional minus sign and nothing else (no blanks, no "+", no hex).
 std::optional<qlonglong> StrictDecimal(const QString& text);
 

@@ -179,8 +179,9 @@ QWidget* TfmConfig::FolderRow(QWidget* parent, QLineEdit*& edit, QToolButton*& c
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     edit = Named<QLineEdit>(row, editName);
+    // No length limit: a chosen folder shows whole, and the check on saving names one that is
+    // too long to be stored.
     edit->setReadOnly(true);
-    edit->setMaxLength(255);
     choose = Named<QToolButton>(row, chooseName);
     choose->setText(QStringLiteral("…"));
     reset = Named<QToolButton>(row, resetName);
@@ -531,38 +532,38 @@ void TfmConfig::ShowSettings(const TExchConfigParams& p) {
     cbServerName->clear();
     cbServerName->addItem(p.ServerName);
     cbServerName->setCurrentIndex(0);
-    edShema->setText(p.Shema);
+    ShowWhole(edShema, p.Shema);
     {
         // The transport rule runs last, below.
         const QSignalBlocker quiet(rgTypeChange);
         rgTypeChange->setItemIndex(p.TypeChange == 1 ? 1 : 0);
     }
-    edSharingFolder->setText(p.FolderSharing);
-    edSMTPGet->setText(p.SMTPGet);
-    edFolderIn->setText(p.FolderOCInSrvc);
-    edFolderOut->setText(p.FolderOut);
-    edFolderExport->setText(p.FolderExport);
-    edSharingFolderImport->setText(p.FolderSharingOCIn);
-    edWorkFolderImport->setText(p.CFolderOCImport);
-    dkledIntervalOCInSrvc->setText(QString::number(p.CIntervalOCInSrvc));
+    ShowWhole(edSharingFolder, p.FolderSharing);
+    ShowWhole(edSMTPGet, p.SMTPGet);
+    ShowWhole(edFolderIn, p.FolderOCInSrvc);
+    ShowWhole(edFolderOut, p.FolderOut);
+    ShowWhole(edFolderExport, p.FolderExport);
+    ShowWhole(edSharingFolderImport, p.FolderSharingOCIn);
+    ShowWhole(edWorkFolderImport, p.CFolderOCImport);
+    ShowWhole(dkledIntervalOCInSrvc, QString::number(p.CIntervalOCInSrvc));
     chbExtendedLogs->setChecked(p.OCExtendedLogs);
     chkPop3Enable->setChecked(p.Pop3EnableOCIn == 1);
     chkPop3EnableClick();
-    edSMTPServer->setText(p.SMTPServer);
-    edSMTPPort->setText(QString::number(p.SMTPPort));
-    edSMTPLogin->setText(p.SMTPLogin);
-    edSMTPPass->setText(p.SMTPPass);
-    edSMTPSender->setText(p.SMTPSender);
+    ShowWhole(edSMTPServer, p.SMTPServer);
+    ShowWhole(edSMTPPort, QString::number(p.SMTPPort));
+    ShowWhole(edSMTPLogin, p.SMTPLogin);
+    ShowWhole(edSMTPPass, p.SMTPPass);
+    ShowWhole(edSMTPSender, p.SMTPSender);
     chbUseAuthentication->setChecked(p.SMTPUseAuthentication == 1);
     chbUseAuthenticationClick();
     chkSmtpSSL->setChecked(p.SMTPSsl);
-    edPOP3Server->setText(p.POP3Server);
-    edPOP3Port->setText(QString::number(p.POP3Port));
-    edPOP3Login->setText(p.POP3Login);
-    edPOP3Pass->setText(p.POP3Pass);
-    edPOP3Get->setText(p.POP3Get);
-    dkledTimeOutInterval->setText(QString::number(p.TimeOutInterval));
-    dkledTimeOutCount->setText(QString::number(p.TimeOutCount));
+    ShowWhole(edPOP3Server, p.POP3Server);
+    ShowWhole(edPOP3Port, QString::number(p.POP3Port));
+    ShowWhole(edPOP3Login, p.POP3Login);
+    ShowWhole(edPOP3Pass, p.POP3Pass);
+    ShowWhole(edPOP3Get, p.POP3Get);
+    ShowWhole(dkledTimeOutInterval, QString::number(p.TimeOutInterval));
+    ShowWhole(dkledTimeOutCount, QString::number(p.TimeOutCount));
     seHttpPort->setValue(p.HTTPOCServerPort);
     chkPop3SSL->setChecked(p.POP3Ssl);
     chbExportClientList->setChecked(p.EXPORT_NEW_CLIENT);
@@ -606,6 +607,29 @@ QList<TfmConfig::TNumberField> TfmConfig::NumberFields() const {
         {edPOP3Port, in(gbPOP3, lblPOP3Port), &TExchConfigParams::POP3Port},
         {dkledTimeOutInterval, lblOverRepeate->text(), &TExchConfigParams::TimeOutInterval},
         {dkledTimeOutCount, lblNoMoreSec->text(), &TExchConfigParams::TimeOutCount},
+    };
+}
+
+QList<TfmConfig::TTextField> TfmConfig::TextFields() const {
+    const auto in = [](const QGroupBox* group, const QString& caption) {
+        return group->title().trimmed() + QStringLiteral(": ") + caption;
+    };
+    return {
+        {edFolderIn, lblFolderIn->text()},
+        {edFolderOut, lblFolderOut->text()},
+        {edSharingFolder, in(pgbExport, rgTypeChange->item(0)->text())},
+        {edSMTPGet, in(pgbExport, rgTypeChange->item(1)->text())},
+        {edFolderExport, in(pgbExport, lblFolderExport->text())},
+        {edSharingFolderImport, in(pgbImport, lblSharingFolderImport->text())},
+        {edWorkFolderImport, in(pgbImport, lblWorkFolderImport->text())},
+        {edSMTPServer, in(gbSMTP, lblSMTPServer->text())},
+        {edSMTPLogin, in(gbSMTP, lblSMTPLogin->text())},
+        {edSMTPPass, in(gbSMTP, lblSMTPPass->text())},
+        {edSMTPSender, in(gbSMTP, lblSMTPSender->text())},
+        {edPOP3Server, in(gbPOP3, lblPOP3Server->text())},
+        {edPOP3Login, in(gbPOP3, lblPOP3Login->text())},
+        {edPOP3Pass, in(gbPOP3, lblPOP3Pass->text())},
+        {edPOP3Get, in(gbPOP3, lblPOP3Get->text())},
     };
 }
 
@@ -1001,13 +1025,19 @@ bool TfmConfig::FormCloseQuery() {
                                      comunits::MsgKind::Error, {comunits::ModalResult::OK});
         return false;
     }
-    // A number edit without a number would fail the save after the window closed, and the
-    // operator's changes would be lost: say so while they can still be mended.
+    // What would fail the save after the window closed, losing the operator's changes, is
+    // said while it can still be mended.
     for (const TNumberField& field : NumberFields()) {
         try {
             NumberOf(*field.Edit, field.Caption);
         } catch (const comunits::TAppError& error) {
             ErrorBox(QString::fromStdString(error.what()));
+            return false;
+        }
+    }
+    for (const TTextField& field : TextFields()) {
+        if (const auto refusal = ParamTextRefusal(field.Caption, field.Edit->text())) {
+            ErrorBox(*refusal);
             return false;
         }
     }

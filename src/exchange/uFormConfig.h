@@ -66,9 +66,11 @@ public:
     // Texts of the window, its pages and the remaining side-bar items from the string table.
     void ApplyTexts();
 
-    // Closing with "Сохранить" needs a schedule that can run, the key of an encrypted export
-    // and numbers in the number edits; the window stays open otherwise. Closing with
-    // "Отменить" always closes.
+    // Closing with "Сохранить" needs a schedule that can run and be stored, the key of an
+    // encrypted export, numbers in the number edits and texts the exchange parameters can
+    // hold: what saving would refuse after the window closed is refused here, the field
+    // named, and the window stays open with the operator's edits. Closing with "Отменить"
+    // always closes.
     bool FormCloseQuery();
     void done(int result) override;
 
@@ -249,6 +251,12 @@ private:
         std::int32_t TExchConfigParams::*Setting;
     };
     QList<TNumberField> NumberFields() const;
+    // A text edit saved as an exchange parameter and the caption naming it.
+    struct TTextField {
+        const QLineEdit* Edit;
+        QString Caption;
+    };
+    QList<TTextField> TextFields() const;
 
     app::TdmMain& FDataModule;
     int FExchangeRole = 3;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPalette>
 #include <QToolButton>
 
@@ -12,6 +13,13 @@ void SetFace(QWidget* widget, bool inUse) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, standard.color(inUse ? QPalette::Base : QPalette::Button));
     widget->setPalette(palette);
+}
+
+void ShowWhole(QLineEdit* edit, const QString& text) {
+    if (text.size() > edit->maxLength()) {
+        edit->setMaxLength(int(text.size()));
+    }
+    edit->setText(text);
 }
 
 QString Padded(const QString& text) {

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QAction;
+class QLineEdit;
 class QToolButton;
 
 namespace exchange {
@@ -18,6 +19,10 @@ T* Named(QWidget* parent, const char* name) {
 
 // An input on the window colour, or on the button face when it is out of use.
 void SetFace(QWidget* widget, bool inUse);
+
+// Puts a stored value into the edit whole: a value longer than the edit takes widens its
+// limit, so a value the operator leaves alone is saved as it came.
+void ShowWhole(QLineEdit* edit, const QString& text);
 
 // "  text  ": the padded captions of the window's groups.
 QString Padded(const QString& text);

@@ -54,6 +54,8 @@ public:
         beginResetModel();
         endResetModel();
     }
+    // New header texts; the rows and the current one stay.
+    void retitle() { emit headerDataChanged(Qt::Horizontal, 0, 1); }
 
 private:
     const TScheduleTimes& FTimes;
@@ -166,7 +168,7 @@ void TSchedulePage::ApplyTexts() {
     cbRepeatTime->setItemText(1, lang::vrstrMinute);
     cbRepeatTime->setItemText(2, lang::vrstrHour);
     chkAutoStart->setText(lang::vrstrAutoStart);
-    static_cast<TTimeModel*>(FTimeModel)->reset();
+    static_cast<TTimeModel*>(FTimeModel)->retitle();
 }
 
 void TSchedulePage::ShowSchedule(bool isAutoStart, int scheduleType, int interval,
@@ -262,7 +264,15 @@ void TSchedulePage::seEveryNTimeExit() {
 
 void TSchedulePage::actAddExecute() {
     const auto time = AskTime(lang::vrstrAddTime, lang::vrstrTime, window());
-    if (time && FTimes.InsertTime(*time)) {
+    if (!time) {
+        return;
+    }
+    if (const auto refusal = TimeAddRefusal(FTimes, *time)) {
+        comunits::ShowMessageDlg(*refusal, comunits::TMsgDlgType::mtWarning,
+                                 {comunits::ModalResult::OK});
+        return;
+    }
+    if (FTimes.InsertTime(*time)) {
         TimesChanged();
     }
 }
@@ -271,6 +281,9 @@ void TSchedulePage::actDelExecute() {
     if (FTimes.current() < 0) {
         return;
     }
+    // A Ctrl+click may have taken the selection off the current row: the row asked about is
+    // shown selected again.
+    ShowCurrentRow();
     const auto answer = comunits::PlatformMessageBox(
         window(), lang::vrstrMSGDelete, lang::vrstrdelTime, comunits::MsgKind::Confirmation,
         {comunits::ModalResult::OK, comunits::ModalResult::Cancel});
@@ -300,10 +313,18 @@ void TSchedulePage::SetPlanned(bool planned) {
 
 void TSchedulePage::TimesChanged() {
     static_cast<TTimeModel*>(FTimeModel)->reset();
-    if (FTimes.current() >= 0) {
-        dbgTime->setCurrentIndex(FTimeModel->index(FTimes.current(), 0));
-    }
+    ShowCurrentRow();
     alActionsUpdate();
+}
+
+void TSchedulePage::ShowCurrentRow() {
+    // The row a deletion takes is the one the operator sees selected.
+    if (FTimes.current() >= 0) {
+        const QModelIndex current = FTimeModel->index(FTimes.current(), 0);
+        dbgTime->selectionModel()->setCurrentIndex(
+            current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        dbgTime->scrollTo(current);
+    }
 }
 
 }  // namespace exchange

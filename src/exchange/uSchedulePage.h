@@ -40,8 +40,9 @@ public:
     int RepeatEveryTimeHMS() const;
     QString TimeList() const;
 
-    // The check of closing with "save": the listed-times mode needs a time. Warns the
-    // operator and returns false when the schedule cannot be saved.
+    // The check of closing with "save": the listed-times mode needs a time, and the list must
+    // fit its stored text. Warns the operator and returns false when the schedule cannot be
+    // saved.
     bool CheckSchedule();
 
     const TScheduleTimes& Times() const { return FTimes; }
@@ -79,6 +80,8 @@ private:
     void SetPlanned(bool planned);
     // Shows the rows again and selects the current one.
     void TimesChanged();
+    // Selects the current row and scrolls it into view.
+    void ShowCurrentRow();
 
     TScheduleTimes FTimes;
     QAbstractTableModel* FTimeModel;

@@ -25,6 +25,7 @@ public:
     bool DeleteCurrent();
 
     int count() const { return static_cast<int>(FTimes.size()); }
+    bool Contains(const QString& time) const { return FTimes.contains(time); }
     bool isEmpty() const { return FTimes.isEmpty(); }
     bool isFull() const { return count() >= kMaxRows; }
     // The row's number ("id"), 1 for the first row.

@@ -144,13 +144,28 @@ TEST(ScheduleRules, TheUnitBoundsTheInterval) {
     }
 }
 
-TEST(ScheduleRules, OnlyAnEmptyListOfPlannedTimesIsRefused) {
+TEST(ScheduleRules, AnEmptyListOfPlannedTimesAndOneTooLongToStoreAreRefused) {
     const TScheduleTimes none;
     const TScheduleTimes one = loaded("08:00;");
     EXPECT_EQ(exchange::ScheduleSaveRefusal(true, none).value_or(""),
               "Расписание не может быть пустым!");
     EXPECT_FALSE(exchange::ScheduleSaveRefusal(false, none));
     EXPECT_FALSE(exchange::ScheduleSaveRefusal(true, one));
+
+    // "hh:mm;" each in 255 characters: 42 times.
+    EXPECT_EQ(exchange::MaxListedTimes(), 42);
+    QString text;
+    for (int minute = 0; minute < 42; ++minute) {
+        text += QString::asprintf("09:%02d;", minute);
+    }
+    TScheduleTimes full = loaded(text);
+    EXPECT_FALSE(exchange::ScheduleSaveRefusal(true, full));
+    EXPECT_FALSE(exchange::TimeAddRefusal(full, "09:00"));  // listed: adding changes nothing
+    EXPECT_TRUE(exchange::TimeAddRefusal(full, "10:00"));
+    EXPECT_FALSE(exchange::TimeAddRefusal(loaded(text.chopped(6)), "10:00"));
+    ASSERT_TRUE(full.InsertTime("10:00"));
+    EXPECT_TRUE(exchange::ScheduleSaveRefusal(true, full));
+    EXPECT_TRUE(exchange::ScheduleSaveRefusal(false, full));
 }
 
 }  // namespace

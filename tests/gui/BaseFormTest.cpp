@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -25,6 +26,7 @@
 #include "comunits/forms/uMainBaseForm.h"
 #include "comunits/uProcessObjects.h"
 #include "comunits/widgets/TDBGrid.h"
+#include "comunits/widgets/TScrollDateTime.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "support/ScriptedDialogHost.h"
@@ -70,15 +72,18 @@ public:
         both = new QDateTimeEdit(frame);
         both->setDisplayFormat("dd.MM.yyyy HH:mm");
         label = new SourcedLabel(frame);
+        range = new comunits::TScrollDateTime(frame);
         deep->addWidget(date);
         deep->addWidget(both);
         deep->addWidget(label);
+        deep->addWidget(range);
         layout->addWidget(time);
     }
     QDateEdit* date;
     QTimeEdit* time;
     QDateTimeEdit* both;
     SourcedLabel* label;
+    comunits::TScrollDateTime* range;
 };
 
 class Framework : public ::testing::Test {
@@ -106,6 +111,35 @@ TEST_F(Framework, PickersNestedAnywhereGetTheLocaleFormatOfWhatTheyShow) {
     EXPECT_EQ(TComBaseForm::LocaleFormatFor("h:mm"), TComBaseForm::GetLocaleTimeFormat());
     EXPECT_EQ(TComBaseForm::LocaleFormatFor("d.M.yy h"), TComBaseForm::GetLocaleDateTimeFormat());
     EXPECT_EQ(TComBaseForm::LocaleFormatFor("MM/yyyy"), TComBaseForm::GetLocaleDateFormat());
+    QLocale::setDefault(QLocale::c());
+}
+
+// Pickers show local times: the locale's date and time, no time zone after them.
+TEST_F(Framework, PickersShowTheLocalesDateAndTimeWithoutTheZone) {
+    const QDateTime at(QDate(2026, 11, 18), QTime(23, 24, 24));
+    const QString zone = at.timeZoneAbbreviation();
+    ASSERT_FALSE(zone.isEmpty());
+    for (const QLocale& locale : {QLocale(QLocale::Russian, QLocale::Russia),
+                                  QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+        QLocale::setDefault(locale);
+        auto window = TComBaseForm::Create<PickerWindow>();
+        window->both->setDateTime(at);
+        window->time->setTime(at.time());
+        window->range->SetRange(at, at);
+        for (const QDateTimeEdit* edit :
+             {static_cast<QDateTimeEdit*>(window->both), static_cast<QDateTimeEdit*>(window->time),
+              &window->range->BeginEdit(), &window->range->EndEdit()}) {
+            EXPECT_FALSE(edit->text().contains(zone))
+                << locale.name().toStdString() << ": " << edit->text().toStdString();
+            EXPECT_TRUE(edit->text().contains(QStringLiteral("24:24")))
+                << locale.name().toStdString() << ": " << edit->text().toStdString();
+        }
+        if (locale.language() == QLocale::Russian) {
+            EXPECT_EQ(window->both->text(), "18.11.2026 23:24:24");
+            EXPECT_EQ(window->range->BeginEdit().text(), "18.11.2026 23:24:24");
+            EXPECT_EQ(window->time->text(), "23:24:24");
+        }
+    }
     QLocale::setDefault(QLocale::c());
 }
 
@@ -481,7 +515,6 @@ TEST_F(Framework, MainStyleWindowCommitsOnEveryWayOfClosing) {
     dbtest::superExec("delete from public.kvrt_bases_commit");
     const std::pair<const char*, std::function<void(MainWindow&)>> ways[] = {
         {"button", [](MainWindow& w) { QTest::mouseClick(w.OkBtn, Qt::LeftButton); }},
-        {"escape", [](MainWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
         {"system", [](MainWindow& w) { w.close(); }},
     };
     for (const auto& [way, closeIt] : ways) {
@@ -499,6 +532,21 @@ TEST_F(Framework, MainStyleWindowCommitsOnEveryWayOfClosing) {
         EXPECT_FALSE(window->isVisible()) << way;
         EXPECT_FALSE(session->inTransaction()) << way;
         EXPECT_EQ(CommittedRows(way), 1) << way;
+    }
+}
+
+// Escape is a dialog's Cancel; a list window stays, wherever the focus is, and commits nothing.
+TEST_F(Framework, EscapeLeavesAMainStyleWindowOpen) {
+    auto session = dbtest::superSession();
+    auto window = TComBaseForm::Create<MainWindow>(session.get());
+    auto* grid = new QTableView(window->ClientArea);
+    for (QWidget* focus : std::initializer_list<QWidget*>{window->OkBtn, grid, window.get()}) {
+        ASSERT_TRUE(kvrtest::activate(*window, focus));
+        session->startTransaction();
+        kvrtest::press(*focus, QKeySequence(Qt::Key_Escape));
+        EXPECT_TRUE(window->isVisible()) << focus->metaObject()->className();
+        EXPECT_TRUE(session->inTransaction()) << focus->metaObject()->className();
+        session->rollback();
     }
 }
 

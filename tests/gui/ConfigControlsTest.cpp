@@ -12,8 +12,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 #include "ConfigTestSupport.h"
 #include "comunits/uAppError.h"
@@ -442,6 +444,144 @@ TEST_F(ConfigControls, SaveNeedsARunnableScheduleAndNumbersWhereNumbersGo) {
     QTest::mouseClick(window->btnSave, Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Accepted);
+}
+
+// What saving would refuse after the window closed is refused at "Сохранить", the field named:
+// the window stays with every edit the operator made, and takes the value once it is mended.
+TEST_F(ConfigControls, SaveRefusesWhatTheSettingsCannotStoreAndKeepsTheEdits) {
+    const QString deep = host.folder.qpath() + "/" + QString(120, 'a') + "/" + QString(120, 'b');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_GT(deep.size(), 255);
+    open(defaults());
+    showPage("Эл. почта");
+    window->edSMTPSender->setFocus();
+    kvrtest::typeText(*window->edSMTPSender, "kassa@example.org");
+    window->edPOP3Server->setFocus();
+    kvrtest::typeText(*window->edPOP3Server, "pop.łódź.pl");
+    showPage("Импорт");
+    dialogs->answerFolder(deep);
+    ASSERT_TRUE(click(window->btnOpenWorkFolderImport));
+    EXPECT_EQ(window->edWorkFolderImport->text(), deep);
+
+    const struct {
+        QString refusal;
+        std::function<void()> mend;
+    } cases[] = {
+        {QString("Значение поля \"Импорт: Рабочий каталог\" слишком длинное (символов: %1, "
+                 "сохранить можно не более 255). Сократите его и сохраните настройки ещё раз.")
+             .arg(deep.size()),
+         [&] {
+             dialogs->answerFolder(host.folder.qpath());
+             ASSERT_TRUE(click(window->btnOpenWorkFolderImport));
+         }},
+        {"В поле \"POP3 (импорт): Сервер входящей почты\" есть символ, которого нет в кодовой "
+         "странице Windows-1251, и службы обмена не смогут его прочитать. Исправьте значение и "
+         "сохраните настройки ещё раз.",
+         [&] {
+             showPage("Эл. почта");
+             window->edPOP3Server->setFocus();
+             window->edPOP3Server->selectAll();
+             kvrtest::typeText(*window->edPOP3Server, "pop.lodz.pl");
+         }},
+    };
+    for (const auto& c : cases) {
+        dialogs->answerMessage(comunits::ModalResult::OK);
+        ASSERT_TRUE(click(window->btnSave));
+        ASSERT_FALSE(dialogs->messages().isEmpty());
+        EXPECT_EQ(dialogs->messages().back().text, c.refusal);
+        EXPECT_EQ(dialogs->messages().back().kind, comunits::MsgKind::Error);
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_EQ(window->edSMTPSender->text(), "kassa@example.org");
+        c.mend();
+    }
+    ASSERT_TRUE(click(window->btnSave));
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_EQ(dialogs->messages().size(), 2);
+    const TExchConfigParams saved = window->CollectSettings();
+    EXPECT_EQ(saved.SMTPSender, "kassa@example.org");
+    EXPECT_EQ(saved.POP3Server, "pop.lodz.pl");
+    EXPECT_EQ(saved.CFolderOCImport, host.folder.qpath());
+}
+
+// A stored number wider than its edit shows whole and is saved unchanged when left alone.
+TEST_F(ConfigControls, StoredNumbersWiderThanTheirEditsComeBackWhole) {
+    TExchConfigParams p = defaults();
+    p.TimeOutCount = 150;             // the edit takes two digits up to 10
+    p.CIntervalOCInSrvc = 12345678;   // seven digits
+    p.TimeOutInterval = -2147483647;  // ten digits and a sign
+    p.SMTPPort = 2147483647;
+    p.POP3Port = -1;
+    open(p);
+    EXPECT_EQ(window->dkledTimeOutCount->text(), "150");
+    EXPECT_EQ(window->dkledIntervalOCInSrvc->text(), "12345678");
+    ASSERT_TRUE(click(window->btnSave));
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    const TExchConfigParams saved = window->CollectSettings();
+    EXPECT_EQ(saved.TimeOutCount, 150);
+    EXPECT_EQ(saved.CIntervalOCInSrvc, 12345678);
+    EXPECT_EQ(saved.TimeOutInterval, -2147483647);
+    EXPECT_EQ(saved.SMTPPort, 2147483647);
+    EXPECT_EQ(saved.POP3Port, -1);
+}
+
+// Ctrl+Delete in the time grid inside the window, which blocks Ctrl+Del for its grids: the
+// page's delete action runs, on the row the grid has shown selected since the window opened.
+TEST_F(ConfigControls, CtrlDeleteInTheTimeGridDeletesTheTimeShownSelected) {
+    TExchConfigParams p = defaults();
+    p.Schedule.ScheduleType = 1;
+    p.Schedule.TimeList = "08:00;09:00;10:00;";
+    open(p);
+    showPage("Расписание");
+    QTableView* grid = window->tsSchedule->dbgTime;
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_TRUE(grid->selectionModel()->isRowSelected(0, {}));
+    ASSERT_TRUE(kvrtest::activate(*window, grid));
+    const auto answerDelete = [this] {
+        dialogs->answerMessage([](const comunits::MessageRequest& box) {
+            EXPECT_EQ(box.text, "Удалить?");
+            return comunits::ModalResult::OK;
+        });
+    };
+    answerDelete();
+    kvrtest::press(*grid, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(window->tsSchedule->TimeList(), "09:00;10:00;");
+    EXPECT_TRUE(grid->selectionModel()->isRowSelected(0, {}));
+
+    kvrtest::clickCell(*grid, grid->model()->index(1, 1));
+    answerDelete();
+    kvrtest::press(*grid, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(window->tsSchedule->TimeList(), "09:00;");
+    EXPECT_EQ(dialogs->messages().size(), 2);
+
+    // Elsewhere the block holds: nothing is asked, nothing deleted.
+    ASSERT_TRUE(kvrtest::activate(*window, window->sbTabs));
+    kvrtest::press(*window->sbTabs, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(window->tsSchedule->TimeList(), "09:00;");
+    EXPECT_EQ(dialogs->messages().size(), 2);
+}
+
+// Either TLS box runs the mail fetching rule when clicked: the interval edit and its labels
+// follow "Получать пакеты из Web по почте", whatever the ZBT export had set.
+TEST_F(ConfigControls, TlsBoxesRunTheMailFetchingRule) {
+    for (QCheckBox* TfmConfig::*box : {&TfmConfig::chkSmtpSSL, &TfmConfig::chkPop3SSL}) {
+        for (const bool fetching : {true, false}) {
+            TExchConfigParams p = defaults();
+            p.Pop3EnableOCIn = fetching ? 1 : 0;
+            p.ExportZBT = fetching ? 1 : 0;  // the ZBT rule runs last and sets the opposite
+            open(p);
+            QCheckBox* tls = (*window).*box;
+            SCOPED_TRACE(tls->objectName().toStdString() + (fetching ? " fetching" : " not"));
+            ASSERT_EQ(window->dkledIntervalOCInSrvc->isEnabled(), !fetching);
+            showPage("Эл. почта");
+            ASSERT_TRUE(click(tls));
+            for (QWidget* part : std::initializer_list<QWidget*>{
+                     window->dkledIntervalOCInSrvc, window->lblInterval, window->lblSeconds}) {
+                EXPECT_EQ(part->isEnabled(), fetching) << part->objectName().toStdString();
+            }
+            const TExchConfigParams saved = window->CollectSettings();
+            EXPECT_TRUE(box == &TfmConfig::chkSmtpSSL ? saved.SMTPSsl : saved.POP3Ssl);
+        }
+    }
 }
 
 TEST_F(ConfigControls, EncryptedExportNeedsAnImportedKeyToSave) {

@@ -31,11 +31,11 @@ const auto* const kScheme =
     ::testing::AddGlobalTestEnvironment(new clienttest::SchemeEnvironment("KVRT_CONFIG"));
 
 // Every field differs from its default, as far as the window can show it: no zero byte in a
-// credential, an interval and unit the schedule page accepts, a key of the web side.
+// credential, an interval and unit the schedule page accepts, a key of the web side. Numbers
+// wider than their edits (a retry count above 10, an interval of eight digits) stay.
 TExchConfigParams everyFieldSet() {
     TExchConfigParams p = exchangetest::everyFieldSet();
-    p.TimeOutInterval = 30;
-    p.TimeOutCount = 7;
+    p.CIntervalOCInSrvc = 12345678;
     p.POP3Pass = QString::fromUtf8("ёЁ№");
     p.Schedule.Interval = 5;
     p.Schedule.RepeatEveryTimeHMS = 2;
@@ -103,6 +103,8 @@ protected:
 TEST_F(ConfigSettings, EveryFieldComesBackAsTheServerHoldsIt) {
     store->SaveExchangeSettings(everyFieldSet());
     const TExchConfigParams loaded = open();
+    EXPECT_EQ(loaded.TimeOutCount, everyFieldSet().TimeOutCount);
+    EXPECT_EQ(loaded.CIntervalOCInSrvc, 12345678);
     EXPECT_EQ(window->CollectSettings(), loaded);
     EXPECT_EQ(loaded.SMTPPass, everyFieldSet().SMTPPass);
 

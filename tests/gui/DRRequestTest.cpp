@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -131,6 +132,12 @@ TEST_F(DRRequestWindow, ShowsTheDemoRequestsOfTheLast30Days) {
             EXPECT_EQ(window.OraQuery1->recordCount(), inRange);
             EXPECT_EQ(window.sdtDateFilter->DateEnd().date(), QDate::currentDate());
             EXPECT_EQ(window.sdtDateFilter->DateBegin().date(), QDate::currentDate().addDays(-30));
+            // The range shows local times: date and time, no zone after them.
+            const QDateTime end = window.sdtDateFilter->DateEnd();
+            EXPECT_FALSE(
+                window.sdtDateFilter->EndEdit().text().contains(end.timeZoneAbbreviation()))
+                << window.sdtDateFilter->EndEdit().text().toStdString();
+            EXPECT_TRUE(window.sdtDateFilter->EndEdit().text().endsWith(end.toString("ss")));
 
             QStringList titles;
             const comunits::TwwDBGrid& grid = *window.dbgrdDRRequest;
@@ -297,6 +304,16 @@ TEST_F(DRRequestWindow, AutomaticAcceptanceOfBothKindsDisablesDeciding) {
             EXPECT_TRUE(window.acCheckAll->isEnabled());
         });
     }
+}
+
+// The list closes by its button or the system menu; Escape in its grid leaves it open.
+TEST_F(DRRequestWindow, EscapeLeavesTheListOpen) {
+    withWindow([](TfmDRRequest& window) {
+        ASSERT_TRUE(kvrtest::activate(window, window.dbgrdDRRequest));
+        kvrtest::press(*window.dbgrdDRRequest, QKeySequence(Qt::Key_Escape));
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.result(), 0);
+    });
 }
 
 TEST_F(DRRequestWindow, ClosingCommitsTheOpenTransaction) {

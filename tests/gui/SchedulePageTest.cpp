@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,6 +163,42 @@ TEST_F(SchedulePage, AddingATimeAsksForItAndPutsItInOrder) {
     EXPECT_EQ(page.ScheduleType(), 1);
 }
 
+// The stored list holds 42 times: the 43rd is refused with a warning and nothing is added; a
+// time listed already is still no refusal.
+TEST_F(SchedulePage, ATimeTheStoredListCannotHoldIsRefused) {
+    QString times;
+    for (int hour = 0; hour < 21; ++hour) {
+        times += QString::asprintf("%02d:00;%02d:30;", hour, hour);
+    }
+    show(1, times);
+    ASSERT_EQ(gridRows().size(), 42);
+    answerTime("23:59");
+    dialogs->answerMessage([](const comunits::MessageRequest& box) {
+        EXPECT_EQ(box.source, "ShowMessageDlg");
+        EXPECT_EQ(box.text,
+                  "В расписание экспорта можно внести не более 42 значений времени. "
+                  "Время 23:59 не добавлено.");
+        EXPECT_EQ(box.kind, comunits::MsgKind::Warning);
+        return ModalResult::OK;
+    });
+    ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+    EXPECT_EQ(page.TimeList(), times);
+    EXPECT_LE(page.TimeList().size(), 255);
+    answerTime("10:30");
+    ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+    EXPECT_EQ(page.TimeList(), times);
+    EXPECT_TRUE(page.CheckSchedule());
+
+    // One time fewer makes room for one more.
+    kvrtest::clickCell(*page.dbgTime, page.dbgTime->model()->index(41, 1));
+    answerDelete(ModalResult::OK);
+    ASSERT_TRUE(kvrtest::trigger(page.actDel));
+    answerTime("23:59");
+    ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+    EXPECT_EQ(page.TimeList(), times.chopped(6) + "23:59;");
+    EXPECT_EQ(page.TimeList().size(), 252);
+}
+
 // The picker starts at the clock's time of day; Enter applies it, Escape cancels.
 TEST_F(SchedulePage, TheTimeDialogStartsNowAndAnswersEnterAndEscape) {
     const QDateTime now(QDate(2026, 3, 15), QTime(14, 37, 50));
@@ -194,6 +231,20 @@ TEST_F(SchedulePage, DeletingAsksAndRenumbersTheRest) {
     answerDelete(ModalResult::OK);
     ASSERT_TRUE(kvrtest::trigger(page.actDel));
     EXPECT_EQ(gridRows(), QStringList({"1 08:00", "2 10:00"}));
+    EXPECT_EQ(page.TimeList(), "08:00;10:00;");
+
+    // A Ctrl+click takes the selection off the current row: the row asked about is shown
+    // selected again before the question.
+    QItemSelectionModel& selection = *page.dbgTime->selectionModel();
+    const QPoint last = page.dbgTime->visualRect(page.dbgTime->model()->index(1, 1)).center();
+    QTest::mouseClick(page.dbgTime->viewport(), Qt::LeftButton, Qt::ControlModifier, last);
+    ASSERT_FALSE(selection.hasSelection());
+    ASSERT_EQ(currentGridRow(), 1);
+    dialogs->answerMessage([&](const comunits::MessageRequest&) {
+        EXPECT_TRUE(selection.isRowSelected(1, {}));
+        return ModalResult::Cancel;
+    });
+    ASSERT_TRUE(kvrtest::trigger(page.actDel));
     EXPECT_EQ(page.TimeList(), "08:00;10:00;");
 
     for (int left = 2; left > 0; --left) {
@@ -304,6 +355,28 @@ TEST_F(SchedulePage, AnEmptyListOfPlannedTimesCannotBeSaved) {
     ASSERT_TRUE(kvrtest::trigger(page.actAdd));
     EXPECT_TRUE(page.CheckSchedule());
     EXPECT_EQ(page.TimeList(), "06:00;");
+}
+
+// A stored list longer than its parameter holds (an older installation's, say) cannot be
+// saved in either mode, since the list is saved in both; it is told, not cut.
+TEST_F(SchedulePage, AListLongerThanItsStoredTextCannotBeSaved) {
+    QString times;
+    for (int minute = 0; minute < 43; ++minute) {
+        times += QString::asprintf("08:%02d;", minute);
+    }
+    for (const int mode : {1, 0}) {
+        show(mode, times);
+        dialogs->answerMessage([](const comunits::MessageRequest& box) {
+            EXPECT_EQ(box.text,
+                      "В расписании экспорта слишком много значений времени (43, сохранить "
+                      "можно не более 42). Удалите лишние в режиме \"По расписанию\" и "
+                      "сохраните настройки ещё раз.");
+            EXPECT_EQ(box.kind, comunits::MsgKind::Warning);
+            return ModalResult::OK;
+        });
+        EXPECT_FALSE(page.CheckSchedule()) << mode;
+        EXPECT_EQ(page.TimeList(), times);
+    }
 }
 
 TEST_F(SchedulePage, TheOtherValuesGoBackAsShown) {

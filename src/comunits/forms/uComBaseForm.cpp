@@ -21,6 +21,34 @@ bool HasProperty(const QObject& object, const char* name) {
     return object.metaObject()->indexOfProperty(name) >= 0;
 }
 
+// The format without its time zone letters ("t" outside quoted text) and the blank that
+// parted them from the rest: pickers show local times, and "23:24:24 UTC" is no time the
+// operator types.
+QString WithoutTimeZone(const QString& format) {
+    QString result;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char('t')) {
+            while (i + 1 < format.size() && format[i + 1] == QLatin1Char('t')) {
+                ++i;
+            }
+            if (!result.isEmpty() && result.back().isSpace()) {
+                result.chop(1);
+            } else {
+                while (i + 1 < format.size() && format[i + 1].isSpace()) {
+                    ++i;
+                }
+            }
+            continue;
+        }
+        result += c;
+    }
+    return result.trimmed();
+}
+
 }  // namespace
 
 TComBaseForm::TComBaseForm(QWidget* parent) : QDialog(parent) {
@@ -102,7 +130,7 @@ QString TComBaseForm::GetLocaleDateFormat() {
 }
 
 QString TComBaseForm::GetLocaleTimeFormat() {
-    return QLocale().timeFormat(QLocale::LongFormat);
+    return WithoutTimeZone(QLocale().timeFormat(QLocale::LongFormat));
 }
 
 QString TComBaseForm::GetLocaleDateTimeFormat() {

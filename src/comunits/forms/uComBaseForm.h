@@ -68,6 +68,7 @@ public:
     void RegisterComponent(QObject* component) { Q_UNUSED(component) }
 
     static QString GetLocaleDateFormat();
+    // With seconds, without the time zone.
     static QString GetLocaleTimeFormat();
     static QString GetLocaleDateTimeFormat();
     // The locale format a picker showing this format gets: date, time or both.

@@ -1,6 +1,7 @@
 #include "comunits/forms/uMainBaseForm.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <tuple>
 
@@ -50,6 +51,15 @@ void TMainBaseForm::FormClose() {
     if (db::Session* session = GetSession()) {
         RunGuarded([session] { session->commit(); });
     }
+}
+
+void TMainBaseForm::keyPressEvent(QKeyEvent* event) {
+    // QDialog would end the window with Cancel: a list window is no dialog.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->ignore();
+        return;
+    }
+    TBaseForm::keyPressEvent(event);
 }
 
 }  // namespace comunits

@@ -1,10 +1,12 @@
-// The main-style base window: a list window with one close button at the bottom. Every way of
-// closing it (the button, Escape, the system menu) commits the session's open transaction.
+// The main-style base window: a list window with one close button at the bottom. It closes by
+// that button and the system menu only, not by Escape (that is a dialog's Cancel); either way
+// of closing commits the session's open transaction.
 #pragma once
 
 #include "comunits/forms/uBaseForm.h"
 
 class QPushButton;
+class QKeyEvent;
 class QVBoxLayout;
 
 namespace comunits {
@@ -27,6 +29,7 @@ protected:
     void LoadImages() override;
     void SetTexts() override;
     void FormClose() override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace comunits
