@@ -31,6 +31,7 @@ struct TShownWait {
     std::uint32_t WaitMs;
     TSvcStatus Status;
     TSvcLabelSet Labels;
+    TWaitEnd End;
 };
 
 // The test service is built next to this suite.
@@ -71,9 +72,9 @@ protected:
 
     void SetUp() override {
         setWaitPresenter([this](const std::string& text, std::uint32_t waitMs, TSvcStatus status,
-                                TSvcLabelSet labels) {
+                                TSvcLabelSet labels, const TWaitEnd& end) {
             const std::lock_guard<std::mutex> lock(FMutex);
-            FShown.push_back({text, waitMs, status, labels});
+            FShown.push_back({text, waitMs, status, labels, end});
         });
     }
     void TearDown() override { setWaitPresenter(nullptr); }
@@ -158,6 +159,7 @@ TEST_F(ScmBackend, StartPauseContinueStopWaitForEachTargetState) {
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].Text, kDisplayName);
         EXPECT_EQ(shown[0].WaitMs, 3000u) << "the wait hint the service reported";
+        EXPECT_EQ(shown[0].End, nullptr) << "an estimate keeps the window up for the hint";
         EXPECT_EQ(shown[0].Status, step.Shown);
         EXPECT_EQ(shown[0].Labels, slsRussian);
     }
