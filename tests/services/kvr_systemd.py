@@ -22,8 +22,8 @@ Control methods (org.freedesktop.DBus.Mock on /org/freedesktop/systemd1):
   SetAccessDenied(b)
   Refuse(s method)                      answers AccessDenied to that method only ('' none)
   Finish(s unit)                        ends the unit's held changes now
-  GetChanges() -> a(dss)                every change asked for: monotonic seconds, method,
-                                        unit ('' for Reload)
+  GetChanges() -> a(dss)                every change asked for, refused ones too: monotonic
+                                        seconds, method, unit ('' for Reload)
 '''
 
 import json
