@@ -81,8 +81,8 @@ protected:
         svc::setWaitStep(20);
         LoggedIn::SetUp();
         // The wait windows of the restarts are not shown.
-        svc::setWaitPresenter(
-            [](const std::string&, std::uint32_t, svc::TSvcStatus, svc::TSvcLabelSet) {});
+        svc::setWaitPresenter([](const std::string&, std::uint32_t, svc::TSvcStatus,
+                                 svc::TSvcLabelSet, const svc::TWaitEnd&) {});
         Arrange();
     }
     // Each case's starting point: the login with its old password, no settings on the server,

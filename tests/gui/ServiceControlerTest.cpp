@@ -105,7 +105,7 @@ protected:
     // The wait windows noted in the order asked for instead of shown.
     void NoteWaits() {
         svc::setWaitPresenter([this](const std::string& text, std::uint32_t, svc::TSvcStatus status,
-                                     svc::TSvcLabelSet labels) {
+                                     svc::TSvcLabelSet labels, const svc::TWaitEnd&) {
             const std::lock_guard<std::mutex> lock(FMutex);
             FWaits.push_back(svc::StatusText(labels, status) + std::string(" ") + text);
         });
@@ -195,6 +195,10 @@ TEST_F(ServiceControler, TheStartTypeListShowsAndChangesTheStartType) {
     EXPECT_EQ(watched.Controler.RunType(), svc::srtDisabled);
     EXPECT_EQ(list.currentIndex(), 2);
     EXPECT_EQ(watched.Enabled(), "----");
+    // The start type it has: nothing goes to the manager.
+    const std::size_t changes = mock.Changes().size();
+    watched.Controler.SetRunType(svc::srtDisabled);
+    EXPECT_EQ(mock.Changes().size(), changes);
 
     watched.Controler.SetServiceName("srvKVROCMissing");
     EXPECT_EQ(items(), QStringList({"Auto", "Manual", "Disabled", "Not Installed"}));
@@ -250,6 +254,67 @@ TEST_F(ServiceControler, RestartIsOneCommandBeforeAQueuedOne) {
                                                  "Start pending In"}));
     EXPECT_EQ(mock.Property(kOut, "ActiveState"), "active");
     EXPECT_EQ(mock.Property(kIn, "ActiveState"), "active");
+}
+
+// Restarts given one after the other run in that order, each stopping, pausing 500 ms and
+// starting, as the connection file's restarts do for the export and the import service.
+TEST_F(ServiceControler, RestartsRunInTheOrderGivenWithTheirPause) {
+    NoteWaits();
+    const char* settings = R"({"Description":"%1","ActiveState":"active","StopDelay":100,
+                              "StartDelay":100})";
+    mock.AddService(kOut, QString::fromLatin1(settings).arg("Out").toStdString());
+    mock.AddService(kIn, QString::fromLatin1(settings).arg("In").toStdString());
+    TWatched out;
+    TWatched in;
+    out.Controler.SetServiceName("srvKVROCOutSrvc");
+    in.Controler.SetServiceName("srvKVROCInSrvc");
+    ASSERT_TRUE(kvrtest::trigger(&out.Restart));
+    ASSERT_TRUE(kvrtest::trigger(&in.Restart));
+    ASSERT_TRUE(AllDone());
+
+    std::vector<kvrtest::MockSystemd::TChange> jobs;
+    for (const kvrtest::MockSystemd::TChange& change : mock.Changes()) {
+        if (change.Method == "StopUnit" || change.Method == "StartUnit") {
+            jobs.push_back(change);
+        }
+    }
+    std::vector<std::string> order;
+    for (const auto& job : jobs) {
+        order.push_back(job.Method + " " + job.Unit);
+    }
+    ASSERT_EQ(order, (std::vector<std::string>{
+                         std::string("StopUnit ") + kOut, std::string("StartUnit ") + kOut,
+                         std::string("StopUnit ") + kIn, std::string("StartUnit ") + kIn}));
+    for (std::size_t stop : {0u, 2u}) {
+        EXPECT_GE(jobs[stop + 1].At - jobs[stop].At, 0.5) << jobs[stop].Unit;
+    }
+    EXPECT_EQ(mock.Property(kOut, "ActiveState"), "active");
+    EXPECT_EQ(mock.Property(kIn, "ActiveState"), "active");
+}
+
+// With systemd the wait hint is the unit's timeout, 90 s by default: the window closes when
+// the service is up, long before its bar is full.
+TEST_F(ServiceControler, TheWaitWindowClosesWhenTheServiceIsUp) {
+    mock.AddService(kOut, R"({"Description":"Out","StartDelay":300})");
+    kvrtest::ScriptedDialogs dialogs;
+    int maximum = 0;
+    int reached = 0;
+    svc::TSvcStatus statusAtClose = svc::svsNotInstalled;
+    dialogs->answerExec([&](QDialog& dialog) {
+        auto& window = dynamic_cast<TfmWait&>(dialog);
+        const int result = window.exec();
+        maximum = window.pb1->maximum();
+        reached = window.pb1->value();
+        statusAtClose = svc::QueryServiceInfo("", "srvKVROCOutSrvc").Status;
+        return result;
+    });
+    TWatched out;
+    out.Controler.SetServiceName("srvKVROCOutSrvc");
+    ASSERT_TRUE(kvrtest::trigger(&out.Start));
+    ASSERT_TRUE(AllDone());
+    EXPECT_EQ(maximum, 90000);
+    EXPECT_LT(reached, maximum);
+    EXPECT_EQ(statusAtClose, svc::svsStarted);
 }
 
 // Two starts given at once: one service starts when the other is not starting, and one wait

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -45,6 +47,22 @@ TEST(WaitWindow, ClosesOnTheTickThatFillsTheBar) {
         EXPECT_EQ(closed.count(), 1) << c.WaitMs << " ms did not close";
         EXPECT_EQ(window.pb1->value(), window.pb1->maximum());
     }
+}
+
+// A window told the end of its change closes at the tick after it, whatever its bar shows.
+TEST(WaitWindow, ClosesAtTheTickAfterTheChangeEnded) {
+    TfmWait window;
+    window.tmr1->stop();
+    window.SetWaitTime(90000);
+    const auto end = std::make_shared<std::atomic<bool>>(false);
+    window.SetWaitEnd(end);
+    QSignalSpy closed(&window, &QDialog::accepted);
+    window.tmr1Timer();
+    EXPECT_EQ(closed.count(), 0);
+    *end = true;
+    window.tmr1Timer();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(window.pb1->value(), 200);
 }
 
 struct TShown {

@@ -202,6 +202,36 @@ void MockSystemd::SetAccessDenied(bool denied) {
     }
 }
 
+void MockSystemd::Refuse(const std::string& method) {
+    CallControl("Refuse", "s", method);
+}
+
+void MockSystemd::Finish(const std::string& unit) {
+    CallControl("Finish", "s", unit);
+}
+
+std::vector<MockSystemd::TChange> MockSystemd::Changes() {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    std::vector<TChange> changes;
+    int r = sd_bus_call_method(FBus, kName, kPath, kMock, "GetChanges", &error, &reply, "");
+    if (r >= 0) {
+        r = sd_bus_message_enter_container(reply, 'a', "(dss)");
+    }
+    double at = 0;
+    const char* method = nullptr;
+    const char* unit = nullptr;
+    while (r > 0 && (r = sd_bus_message_read(reply, "(dss)", &at, &method, &unit)) > 0) {
+        changes.push_back({at, method, unit});
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);
+    if (r < 0) {
+        throw std::runtime_error("GetChanges failed\n" + Log());
+    }
+    return changes;
+}
+
 int MockSystemd::CallCount(const std::string& method) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct sd_bus;
 
@@ -25,6 +26,18 @@ public:
     // One property of the unit as text ("active", "true", "90000000"), or "FileStateOnDisk".
     std::string Property(const std::string& unit, const std::string& name);
     void SetAccessDenied(bool denied);
+    // AccessDenied for that method of the manager only; empty: for none.
+    void Refuse(const std::string& method);
+    // Ends the changes of the unit held by a delay below 0.
+    void Finish(const std::string& unit);
+    // A change asked of the manager: when (seconds of the mock's monotonic clock), which method,
+    // for which unit.
+    struct TChange {
+        double At;
+        std::string Method;
+        std::string Unit;
+    };
+    std::vector<TChange> Changes();
     // A new daemon on the same address, as after a restart of the system bus: the units are
     // gone, connections to the old one are dropped.
     void RestartBus();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,6 +22,10 @@ struct TShownWait {
     std::string Text;
     std::uint32_t WaitMs;
     svc::TSvcStatus Status;
+    svc::TWaitEnd End;
+    bool EndedWhenShown;
+    // What the service was when the window was asked for.
+    svc::TSvcStatus Actual;
 };
 
 class SystemdBackendTest : public ::testing::Test {
@@ -29,9 +34,11 @@ protected:
         svc::setServiceBackend(svc::makeServiceBackend());
         svc::setWaitStep(10);
         svc::setWaitPresenter([this](const std::string& text, std::uint32_t waitMs,
-                                     svc::TSvcStatus status, svc::TSvcLabelSet) {
+                                     svc::TSvcStatus status, svc::TSvcLabelSet,
+                                     const svc::TWaitEnd& end) {
+            const svc::TSvcStatus actual = svc::QueryServiceInfo("", "srvKVROCOutSrvc").Status;
             const std::lock_guard<std::mutex> lock(FShownMutex);
-            FShown.push_back({text, waitMs, status});
+            FShown.push_back({text, waitMs, status, end, end && *end, actual});
         });
     }
     void TearDown() override {
@@ -156,8 +163,8 @@ TEST_F(SystemdBackendTest, AQueryOutlivesARestartOfTheBus) {
     EXPECT_EQ(svc::QueryServiceInfo("", "srvKVROCOutSrvc").Status, svc::svsStopped);
 }
 
-// Start and stop go through a queued job and the pending state; freeze and thaw answer when
-// done, so their wait window gets no wait hint.
+// Start and stop go through a queued job and the pending state. The wait hints are the unit's
+// timeouts, so each window is told when its change ended.
 TEST_F(SystemdBackendTest, CommandsWaitThroughThePendingStates) {
     mock.AddService(kOut, R"({"Description":"Out","QueueDelay":150,"StartDelay":200,
                               "StopDelay":200,"FreezeDelay":150,
@@ -173,21 +180,93 @@ TEST_F(SystemdBackendTest, CommandsWaitThroughThePendingStates) {
 
     const std::vector<TShownWait> shown = Shown();
     ASSERT_EQ(shown.size(), 4u);
-    const TShownWait expected[] = {{"Out", 45000, svc::svsStartPending},
-                                   {"Out", 0, svc::svsPausePending},
-                                   {"Out", 0, svc::svsContinuePending},
-                                   {"Out", 30000, svc::svsStopPending}};
+    const TShownWait expected[] = {{"Out", 45000, svc::svsStartPending, {}, false, {}},
+                                   {"Out", 0, svc::svsPausePending, {}, false, {}},
+                                   {"Out", 0, svc::svsContinuePending, {}, false, {}},
+                                   {"Out", 30000, svc::svsStopPending, {}, false, {}}};
     for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
         EXPECT_EQ(shown[i].Text, expected[i].Text);
-        EXPECT_EQ(shown[i].WaitMs, expected[i].WaitMs) << i;
-        EXPECT_EQ(shown[i].Status, expected[i].Status) << i;
+        EXPECT_EQ(shown[i].Status, expected[i].Status);
+        if (expected[i].WaitMs != 0) {
+            EXPECT_EQ(shown[i].WaitMs, expected[i].WaitMs);
+        }
+        EXPECT_FALSE(shown[i].EndedWhenShown);
+        ASSERT_NE(shown[i].End, nullptr) << "a timeout does not keep the window up";
+        EXPECT_TRUE(*shown[i].End);
     }
 }
 
+// Freeze and thaw answer when they are done: their window comes up while they run, with the
+// unit's timeout, and ends when they are done.
+TEST_F(SystemdBackendTest, ThePauseWindowShowsWhileTheFreezeRuns) {
+    const struct {
+        const char* State;
+        bool (*Change)(const std::string&, const std::string&, svc::TSvcLabelSet);
+        svc::TSvcStatus Pending;
+        std::uint32_t WaitMs;
+        svc::TSvcStatus Reached;
+    } cases[] = {
+        {"running", svc::PauseServiceAndWait, svc::svsPausePending, 30000, svc::svsPaused},
+        {"frozen", svc::ContinueServiceAndWait, svc::svsContinuePending, 45000, svc::svsStarted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.State);
+        // Held until the case finishes it.
+        mock.AddService(kOut, std::string(R"({"ActiveState":"active","FreezeDelay":-1,
+                              "TimeoutStartUSec":45000000,"TimeoutStopUSec":30000000,
+                              "FreezerState":")") +
+                                  c.State + "\"}");
+        std::atomic<bool> reached{false};
+        std::thread worker([&] { reached = c.Change("", "srvKVROCOutSrvc", svc::slsEnglish); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Shown().empty() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const std::vector<TShownWait> whileHeld = Shown();
+        mock.Finish(kOut);
+        worker.join();
+        EXPECT_TRUE(reached);
+        ASSERT_EQ(whileHeld.size(), 1u) << "no window while the change ran";
+        EXPECT_EQ(whileHeld[0].Status, c.Pending);
+        EXPECT_EQ(whileHeld[0].Actual, c.Pending);
+        EXPECT_EQ(whileHeld[0].WaitMs, c.WaitMs);
+        ASSERT_NE(whileHeld[0].End, nullptr);
+        EXPECT_TRUE(*whileHeld[0].End);
+        EXPECT_EQ(Shown().size(), 1u);
+        EXPECT_EQ(svc::QueryServiceInfo("", "srvKVROCOutSrvc").Status, c.Reached);
+        const std::lock_guard<std::mutex> lock(FShownMutex);
+        FShown.clear();
+    }
+}
+
+// A start that fails, or falls back to inactive, ends the wait and its window well before the
+// unit's timeout.
 TEST_F(SystemdBackendTest, AFailedStartEndsTheWait) {
-    mock.AddService(kOut, R"({"StartDelay":100,"StartFails":true})");
-    EXPECT_FALSE(svc::StartServiceAndWait("", "srvKVROCOutSrvc", svc::slsEnglish));
-    EXPECT_EQ(mock.Property(kOut, "ActiveState"), "failed");
+    for (const char* settings :
+         {R"({"StartDelay":100,"StartFails":true})", R"({"QueueDelay":100,"StartDelay":-1})"}) {
+        SCOPED_TRACE(settings);
+        mock.AddService(kOut, settings);
+        std::atomic<bool> started{true};
+        std::thread worker(
+            [&] { started = svc::StartServiceAndWait("", "srvKVROCOutSrvc", svc::slsEnglish); });
+        if (std::string(settings).find("-1") != std::string::npos) {
+            // Activating until the manager gives up on it.
+            while (svc::QueryServiceInfo("", "srvKVROCOutSrvc").Status != svc::svsStartPending) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            mock.SetService(kOut, R"({"ActiveState":"inactive","Job":[0,"/"]})");
+        }
+        worker.join();
+        EXPECT_FALSE(started);
+        EXPECT_EQ(svc::QueryServiceInfo("", "srvKVROCOutSrvc").Status, svc::svsStopped);
+        const std::vector<TShownWait> shown = Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].WaitMs, 90000u);
+        EXPECT_TRUE(shown[0].End && *shown[0].End);
+        const std::lock_guard<std::mutex> lock(FShownMutex);
+        FShown.clear();
+    }
 }
 
 TEST_F(SystemdBackendTest, AWaitHintOfZeroEndsTheWaitAfterOneStep) {
@@ -253,6 +332,76 @@ TEST_F(SystemdBackendTest, StartTypeChangesReachTheManager) {
     // A masked unit, reloaded, cannot start.
     EXPECT_FALSE(svc::StartServiceAndWait("", "srvKVROCOutSrvc", svc::slsEnglish));
     EXPECT_EQ(mock.Property(kOut, "ActiveState"), "inactive");
+}
+
+int FileChanges(kvrtest::MockSystemd& mock) {
+    int count = 0;
+    for (const kvrtest::MockSystemd::TChange& change : mock.Changes()) {
+        count += change.Method.find("UnitFiles") != std::string::npos || change.Method == "Reload";
+    }
+    return count;
+}
+
+// A refused step leaves the unit files as they were, on disk and in the manager.
+TEST_F(SystemdBackendTest, AStartTypeChangeIsAllOrNothing) {
+    const struct {
+        const char* From;  // masked units were enabled before
+        svc::TSvcRunType To;
+        const char* Refused;
+    } cases[] = {
+        {"masked", svc::srtAuto, "UnmaskUnitFiles"},    {"masked", svc::srtAuto, "Reload"},
+        {"disabled", svc::srtAuto, "EnableUnitFiles"},  {"disabled", svc::srtAuto, "Reload"},
+        {"masked", svc::srtManual, "DisableUnitFiles"}, {"enabled", svc::srtManual, "Reload"},
+        {"enabled", svc::srtDisabled, "MaskUnitFiles"}, {"enabled", svc::srtDisabled, "Reload"},
+        {"static", svc::srtDisabled, "Reload"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.From) + " -> " + std::to_string(c.To) + ", " + c.Refused +
+                     " refused");
+        mock.AddService(kOut, R"({"UnitFileState":"enabled"})");
+        mock.SetService(kOut, std::string(R"({"UnitFileState":")") + c.From + "\"}");
+        mock.Refuse(c.Refused);
+        std::string reason;
+        EXPECT_FALSE(svc::SetServiceStartType("", "srvKVROCOutSrvc", c.To, &reason));
+        EXPECT_NE(reason.find("AccessDenied"), std::string::npos) << reason;
+        mock.Refuse("");
+        EXPECT_EQ(mock.Property(kOut, "FileStateOnDisk"), c.From);
+        EXPECT_EQ(mock.Property(kOut, "UnitFileState"), c.From);
+        // What the files hold besides: masked back, the unit it was before the mask.
+        if (std::string(c.From) == "masked") {
+            ASSERT_TRUE(svc::SetServiceStartType("", "srvKVROCOutSrvc", svc::srtManual));
+            ASSERT_TRUE(svc::SetServiceStartType("", "srvKVROCOutSrvc", svc::srtDisabled));
+            ASSERT_TRUE(svc::SetServiceStartType("", "srvKVROCOutSrvc", svc::srtManual));
+            EXPECT_EQ(mock.Property(kOut, "FileStateOnDisk"), "disabled");
+        }
+    }
+}
+
+// A unit without an [Install] section cannot be enabled: told, and nothing is sent.
+TEST_F(SystemdBackendTest, AStaticUnitDoesNotStartAutomatically) {
+    mock.AddService(kOut, R"({"UnitFileState":"static"})");
+    std::string reason;
+    EXPECT_FALSE(svc::SetServiceStartType("", "srvKVROCOutSrvc", svc::srtAuto, &reason));
+    EXPECT_NE(reason.find("[Install]"), std::string::npos) << reason;
+    EXPECT_EQ(FileChanges(mock), 0);
+    EXPECT_EQ(svc::QueryServiceInfo("", "srvKVROCOutSrvc").RunType, svc::srtManual);
+}
+
+TEST_F(SystemdBackendTest, SettingTheStartTypeItHasSendsNothing) {
+    const struct {
+        const char* State;
+        svc::TSvcRunType RunType;
+    } cases[] = {{"enabled", svc::srtAuto},
+                 {"disabled", svc::srtManual},
+                 {"static", svc::srtManual},
+                 {"masked", svc::srtDisabled}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.State);
+        mock.AddService(kOut, std::string(R"({"UnitFileState":")") + c.State + "\"}");
+        EXPECT_TRUE(svc::SetServiceStartType("", "srvKVROCOutSrvc", c.RunType));
+        EXPECT_EQ(mock.Property(kOut, "FileStateOnDisk"), c.State);
+    }
+    EXPECT_EQ(FileChanges(mock), 0);
 }
 
 TEST_F(SystemdBackendTest, BootAndSystemStartTypesAreRefused) {

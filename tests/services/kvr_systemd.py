@@ -3,9 +3,11 @@
 Service units go through their pending states: a start job waits QueueDelay ms before the
 unit is "activating", then StartDelay ms before it is "active" (or "failed" with StartFails);
 a stop is "deactivating" for StopDelay ms; a freeze or thaw is "freezing"/"thawing" for
-FreezeDelay ms and answers when done. Unit files change on disk at once (GetUnitFileState)
-and reach the unit's UnitFileState and LoadState on Reload. A unit nobody added loads as
-"not-found". SetAccessDenied(true) refuses every change as the bus policy or polkit does.
+FreezeDelay ms and answers when done; a delay below 0 holds the change until Finish is
+called. Unit files change on disk at once (GetUnitFileState) and reach the unit's
+UnitFileState and LoadState on Reload. A unit nobody added loads as "not-found".
+SetAccessDenied(true) refuses every change as the bus policy or polkit does, Refuse(method)
+only that one. The changes are recorded with the time they were asked, for GetChanges.
 
 Parameters (-p): {"services": {"UNIT": {SETTINGS}}}, the settings of AddService.
 Control methods (org.freedesktop.DBus.Mock on /org/freedesktop/systemd1):
@@ -18,9 +20,14 @@ Control methods (org.freedesktop.DBus.Mock on /org/freedesktop/systemd1):
   SetService(s unit, s settings_json)   change some of them
   GetService(s unit) -> s json          the unit's properties and its unit-file state on disk
   SetAccessDenied(b)
+  Refuse(s method)                      answers AccessDenied to that method only ('' none)
+  Finish(s unit)                        ends the unit's held changes now
+  GetChanges() -> a(dss)                every change asked for, refused ones too: monotonic
+                                        seconds, method, unit ('' for Reload)
 '''
 
 import json
+import time
 
 import dbus
 from gi.repository import GLib
@@ -84,6 +91,8 @@ def unit_path(name):
 def load(mock, parameters):
     mock.units = {}
     mock.access_denied = False
+    mock.refused = ''
+    mock.changes = []
     mock.next_job = 1
     mock.AddProperties(MAIN_IFACE, {'Version': dbus.String('252')})
     for name, settings in parameters.get('services', {}).items():
@@ -142,7 +151,7 @@ def add_service(mock, name, settings):
     obj.props[UNIT_IFACE] = {k: typed(k, v) for k, v in unit_props.items()}
     obj.props[SERVICE_IFACE] = {k: typed(k, v) for k, v in service_props.items()}
     mock.units[name] = dict(simulation, path=path, file_state=unit_props['UnitFileState'],
-                            before_mask='disabled')
+                            before_mask='disabled', held=[])
 
 
 def known(mock, name):
@@ -152,8 +161,9 @@ def known(mock, name):
     return name
 
 
-def check_access(mock):
-    if mock.access_denied:
+def check_access(mock, method, name=''):
+    mock.changes.append((time.monotonic(), method, str(name)))
+    if mock.access_denied or mock.refused == method:
         raise error('org.freedesktop.DBus.Error.AccessDenied', 'Access denied')
 
 
@@ -164,8 +174,11 @@ def new_job(mock, name):
     return job[1]
 
 
-def later(delay, action):
-    '''Runs action after delay ms, or at once for no delay.'''
+def later(delay, action, unit=None):
+    '''Runs action after delay ms, at once for no delay, or held in the unit until Finish.'''
+    if delay < 0 and unit is not None:
+        unit['held'].append(action)
+        return
     if delay <= 0:
         action()
         return
@@ -199,7 +212,7 @@ def GetUnitFileState(self, name):
 
 @dbus.service.method(MAIN_IFACE, in_signature='ss', out_signature='o')
 def StartUnit(self, name, _mode):
-    check_access(self)
+    check_access(self, 'StartUnit', name)
     name = known(self, name)
     unit = self.units[name]
     if prop(self, name, 'LoadState') == 'masked':
@@ -217,14 +230,14 @@ def StartUnit(self, name, _mode):
 
     def activating():
         set_props(self, name, ActiveState='activating', SubState='start')
-        later(unit['StartDelay'], started)
-    later(unit['QueueDelay'], activating)
+        later(unit['StartDelay'], started, unit)
+    later(unit['QueueDelay'], activating, unit)
     return job
 
 
 @dbus.service.method(MAIN_IFACE, in_signature='ss', out_signature='o')
 def StopUnit(self, name, _mode):
-    check_access(self)
+    check_access(self, 'StopUnit', name)
     name = known(self, name)
     if not prop(self, name, 'CanStop'):
         raise error('org.freedesktop.systemd1.OnlyByDependency',
@@ -235,13 +248,14 @@ def StopUnit(self, name, _mode):
         return job
     set_props(self, name, ActiveState='deactivating', SubState='stop', FreezerState='running')
     later(self.units[name]['StopDelay'],
-          lambda: set_props(self, name, ActiveState='inactive', SubState='dead', Job=NO_JOB))
+          lambda: set_props(self, name, ActiveState='inactive', SubState='dead', Job=NO_JOB),
+          self.units[name])
     return job
 
 
-def freezer_change(mock, name, pending, done, reply, fail):
+def freezer_change(mock, method, name, pending, done, reply, fail):
     try:
-        check_access(mock)
+        check_access(mock, method, name)
         name = known(mock, name)
         if not prop(mock, name, 'CanFreeze'):
             raise error('org.freedesktop.DBus.Error.NotSupported',
@@ -256,23 +270,24 @@ def freezer_change(mock, name, pending, done, reply, fail):
     def finished():
         set_props(mock, name, FreezerState=done)
         reply()
-    later(mock.units[name]['FreezeDelay'], finished)
+    later(mock.units[name]['FreezeDelay'], finished, mock.units[name])
 
 
 @dbus.service.method(MAIN_IFACE, in_signature='s', out_signature='',
                      async_callbacks=('reply', 'fail'))
 def FreezeUnit(self, name, reply=None, fail=None):
-    freezer_change(self, name, 'freezing', 'frozen', reply, fail)
+    freezer_change(self, 'FreezeUnit', name, 'freezing', 'frozen', reply, fail)
 
 
 @dbus.service.method(MAIN_IFACE, in_signature='s', out_signature='',
                      async_callbacks=('reply', 'fail'))
 def ThawUnit(self, name, reply=None, fail=None):
-    freezer_change(self, name, 'thawing', 'running', reply, fail)
+    freezer_change(self, 'ThawUnit', name, 'thawing', 'running', reply, fail)
 
 
-def file_change(mock, files, change):
-    check_access(mock)
+def file_change(mock, method, files, change):
+    for name in files:
+        check_access(mock, method, name)
     changes = []
     for name in files:
         name = known(mock, name)
@@ -300,29 +315,29 @@ def mask(unit, old):
 
 @dbus.service.method(MAIN_IFACE, in_signature='asbb', out_signature='ba(sss)')
 def EnableUnitFiles(self, files, _runtime, _force):
-    return (True, file_change(self, files, enable))
+    return (True, file_change(self, 'EnableUnitFiles', files, enable))
 
 
 @dbus.service.method(MAIN_IFACE, in_signature='asb', out_signature='a(sss)')
 def DisableUnitFiles(self, files, _runtime):
-    return file_change(self, files,
+    return file_change(self, 'DisableUnitFiles', files,
                        lambda unit, old: 'disabled' if old.startswith('enabled') else old)
 
 
 @dbus.service.method(MAIN_IFACE, in_signature='asbb', out_signature='a(sss)')
 def MaskUnitFiles(self, files, _runtime, _force):
-    return file_change(self, files, mask)
+    return file_change(self, 'MaskUnitFiles', files, mask)
 
 
 @dbus.service.method(MAIN_IFACE, in_signature='asb', out_signature='a(sss)')
 def UnmaskUnitFiles(self, files, _runtime):
-    return file_change(self, files, lambda unit, old: unit['before_mask']
+    return file_change(self, 'UnmaskUnitFiles', files, lambda unit, old: unit['before_mask']
                        if old.startswith('masked') else old)
 
 
 @dbus.service.method(MAIN_IFACE, in_signature='', out_signature='')
 def Reload(self):
-    check_access(self)
+    check_access(self, 'Reload')
     for name, unit in self.units.items():
         state = unit['file_state']
         set_props(self, name, UnitFileState=state, NeedDaemonReload=False,
@@ -366,3 +381,23 @@ def GetService(self, name):
 @dbus.service.method(MOCK_IFACE, in_signature='b', out_signature='')
 def SetAccessDenied(self, denied):
     self.access_denied = bool(denied)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def Refuse(self, method):
+    self.refused = str(method)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def Finish(self, name):
+    unit = self.units[known(self, name)]
+    # A held start holds its activation again: run until nothing is held.
+    while unit['held']:
+        held, unit['held'] = unit['held'], []
+        for action in held:
+            action()
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='', out_signature='a(dss)')
+def GetChanges(self):
+    return dbus.Array([(dbus.Double(t), m, u) for t, m, u in self.changes], signature='(dss)')

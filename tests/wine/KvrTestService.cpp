@@ -1,7 +1,9 @@
 // A Windows service for the backend suite: it starts through two checkpoints, accepts stop
 // and pause/continue, and goes through each pending state with a short delay. Every pending
 // state reports a wait hint of kWaitHintMs. Started with the argument "stall-pause" it never
-// leaves the pause pending state, with a wait hint of kStallHintMs, until it is stopped.
+// leaves the pause pending state, with a wait hint of kStallHintMs, until it is stopped. With
+// "checkpoint-down" its pause reports checkpoint 5, then 2, and is paused only after
+// kLatePauseMs, well within its wait hint of kLongHintMs.
 #include <windows.h>
 
 #include <atomic>
@@ -13,8 +15,11 @@ namespace {
 constexpr DWORD kWaitHintMs = 3000;
 constexpr DWORD kStallHintMs = 1000;
 constexpr DWORD kStepMs = 200;
+constexpr DWORD kLongHintMs = 10000;
+constexpr DWORD kLatePauseMs = 2500;
 
 bool gStallPause = false;
+bool gCheckpointDown = false;
 
 SERVICE_STATUS_HANDLE gHandle = nullptr;
 std::mutex gMutex;
@@ -34,8 +39,13 @@ void Report(DWORD state, DWORD checkPoint) {
         controllable ? SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PAUSE_CONTINUE : 0;
     gStatus.dwWin32ExitCode = NO_ERROR;
     gStatus.dwCheckPoint = pending ? checkPoint : 0;
-    gStatus.dwWaitHint =
-        !pending ? 0 : (gStallPause && state == SERVICE_PAUSE_PENDING ? kStallHintMs : kWaitHintMs);
+    DWORD hint = kWaitHintMs;
+    if (state == SERVICE_PAUSE_PENDING && gStallPause) {
+        hint = kStallHintMs;
+    } else if (state == SERVICE_PAUSE_PENDING && gCheckpointDown) {
+        hint = kLongHintMs;
+    }
+    gStatus.dwWaitHint = pending ? hint : 0;
     SetServiceStatus(gHandle, &gStatus);
 }
 
@@ -56,7 +66,7 @@ DWORD WINAPI Handler(DWORD control, DWORD, void*, void*) {
         default:
             return ERROR_CALL_NOT_IMPLEMENTED;
     }
-    Report(pending, 1);
+    Report(pending, gCheckpointDown && pending == SERVICE_PAUSE_PENDING ? 5 : 1);
     gPending = pending;
     SetEvent(gControl);
     return NO_ERROR;
@@ -82,6 +92,10 @@ void WINAPI ServiceMain(DWORD, wchar_t**) {
                 CloseHandle(gControl);
                 return;
             case SERVICE_PAUSE_PENDING:
+                if (gCheckpointDown) {
+                    Report(SERVICE_PAUSE_PENDING, 2);
+                    Sleep(kLatePauseMs);
+                }
                 if (!gStallPause) {
                     Report(SERVICE_PAUSED, 0);
                 }
@@ -97,6 +111,7 @@ void WINAPI ServiceMain(DWORD, wchar_t**) {
 
 int main(int argc, char** argv) {
     gStallPause = argc > 1 && std::string_view(argv[1]) == "stall-pause";
+    gCheckpointDown = argc > 1 && std::string_view(argv[1]) == "checkpoint-down";
     wchar_t name[] = L"";
     const SERVICE_TABLE_ENTRYW table[] = {{name, ServiceMain}, {nullptr, nullptr}};
     return StartServiceCtrlDispatcherW(table) ? 0 : 1;

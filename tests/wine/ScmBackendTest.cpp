@@ -24,6 +24,8 @@ const std::string kDisplayName = "Тестовая служба обмена";
 const std::string kLongService = "KvrScmTestLong";
 // Stays pause pending, past its wait hint, until it is stopped.
 const std::string kStallingService = "KvrScmTestStall";
+// Its pause reports a checkpoint that goes down, and is paused later within its wait hint.
+const std::string kCheckpointService = "KvrScmTestCheckpoint";
 const std::string kMissing = "KvrScmTestMissing";
 
 struct TShownWait {
@@ -31,6 +33,7 @@ struct TShownWait {
     std::uint32_t WaitMs;
     TSvcStatus Status;
     TSvcLabelSet Labels;
+    TWaitEnd End;
 };
 
 // The test service is built next to this suite.
@@ -49,16 +52,18 @@ protected:
         Remove(kService);
         Remove(kLongService);
         Remove(kStallingService);
+        Remove(kCheckpointService);
         ExePath = "\"" + ServiceExe() + "\"";
         LongExePath = ExePath + " " + std::string(3000, 'x');
         Register(kService, kDisplayName, ExePath);
         Register(kLongService, kDisplayName + " (long)", LongExePath);
         Register(kStallingService, kDisplayName + " (stalling)", ExePath + " stall-pause");
+        Register(kCheckpointService, kDisplayName + " (checkpoint)", ExePath + " checkpoint-down");
     }
 
     static void TearDownTestSuite() {
         // A failed test may leave a service running; a running service is not deleted.
-        for (const std::string& name : {kService, kStallingService}) {
+        for (const std::string& name : {kService, kStallingService, kCheckpointService}) {
             if (QueryServiceInfo({}, name).Status > svsStopped) {
                 StopServiceAndWait({}, name, slsEnglish);
             }
@@ -66,14 +71,15 @@ protected:
         Remove(kService);
         Remove(kLongService);
         Remove(kStallingService);
+        Remove(kCheckpointService);
         CloseServiceHandle(Manager);
     }
 
     void SetUp() override {
         setWaitPresenter([this](const std::string& text, std::uint32_t waitMs, TSvcStatus status,
-                                TSvcLabelSet labels) {
+                                TSvcLabelSet labels, const TWaitEnd& end) {
             const std::lock_guard<std::mutex> lock(FMutex);
-            FShown.push_back({text, waitMs, status, labels});
+            FShown.push_back({text, waitMs, status, labels, end});
         });
     }
     void TearDown() override { setWaitPresenter(nullptr); }
@@ -158,6 +164,7 @@ TEST_F(ScmBackend, StartPauseContinueStopWaitForEachTargetState) {
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].Text, kDisplayName);
         EXPECT_EQ(shown[0].WaitMs, 3000u) << "the wait hint the service reported";
+        EXPECT_EQ(shown[0].End, nullptr) << "an estimate keeps the window up for the hint";
         EXPECT_EQ(shown[0].Status, step.Shown);
         EXPECT_EQ(shown[0].Labels, slsRussian);
     }
@@ -169,6 +176,19 @@ TEST_F(ScmBackend, TheWaitEndsWhenThePendingStateOutlastsItsWaitHint) {
     EXPECT_EQ(QueryServiceInfo({}, kStallingService).Status, svsPausePending);
     EXPECT_TRUE(StopServiceAndWait({}, kStallingService, slsEnglish));
     EXPECT_EQ(QueryServiceInfo({}, kStallingService).Status, svsStopped);
+}
+
+// A checkpoint lower than the one before means the service reports no progress: the wait
+// ends there, though the wait hint has time left and the service gets paused later.
+TEST_F(ScmBackend, ACheckpointThatGoesDownEndsTheWait) {
+    ASSERT_TRUE(StartServiceAndWait({}, kCheckpointService, slsEnglish));
+    EXPECT_FALSE(PauseServiceAndWait({}, kCheckpointService, slsEnglish));
+    EXPECT_EQ(QueryServiceInfo({}, kCheckpointService).Status, svsPausePending);
+    for (int i = 0; i < 300 && QueryServiceInfo({}, kCheckpointService).Status != svsPaused; ++i) {
+        Sleep(100);
+    }
+    EXPECT_EQ(QueryServiceInfo({}, kCheckpointService).Status, svsPaused);
+    EXPECT_TRUE(StopServiceAndWait({}, kCheckpointService, slsEnglish));
 }
 
 TEST_F(ScmBackend, RefusedRequestsShowNoWaitAndAnswerFalse) {

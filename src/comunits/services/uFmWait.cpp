@@ -49,7 +49,7 @@ void TfmWait::SetWaitTime(int milliseconds) {
 void TfmWait::tmr1Timer() {
     // The bar ignores values past its maximum, so the step stops there.
     pb1->setValue(std::min(pb1->value() + kStepMs, pb1->maximum()));
-    if (pb1->value() >= pb1->maximum()) {
+    if (pb1->value() >= pb1->maximum() || (FEnd && *FEnd)) {
         tmr1->stop();
         accept();
     }

@@ -1,9 +1,12 @@
 // The small window shown while a service changes state: the pending state and the service's
 // name over a progress bar that fills in the time the service said the change may take. It
-// closes itself when the bar is full, whenever the service gets there.
+// closes itself when the bar is full, or, when it was given the end of the change, at the
+// first step after the change ended.
 #pragma once
 
 #include <QDialog>
+
+#include "services/ServiceControl.h"
 
 class QLabel;
 class QProgressBar;
@@ -19,7 +22,9 @@ public:
 
     // The bar's maximum, in milliseconds.
     void SetWaitTime(int milliseconds);
-    // One step of 100 ms; closes the window when the bar is full.
+    // Set by the service functions when the change is over.
+    void SetWaitEnd(platform::services::TWaitEnd end) { FEnd = std::move(end); }
+    // One step of 100 ms; closes the window when the bar is full or the change ended.
     void tmr1Timer();
 
     QLabel* lbl1;
@@ -28,6 +33,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    platform::services::TWaitEnd FEnd;
 };
 
 }  // namespace comunits::services

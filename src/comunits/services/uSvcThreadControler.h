@@ -1,10 +1,12 @@
 // The worker thread of one service command. Commands of all controllers run one after
-// another under the process-wide command lock; the thread frees itself when done.
+// another under the process-wide command lock, in the order they were given; the thread
+// frees itself when done.
 #pragma once
 
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "services/ServiceTypes.h"
@@ -36,6 +38,8 @@ private:
     std::string FServiceName;
     platform::services::TSvcLabelSet FLabelSet;
     std::mutex& FCommandLock;
+    // The command's place in the order the commands were given.
+    std::uint64_t FTurn;
 };
 
 }  // namespace comunits::services

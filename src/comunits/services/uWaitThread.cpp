@@ -27,8 +27,13 @@ std::mutex& WaitLock() {
 }  // namespace
 
 TWaitThread::TWaitThread(const QString& text, std::uint32_t waitMs, TSvcStatus status,
-                         TSvcLabelSet labels)
-    : FText(text), FWaitMs(waitMs), FStatus(status), FLabelSet(labels), FWaitLock(WaitLock()) {
+                         TSvcLabelSet labels, TWaitEnd end)
+    : FText(text),
+      FWaitMs(waitMs),
+      FStatus(status),
+      FLabelSet(labels),
+      FEnd(std::move(end)),
+      FWaitLock(WaitLock()) {
     ++gRunning;
     // Whoever made it, the user-interface thread's event loop deletes it.
     if (QCoreApplication* application = QCoreApplication::instance()) {
@@ -63,17 +68,18 @@ void TWaitThread::run() {
             TfmWait window;
             window.lbl1->setText(WindowText());
             window.SetWaitTime(waitMs);
+            window.SetWaitEnd(FEnd);
             dialogHost().exec(window);
         },
         Qt::BlockingQueuedConnection);
 }
 
 void InstallWaitPresenter() {
-    setWaitPresenter(
-        [](const std::string& text, std::uint32_t waitMs, TSvcStatus status, TSvcLabelSet labels) {
-            auto* thread = new TWaitThread(QString::fromStdString(text), waitMs, status, labels);
-            thread->start();
-        });
+    setWaitPresenter([](const std::string& text, std::uint32_t waitMs, TSvcStatus status,
+                        TSvcLabelSet labels, const TWaitEnd& end) {
+        auto* thread = new TWaitThread(QString::fromStdString(text), waitMs, status, labels, end);
+        thread->start();
+    });
 }
 
 void RemoveWaitPresenter() {

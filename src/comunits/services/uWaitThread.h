@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "services/ServiceTypes.h"
+#include "services/ServiceControl.h"
 
 namespace comunits::services {
 
@@ -19,7 +19,8 @@ public:
     // Created not running, on any thread; it belongs to the user-interface thread, which
     // frees it.
     TWaitThread(const QString& text, std::uint32_t waitMs, platform::services::TSvcStatus status,
-                platform::services::TSvcLabelSet labels);
+                platform::services::TSvcLabelSet labels,
+                platform::services::TWaitEnd end = nullptr);
     ~TWaitThread() override;
 
     // The text of the window: the state's text, an empty line, the service's name.
@@ -36,6 +37,7 @@ private:
     std::uint32_t FWaitMs;
     platform::services::TSvcStatus FStatus;
     platform::services::TSvcLabelSet FLabelSet;
+    platform::services::TWaitEnd FEnd;
     std::mutex& FWaitLock;
 };
 

@@ -2,6 +2,7 @@
 // only the rights that call needs, every handle closed before the call returns.
 #include <windows.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -159,14 +160,19 @@ public:
     }
 
     bool SetStartType(const std::string& machine, const std::string& serviceName,
-                      TSvcRunType runType) override {
+                      TSvcRunType runType, std::string& reason) override {
         const TScService service(
             machine, serviceName, SC_MANAGER_ALL_ACCESS,
             SERVICE_QUERY_CONFIG | SERVICE_CHANGE_CONFIG | SERVICE_QUERY_STATUS);
-        return service &&
-               ChangeServiceConfigW(service.Service.get(), SERVICE_NO_CHANGE,
-                                    static_cast<DWORD>(runType), SERVICE_NO_CHANGE, nullptr,
-                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != FALSE;
+        // One call changes the start type or nothing.
+        if (service &&
+            ChangeServiceConfigW(service.Service.get(), SERVICE_NO_CHANGE,
+                                 static_cast<DWORD>(runType), SERVICE_NO_CHANGE, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr) != FALSE) {
+            return true;
+        }
+        reason = "the service control manager answered error " + std::to_string(GetLastError());
+        return false;
     }
 
     std::unique_ptr<TSvcConnection> Open(const std::string& machine, const std::string& serviceName,

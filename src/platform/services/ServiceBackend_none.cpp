@@ -8,7 +8,9 @@ namespace {
 class TNoServices final : public TSvcBackend {
 public:
     TSvcInfo Query(const std::string&, const std::string&) override { return {}; }
-    bool SetStartType(const std::string&, const std::string&, TSvcRunType) override {
+    bool SetStartType(const std::string&, const std::string&, TSvcRunType,
+                      std::string& reason) override {
+        reason = "no service manager on this platform";
         return false;
     }
     std::unique_ptr<TSvcConnection> Open(const std::string&, const std::string&,

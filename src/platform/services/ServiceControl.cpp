@@ -1,7 +1,10 @@
 #include "services/ServiceControl.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -20,19 +23,64 @@ struct TWaitRule {
     TSvcStatus Target;  // the state the wait ends in
 };
 
+// Ends the wait of a window when the change is over, however the wait is left.
+class TWaitEnding {
+public:
+    TWaitEnding() : FEnded(std::make_shared<std::atomic<bool>>(false)) {}
+    ~TWaitEnding() { *FEnded = true; }
+    TWaitEnding(const TWaitEnding&) = delete;
+    TWaitEnding& operator=(const TWaitEnding&) = delete;
+    TWaitEnd End() const { return FEnded; }
+
+private:
+    std::shared_ptr<std::atomic<bool>> FEnded;
+};
+
+// Sends a request whose answer comes when the change is done from a thread of its own, and
+// shows the wait window meanwhile, as soon as the service reports the pending state: a
+// refused request shows none. The polls are short, so that the window comes up while the
+// change runs even when it takes less than a step of the wait.
+bool SendAndShowWhilePending(TSvcConnection& service, const TWaitRule& rule, TSvcState& state,
+                             const std::function<void()>& show) {
+    std::future<bool> answer =
+        std::async(std::launch::async, [&service, &rule] { return service.Send(rule.Request); });
+    const auto poll = std::chrono::milliseconds(std::min<std::uint32_t>(gWaitStep.load(), 100));
+    bool shown = false;
+    do {
+        if (!shown && service.QueryState(state) && state.Status == rule.Shown) {
+            show();
+            shown = true;
+        }
+    } while (answer.wait_for(poll) != std::future_status::ready);
+    return answer.get() && service.QueryState(state);
+}
+
 bool ChangeAndWait(const std::string& machine, const std::string& serviceName, TSvcLabelSet labels,
                    const TWaitRule& rule) {
     const TSvcInfo info = QueryServiceInfo(machine, serviceName);
-    std::unique_ptr<TSvcConnection> service =
-        serviceBackend().Open(machine, serviceName, rule.Request);
+    TSvcBackend& backend = serviceBackend();
+    std::unique_ptr<TSvcConnection> service = backend.Open(machine, serviceName, rule.Request);
     if (!service) {
         return false;
     }
+    const TWaitEnding ending;
+    const TWaitEnd end = backend.WaitHintKind() == TWaitHintKind::Timeout ? ending.End() : nullptr;
     TSvcState state;
-    if (!service->Send(rule.Request) || !service->QueryState(state)) {
+    bool shown = false;
+    const auto show = [&] {
+        ShowServiceWait(info.DisplayName, state.WaitHint, rule.Shown, labels, end);
+        shown = true;
+    };
+    if (backend.AnswersWhenDone(rule.Request)) {
+        if (!SendAndShowWhilePending(*service, rule, state, show)) {
+            return false;
+        }
+    } else if (!service->Send(rule.Request) || !service->QueryState(state)) {
         return false;
     }
-    ShowServiceWait(info.DisplayName, state.WaitHint, rule.Shown, labels);
+    if (!shown) {
+        show();
+    }
     std::uint32_t elapsed = 0;
     while (state.Status != rule.Target) {
         const std::uint32_t step = gWaitStep.load();
@@ -61,8 +109,10 @@ TSvcInfo QueryServiceInfo(const std::string& machine, const std::string& service
 }
 
 bool SetServiceStartType(const std::string& machine, const std::string& serviceName,
-                         TSvcRunType runType) {
-    return serviceBackend().SetStartType(machine, serviceName, runType);
+                         TSvcRunType runType, std::string* reason) {
+    std::string ignored;
+    return serviceBackend().SetStartType(machine, serviceName, runType,
+                                         reason != nullptr ? *reason : ignored);
 }
 
 bool StartServiceAndWait(const std::string& machine, const std::string& serviceName,
@@ -90,14 +140,14 @@ bool ContinueServiceAndWait(const std::string& machine, const std::string& servi
 }
 
 void ShowServiceWait(const std::string& text, std::uint32_t waitMs, TSvcStatus status,
-                     TSvcLabelSet labels) {
+                     TSvcLabelSet labels, TWaitEnd end) {
     TWaitPresenter presenter;
     {
         const std::lock_guard<std::mutex> lock(gMutex);
         presenter = gPresenter;
     }
     if (presenter) {
-        presenter(text, waitMs, status, labels);
+        presenter(text, waitMs, status, labels, end);
     }
 }
 

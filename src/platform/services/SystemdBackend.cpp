@@ -3,10 +3,12 @@
 #include <systemd/sd-bus.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 namespace platform::services {
 
@@ -125,11 +127,71 @@ bool Call(TReply& reply, const char* path, const char* interface, const char* me
     return false;
 }
 
-// A change of the manager's: polkit may ask the operator for a password.
+// A change of the manager's: polkit may ask the operator for a password. A refusal is told
+// by the manager's error name, as polkit and the bus policy answer it.
+template <typename... Args>
+bool Change(std::string& reason, const char* member, const char* types, Args... args) {
+    TReply reply;
+    if (Call(reply, kManagerPath, kManager, member, TAuth::Interactive, types, args...)) {
+        return true;
+    }
+    reason = std::string(member) + ": " +
+             (reply.Error.name != nullptr ? reply.Error.name : "the call failed");
+    if (reply.Error.message != nullptr) {
+        reason += std::string(" (") + reply.Error.message + ")";
+    }
+    return false;
+}
+
 template <typename... Args>
 bool Change(const char* member, const char* types, Args... args) {
-    TReply reply;
-    return Call(reply, kManagerPath, kManager, member, TAuth::Interactive, types, args...);
+    std::string ignored;
+    return Change(ignored, member, types, args...);
+}
+
+enum class TFileChange { Enable, Disable, Mask, Unmask };
+
+bool ChangeFiles(TFileChange change, const std::string& unit, std::string& reason) {
+    const char* name = unit.c_str();
+    switch (change) {
+        case TFileChange::Enable:
+            return Change(reason, "EnableUnitFiles", "asbb", 1, name, 0, 0);
+        case TFileChange::Disable:
+            return Change(reason, "DisableUnitFiles", "asb", 1, name, 0);
+        case TFileChange::Mask:
+            return Change(reason, "MaskUnitFiles", "asbb", 1, name, 0, 0);
+        case TFileChange::Unmask:
+            return Change(reason, "UnmaskUnitFiles", "asb", 1, name, 0);
+    }
+    return false;
+}
+
+bool Changes(TFileChange change, TSvcRunType runType) {
+    switch (change) {
+        case TFileChange::Enable:
+            return runType != srtAuto;
+        case TFileChange::Disable:
+            return runType == srtAuto;
+        case TFileChange::Mask:
+            return runType != srtDisabled;
+        case TFileChange::Unmask:
+            break;
+    }
+    return runType == srtDisabled;
+}
+
+TFileChange Undoing(TFileChange change) {
+    switch (change) {
+        case TFileChange::Enable:
+            return TFileChange::Disable;
+        case TFileChange::Disable:
+            return TFileChange::Enable;
+        case TFileChange::Mask:
+            return TFileChange::Unmask;
+        case TFileChange::Unmask:
+            break;
+    }
+    return TFileChange::Mask;
 }
 
 bool LoadUnit(const std::string& unit, std::string& path) {
@@ -416,34 +478,67 @@ TSvcInfo TSystemdBackend::Query(const std::string& machine, const std::string& s
     return info;
 }
 
-// The unit files change on disk; the reload makes the manager take them in.
+// The unit files change on disk, then the reload makes the manager take them in. Each step
+// changes the files (masked units are unmasked first, enabled ones disabled before masking);
+// when one is refused, or the files do not end in the start type asked for, the steps made
+// are undone in reverse order before anything is reloaded, so the manager never sees a half
+// change.
 bool TSystemdBackend::SetStartType(const std::string& machine, const std::string& service,
-                                   TSvcRunType runType) {
+                                   TSvcRunType runType, std::string& reason) {
     std::string unit;
     std::string path;
     TUnitState state;
-    if ((runType != srtAuto && runType != srtManual && runType != srtDisabled) ||
-        !FindUnit(machine, service, unit, path, state)) {
+    if (runType != srtAuto && runType != srtManual && runType != srtDisabled) {
+        reason = "systemd has no boot or system start type";
         return false;
     }
-    const bool masked = RunTypeOf(FileState(unit)) == srtDisabled;
-    bool done = true;
-    switch (runType) {
-        case srtAuto:
-            done = (!masked || Change("UnmaskUnitFiles", "asb", 1, unit.c_str(), 0)) &&
-                   Change("EnableUnitFiles", "asbb", 1, unit.c_str(), 0, 0);
-            break;
-        case srtManual:
-            // Unmasking gives back whatever links the unit had: disable it as well.
-            done = (!masked || Change("UnmaskUnitFiles", "asb", 1, unit.c_str(), 0)) &&
-                   Change("DisableUnitFiles", "asb", 1, unit.c_str(), 0);
-            break;
-        default:
-            done = masked || (Change("DisableUnitFiles", "asb", 1, unit.c_str(), 0) &&
-                              Change("MaskUnitFiles", "asbb", 1, unit.c_str(), 0, 0));
-            break;
+    if (!FindUnit(machine, service, unit, path, state)) {
+        reason = "the unit is not installed";
+        return false;
     }
-    return done && Change("Reload", nullptr);
+    std::string before = FileState(unit);
+    if (before.empty()) {
+        before = state.UnitFileState;
+    }
+    const TSvcRunType current = RunTypeOf(before);
+    if (runType == current) {
+        return true;
+    }
+    if (runType == srtAuto && before == "static") {
+        reason = "the unit file has no [Install] section: it starts only as another unit needs it";
+        return false;
+    }
+    // Unmasking gives back whatever links the unit had, masking keeps them: the links are
+    // set after an unmask and removed before a mask.
+    using TSteps = std::array<TFileChange, 2>;
+    const TSteps steps = runType == srtAuto     ? TSteps{TFileChange::Unmask, TFileChange::Enable}
+                         : runType == srtManual ? TSteps{TFileChange::Unmask, TFileChange::Disable}
+                                                : TSteps{TFileChange::Disable, TFileChange::Mask};
+    std::vector<TFileChange> made;
+    bool done = true;
+    for (TFileChange step : steps) {
+        // A step that would change nothing is left out: undoing it would change something.
+        if (!Changes(step, RunTypeOf(FileState(unit)))) {
+            continue;
+        }
+        if (!ChangeFiles(step, unit, reason)) {
+            done = false;
+            break;
+        }
+        made.push_back(step);
+    }
+    if (const std::string after = FileState(unit); done && RunTypeOf(after) != runType) {
+        reason = "the unit file stays " + after;
+        done = false;
+    }
+    if (done && Change(reason, "Reload", nullptr)) {
+        return true;
+    }
+    std::string ignored;
+    for (auto step = made.rbegin(); step != made.rend(); ++step) {
+        ChangeFiles(Undoing(*step), unit, ignored);
+    }
+    return false;
 }
 
 std::unique_ptr<TSvcConnection> TSystemdBackend::Open(const std::string& machine,

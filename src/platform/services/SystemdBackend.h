@@ -17,10 +17,16 @@ std::string SystemdUnitName(const std::string& service);
 class TSystemdBackend final : public TSvcBackend {
 public:
     TSvcInfo Query(const std::string& machine, const std::string& service) override;
-    bool SetStartType(const std::string& machine, const std::string& service,
-                      TSvcRunType runType) override;
+    bool SetStartType(const std::string& machine, const std::string& service, TSvcRunType runType,
+                      std::string& reason) override;
     std::unique_ptr<TSvcConnection> Open(const std::string& machine, const std::string& service,
                                          TSvcRequest request) override;
+    // The wait hints are the unit's start and stop timeouts.
+    TWaitHintKind WaitHintKind() const override { return TWaitHintKind::Timeout; }
+    // FreezeUnit and ThawUnit reply when the unit is frozen or thawed.
+    bool AnswersWhenDone(TSvcRequest request) const override {
+        return request == TSvcRequest::Pause || request == TSvcRequest::Continue;
+    }
 };
 
 }  // namespace platform::services
