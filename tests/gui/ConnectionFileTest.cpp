@@ -348,6 +348,32 @@ TEST_F(ConnectionFile, ARunningOrPausedServiceIsRestartedWhenTheOperatorAgrees) 
     }
 }
 
+// Both services running: the export service restarts first, then the import one, each
+// stopped, then started after the pause.
+TEST_F(ConnectionFile, TheExportServiceRestartsBeforeTheImportOne) {
+    Install(kOutUnit, outFolder + "KvrOcOutSrvc", R"(,"ActiveState":"active")");
+    Install(kInUnit, inFolder + "KvrOcInSrvc", R"(,"ActiveState":"active")");
+    Open(3);
+    dialogs->answerMessage(ModalResult::Yes);
+    dialogs->answerMessage(ModalResult::OK);
+    EXPECT_EQ(Generate().kind, comunits::MsgKind::Information);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mock.CallCount("StartUnit") == 2; }, 30000));
+    std::vector<kvrtest::MockSystemd::TChange> jobs;
+    std::vector<std::string> order;
+    for (const kvrtest::MockSystemd::TChange& change : mock.Changes()) {
+        if (change.Method == "StopUnit" || change.Method == "StartUnit") {
+            jobs.push_back(change);
+            order.push_back(change.Method + " " + change.Unit);
+        }
+    }
+    ASSERT_EQ(order, (std::vector<std::string>{
+                         std::string("StopUnit ") + kOutUnit, std::string("StartUnit ") + kOutUnit,
+                         std::string("StopUnit ") + kInUnit, std::string("StartUnit ") + kInUnit}));
+    for (std::size_t stop : {0u, 2u}) {
+        EXPECT_GE(jobs[stop + 1].At - jobs[stop].At, 0.5) << jobs[stop].Unit;
+    }
+}
+
 // What can be found wrong before anything changes is told first, and nothing is saved,
 // changed or written.
 TEST_F(ConnectionFile, RefusalsBeforeTheChangeLeaveEverythingAsItWas) {
