@@ -20,6 +20,15 @@ namespace kvrtest {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult trigger(const QObject& window, const char* actionName) {
+    auto* action = window.findChild<QAction*>(QString::fromLatin1(actionName));
+    if (!action) {
+        return ::testing::AssertionFailure()
+               << "no action \"" << actionName << "\" in " << window.metaObject()->className();
+    }
+    return trigger(action);
+}
+
 void clickCell(QAbstractItemView& view, const QModelIndex& index) {
     view.scrollTo(index);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QKeySequence>
+#include <QObject>
 #include <QString>
+#include <stdexcept>
+#include <string>
 
 class QAction;
 class QAbstractItemView;
@@ -14,8 +17,23 @@ class QWidget;
 
 namespace kvrtest {
 
+// The control of that type and object name inside the window. A missing one throws, which
+// fails the test with the name (GoogleTest reports what an exception says).
+template <class T>
+T& child(const QObject& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found) {
+        throw std::runtime_error(std::string("no ") + T::staticMetaObject.className() + " \"" +
+                                 name + "\" in " + window.metaObject()->className() + " \"" +
+                                 window.objectName().toStdString() + "\"");
+    }
+    return *found;
+}
+
 // Triggers the action when the operator could reach it: enabled and visible.
 ::testing::AssertionResult trigger(QAction* action);
+// The same for the window's action of that object name; a missing one fails with its name.
+::testing::AssertionResult trigger(const QObject& window, const char* actionName);
 
 // A click or a double click in the middle of the cell.
 void clickCell(QAbstractItemView& view, const QModelIndex& index);
