@@ -14,16 +14,14 @@ void TRowRun::Send(const QString& row, const std::function<void()>& send) {
     try {
         send();
     } catch (const db::Error& e) {
-        const QString done = QString::number(FDone);
+        // Inside a transaction the caller opened nothing is saved before its commit, and a
+        // lost connection or a server error ends that transaction without one.
+        const QString saved = QString::number(FInTransaction ? 0 : FDone);
         const QString rows = QString::number(FRows);
-        QString message;
-        if (e.connectionLost()) {
-            // A lost connection takes an open transaction with it.
-            const QString saved = FInTransaction ? QStringLiteral("0") : done;
-            message = lang::Format(lang::rstrRowRunLost, {e.message(), row, saved, rows});
-        } else {
-            message = lang::Format(lang::rstrRowRunStopped, {row, e.message(), done, rows});
-        }
+        const QString message =
+            e.connectionLost()
+                ? lang::Format(lang::rstrRowRunLost, {e.message(), row, saved, rows})
+                : lang::Format(lang::rstrRowRunStopped, {row, saved, rows, e.message()});
         throw db::Error(e.code(), message, e.nativeCode());
     }
     ++FDone;
