@@ -470,7 +470,8 @@ TEST_F(DataModule, LostServerGivesAClearErrorAndTheNextLoginWorks) {
         ADD_FAILURE() << "no error after the server ended the session";
     } catch (const db::Error& e) {
         EXPECT_TRUE(e.connectionLost());
-        EXPECT_EQ(e.message(), "Соединение по сети неустановлено");
+        // Not the text of a login that never reached the server.
+        EXPECT_EQ(e.message(), "Соединение с сервером БД потеряно");
     }
     login();
     EXPECT_EQ(dm->GetDBVersion(), "2.9.5.0");

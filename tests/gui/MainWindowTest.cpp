@@ -365,7 +365,7 @@ TEST_F(MainWindow, ASchemeWithoutItsObjectsIsALoginNotRegisteredThere) {
 TEST_F(MainWindow, EachActionOnALostConnectionSaysSoOnce) {
     TfrmMain& w = open();
     dbtest::cutServerSession(dm->sesMain());
-    const QString lost = "Ошибка соединения с базой: Соединение по сети неустановлено";
+    const QString lost = "Ошибка соединения с базой: Соединение с сервером БД потеряно";
     for (QAction* action : {w.acExportClientList, w.acFilter, w.acSort, w.acFind, w.acReport,
                             w.actEditClient, w.acExportClientList}) {
         SCOPED_TRACE(action->objectName().toStdString());
@@ -381,8 +381,8 @@ TEST_F(MainWindow, EachActionOnALostConnectionSaysSoOnce) {
     }
     // The grid tools' own calls, had a dialog been open when the connection went.
     comunits::TQueryDataSet dataSet(list(), "CLIENT_ID");
-    EXPECT_EQ(dataSet.setFilter("CLIENT_ID = 1"), "Соединение по сети неустановлено");
-    EXPECT_EQ(dataSet.setOrder("CLIENT_NAME"), "Соединение по сети неустановлено");
+    EXPECT_EQ(dataSet.setFilter("CLIENT_ID = 1"), "Соединение с сервером БД потеряно");
+    EXPECT_EQ(dataSet.setOrder("CLIENT_NAME"), "Соединение с сервером БД потеряно");
 }
 
 TEST_F(MainWindow, LanguageSwitchRetranslatesWindowListAndStatusBar) {
