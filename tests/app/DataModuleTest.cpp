@@ -511,9 +511,12 @@ TEST_F(DataModule, SortOrderIsRestoredAndSaved) {
     store.WriteOrder("kvr", key, "client_name");
     dialogs->answerMessage([](const comunits::MessageRequest& box) {
         EXPECT_EQ(box.title, "Ошибка");
+        EXPECT_EQ(box.kind, comunits::MsgKind::Error);
         EXPECT_EQ(box.text,
                   "TBaseForm.NotFindFieldForOrder: Некорректное поле \"oqTest.client_name\" для "
                   "сортировки");
+        // The button as in every box of the console, not the platform's Latin "OK".
+        EXPECT_EQ(box.buttons, (QList<std::pair<ModalResult, QString>>{{ModalResult::OK, "ОК"}}));
         return ModalResult::OK;
     });
     dm->RestoreQueryOrder(*query);
