@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@
 #include "db/Session.h"
 #include "requests/uDRRequest.h"
 #include "requests/uDRRequestQuery.h"
+#include "requests/uDRSettings.h"
 #include "support/UserInput.h"
 
 namespace {
@@ -366,6 +368,29 @@ TEST_F(DRRequestWindow, AutomaticAcceptanceOfBothKindsDisablesDeciding) {
             EXPECT_TRUE(window.acCheckAll->isEnabled());
         });
     }
+}
+
+// What the settings dialog stores about automatic acceptance counts at once, in the window
+// that opened it.
+TEST_F(DRRequestWindow, AutomaticAcceptanceSetInTheSettingsCountsAtOnce) {
+    addRequest(requests::rkDR, 1);
+    setParam("DR_AUTO_CONFIRM", 0);
+    setParam("OIL_AUTO_CONFIRM", 0);
+    withWindow([&](TfmDRRequest& window) {
+        for (bool automatic : {true, false}) {
+            SCOPED_TRACE(automatic);
+            dialogs->answerExec([](QDialog& dialog) {
+                auto& settings = dynamic_cast<requests::TfmDRSettings&>(dialog);
+                settings.chkAutoConfirm->click();
+                settings.chkAutoConfirmOIL->click();
+                settings.OkBtn->click();
+                return settings.result();
+            });
+            ASSERT_TRUE(kvrtest::trigger(window.acDRSettings));
+            EXPECT_EQ(window.acDRRequestConfirm->isEnabled(), !automatic);
+            EXPECT_EQ(window.acDRRequestDeny->isEnabled(), !automatic);
+        }
+    });
 }
 
 TEST_F(DRRequestWindow, ClosingCommitsTheOpenTransaction) {
