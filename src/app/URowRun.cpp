@@ -35,4 +35,8 @@ QString ClientRowName(int clientId) {
     return lang::Format(lang::rstrRowClient, {QString::number(clientId)});
 }
 
+QString ParamRowName(const QString& name) {
+    return lang::Format(lang::rstrRowParam, {name});
+}
+
 }  // namespace app

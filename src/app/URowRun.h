@@ -33,5 +33,6 @@ private:
 // The names of a row in the messages of a run.
 QString RequestRowName(int requestId);
 QString ClientRowName(int clientId);
+QString ParamRowName(const QString& name);
 
 }  // namespace app
