@@ -38,13 +38,17 @@ std::int32_t number(const RegistryKey& key, const char* name, std::int32_t defau
     return value ? std::int32_t(*value) : defaultValue;
 }
 
-std::uint8_t byteOf(const char* name, std::int64_t value) {
+// A byte setting stored as a number; the stored values low..high give 0..255.
+std::uint8_t byteOf(const char* name, std::int64_t value, std::int64_t stored, std::int64_t low = 0,
+                    std::int64_t high = 255) {
     if (value < 0 || value > std::numeric_limits<std::uint8_t>::max()) {
+        const std::string range = std::to_string(low) + ".." + std::to_string(high);
         throw RegistryError(RegistryError::Kind::OutOfRange,
                             "The registry value \"" + std::string(name) + "\" holds " +
-                                std::to_string(value) + ", out of the range 0..255.")
+                                std::to_string(stored) + ", out of the range " + range + ".")
             .withValue(name)
-            .withDetail(std::to_string(value));
+            .withDetail(std::to_string(stored))
+            .withRange(range);
     }
     return std::uint8_t(value);
 }
@@ -110,11 +114,13 @@ void readSchedule(const RegistryKey& key, TSchedule& s) {
     s.IsAutoStart = number(key, "IsAutoStart") != 0;
     // The older program numbered the two modes the other way round.
     if (const auto type = platform::readRegistryNumber(key, "ScheduleType")) {
-        s.ScheduleType = byteOf("ScheduleType", std::llabs(std::int64_t(std::int32_t(*type)) - 1));
+        const std::int64_t stored = std::int32_t(*type);
+        s.ScheduleType = byteOf("ScheduleType", std::llabs(stored - 1), stored, -254, 256);
     }
     s.TimeList = text(key, "TimeList");
     s.Interval = number(key, "RepeatEveryTime");
-    s.RepeatEveryTimeHMS = byteOf("RepeatEveryTimeHMS", number(key, "RepeatEveryTimeHMS"));
+    const std::int32_t hms = number(key, "RepeatEveryTimeHMS");
+    s.RepeatEveryTimeHMS = byteOf("RepeatEveryTimeHMS", hms, hms);
 }
 
 // Reads one key; an error of its values names the key.
@@ -157,7 +163,8 @@ QString describe(const RegistryError& error, const std::string& source) {
             return lang::Format(lang::rstrLegacyTooLong,
                                 {entry, file, QString::number(error.size())});
         case Kind::OutOfRange:
-            return lang::Format(lang::rstrLegacyOutOfRange, {entry, file, utf8(error.detail())});
+            return lang::Format(lang::rstrLegacyOutOfRange,
+                                {entry, file, utf8(error.detail()), utf8(error.range())});
         case Kind::NotCp1251:
             return lang::Format(lang::rstrLegacyNotCp1251, {entry, file});
         case Kind::ValueUnreadable:

@@ -571,8 +571,12 @@ TEST_F(ExchangeStore, AnUnreadableLegacyRegistryEndsTheLoadWithNothingMoved) {
          "Значение реестра SOFTWARE\\KVR\\DBServer\\ServerName (@) не является строкой."},
         {"a schedule type out of range",
          header + mainKey + scheduleKey + dword("ScheduleType", 300),
-         "Значение реестра SOFTWARE\\KVR\\DBServer\\OC_Schedule\\ScheduleType (@) равно 299, что "
-         "вне допустимого диапазона 0..255."},
+         "Значение реестра SOFTWARE\\KVR\\DBServer\\OC_Schedule\\ScheduleType (@) равно 300, что "
+         "вне допустимого диапазона -254..256."},
+        {"a byte setting out of range",
+         header + mainKey + scheduleKey + dword("RepeatEveryTimeHMS", 256),
+         "Значение реестра SOFTWARE\\KVR\\DBServer\\OC_Schedule\\RepeatEveryTimeHMS (@) равно 256, "
+         "что вне допустимого диапазона 0..255."},
         {"cut off", header + mainKey + "\"A\"=hex:01,\\",
          "Файл выгрузки реестра \"@\" не читается (строка 4)."},
         {"malformed", header + mainKey + "\"A\"=nonsense\r\n",

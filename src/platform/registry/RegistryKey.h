@@ -33,7 +33,7 @@ public:
         WrongType,        // value() holds another type than expected()
         TooLong,          // value() holds size() bytes, more than can be read as text
         ValueUnreadable,  // value() cannot be read (detail() says why)
-        OutOfRange,       // value() holds detail(), outside what its setting allows
+        OutOfRange,       // value() holds detail(), outside range() of its setting
         NotCp1251         // value() holds a character outside Windows-1251
     };
     // What a value of the wrong type should have been.
@@ -50,6 +50,7 @@ public:
     Expected expected() const { return expected_; }
     std::size_t size() const { return size_; }
     const std::string& detail() const { return detail_; }
+    const std::string& range() const { return range_; }
 
     RegistryError& withFile(std::string file, std::size_t line = 0) {
         file_ = std::move(file);
@@ -72,6 +73,10 @@ public:
         detail_ = std::move(detail);
         return *this;
     }
+    RegistryError& withRange(std::string range) {
+        range_ = std::move(range);
+        return *this;
+    }
 
 private:
     Kind kind_ = Kind::Other;
@@ -82,6 +87,7 @@ private:
     Expected expected_ = Expected::None;
     std::size_t size_ = 0;
     std::string detail_;
+    std::string range_;
 };
 
 class RegistryKey {
