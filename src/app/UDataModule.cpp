@@ -281,6 +281,9 @@ void TranslateServerError(db::Error& error, bool schemeRefusal) {
             break;
         case 3113:  // lost on this statement
         case 3114:  // lost before it
+            // Not the text of a connection never made: what was sent before may be saved.
+            error.setMessage(lang::rstrConnectionLost);
+            break;
         case 12545:
         case 12560:
             error.setMessage(lang::rstrNoConnect);

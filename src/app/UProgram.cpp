@@ -35,7 +35,22 @@ QStringList argumentsOf(int argc, char* argv[]) {
 int writeLanguageTemplate(int argc, char* argv[], const QString& fileName) {
     QCoreApplication application(argc, argv);
     comunits::ProcessObjects processObjects;
-    if (!lang::WriteLanguageTemplate(fileName, lang::rstrmiLang_RU, lang::kBuiltInLanguageId)) {
+    // The texts in force: those of the stored language, under that language's title; the
+    // built-in texts when it has no file.
+    const QString builtInName = lang::rstrmiLang_RU;
+    const int stored =
+        SelectStoredLanguage(platform::IniFile(platform::inProgramFolder(kSettingsFileName)));
+    QString langName = builtInName;
+    int langId = lang::kBuiltInLanguageId;
+    if (!lang::Translator().NoFile()) {
+        for (const lang::TLanguageInfo& info : lang::Translator().Languages()) {
+            if (info.LangId == stored) {
+                langName = info.LangName;
+                langId = stored;
+            }
+        }
+    }
+    if (!lang::WriteLanguageTemplate(fileName, langName, langId)) {
         std::fprintf(stderr, "Cannot write the language file %s\n", qPrintable(fileName));
         return 1;
     }

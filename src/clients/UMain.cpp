@@ -283,22 +283,29 @@ void TfrmMain::BuildLanguageMenu() {
 }
 
 void TfrmMain::SetCheckedLanguage(int id) {
-    bool any = false;
+    // Of two files with one id the translator takes the last: its item carries the mark.
+    QAction* inForce = nullptr;
     for (QAction* item : miLanguageSelect->actions()) {
-        const bool checked = item->data().toInt() == id;
-        item->setChecked(checked);
-        any = any || checked;
+        if (item->data().toInt() == id) {
+            inForce = item;
+        }
     }
     // No item of the current id: "Русский" carries the mark, the id stays.
-    if (!any) {
-        miLang_RU->setChecked(true);
+    if (!inForce) {
+        inForce = miLang_RU;
+    }
+    for (QAction* item : miLanguageSelect->actions()) {
+        item->setChecked(item == inForce);
     }
 }
 
 void TfrmMain::SelectLanguage(QAction* item) {
     const int id = item->data().toInt();
     if (id == FDataModule.LanguageId()) {
-        SetCheckedLanguage(id);
+        // The click took the check off this item; it alone gets it back.
+        for (QAction* other : miLanguageSelect->actions()) {
+            other->setChecked(other == item);
+        }
         return;
     }
     FDataModule.SetLanguageId(id);
@@ -432,7 +439,12 @@ bool TfrmMain::LoginAndOpen(bool keepSourceGroup) {
             FDataModule.RestoreQueryOrder(FDataModule.oqNoLNR());
             FDataModule.RestoreQueryOrder(FDataModule.oqIsLNR());
         }
+        db::Query* const previous = FClientQuery;
         FClientQuery = SelectClientQuery();
+        // Another query opens unfiltered: it takes the filter the groups show.
+        if (FClientQuery != previous) {
+            rgSrcClick();
+        }
         const int lnrField = FClientQuery->fieldIndex(QStringLiteral("CLIENT_LNR"));
         for (int row = 0;
              !keepSourceGroup && row < FClientQuery->totalRecordCount() && lnrField >= 0; ++row) {

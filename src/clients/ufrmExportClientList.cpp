@@ -14,6 +14,7 @@
 
 #include "app/UClientQueries.h"
 #include "app/UDataModule.h"
+#include "app/URowRun.h"
 #include "comunits/DialogHost.h"
 #include "comunits/uMessageBoxes.h"
 #include "comunits/widgets/TDBGrid.h"
@@ -387,15 +388,26 @@ void TfrmExportClientList::SetAllExport(app::MarkChange change) {
         // An error leaves the clients sent so far with their new flag and the list as it
         // was read; the navigator's refresh shows the server's flags.
         const db::ControlsDisabled disabled(*FQuery);
-        for (int row = 0; row < FQuery->recordCount(); ++row) {
-            FQuery->setCurrentRow(row);
+        const auto wantedOf = [&](int row) {
             const int current = exportFlag(FQuery->value(row, mark));
-            int wanted = current == 0 ? 1 : 0;
-            if (change != app::MarkChange::Invert) {
-                wanted = change == app::MarkChange::Set ? 1 : 0;
+            if (change == app::MarkChange::Invert) {
+                return current == 0 ? 1 : 0;
             }
-            if (wanted != current) {
-                SetExport(wanted);
+            return change == app::MarkChange::Set ? 1 : 0;
+        };
+        const auto changes = [&](int row) {
+            return wantedOf(row) != exportFlag(FQuery->value(row, mark));
+        };
+        int toChange = 0;
+        for (int row = 0; row < FQuery->recordCount(); ++row) {
+            toChange += changes(row) ? 1 : 0;
+        }
+        app::TRowRun run(FQuery->session(), toChange);
+        for (int row = 0; row < FQuery->recordCount(); ++row) {
+            if (changes(row)) {
+                FQuery->setCurrentRow(row);
+                const int client = FQuery->fieldByName(QStringLiteral("CLIENT_ID")).asInteger();
+                run.Send(app::ClientRowName(client), [&] { SetExport(wantedOf(row)); });
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/URowRun.h"
 #include "comunits/DialogHost.h"
 #include "comunits/uClockTime.h"
 #include "comunits/uMessageBoxes.h"
@@ -83,9 +84,12 @@ public:
             FQuery.setFilter(shown.isEmpty() ? QStringLiteral("RCHECK=1")
                                              : QStringLiteral("(%1) AND (RCHECK=1)").arg(shown));
             FQuery.setFiltered(true);
+            app::TRowRun run(FPack.session(), FQuery.recordCount());
             for (int row = 0; row < FQuery.recordCount(); ++row) {
                 FQuery.setCurrentRow(row);
-                total += ReloadCurrent();
+                run.Send(
+                    app::ClientRowName(FQuery.fieldByName(QStringLiteral("CLIENT_ID")).asInteger()),
+                    [&] { total += ReloadCurrent(); });
             }
         } catch (...) {
             // The call's error is what the operator must see, not a failure of putting back.

@@ -66,12 +66,13 @@ bool TakesPartInOrder(db::Query& query) {
            order->value().left(5).compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0;
 }
 
-void NotFindFieldForOrder(QWidget* owner, TSortOrderStore& store, const QString& name,
+void NotFindFieldForOrder(QWidget* /*owner*/, TSortOrderStore& store, const QString& name,
                           const QString& key, const QString& text) {
-    ComMessageBox(owner,
-                  QStringLiteral("TBaseForm.NotFindFieldForOrder: ") +
-                      lang::Format(lang::rstr_fmtmsg_IncorrectSortingField, {text}),
-                  lang::vrstrError, ckError);
+    // The console's own box, so its button reads "ОК" in the operator's language as every
+    // other box does, not the platform's Latin "OK".
+    ShowMessageDlg(QStringLiteral("TBaseForm.NotFindFieldForOrder: ") +
+                       lang::Format(lang::rstr_fmtmsg_IncorrectSortingField, {text}),
+                   TMsgDlgType::mtError, {ModalResult::OK});
     store.DeleteOrder(name, key);
 }
 

@@ -10,6 +10,7 @@
 #include "app/UDataModule.h"
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
+#include "db/Error.h"
 #include "db/Transaction.h"
 #include "exchange/uConfigValues.h"
 #include "exchange/uRegistryLegacySource.h"
@@ -145,9 +146,14 @@ const Parameter& parameterNamed(const char* name) {
 std::int32_t strictDecimal(const char* name, const QString& text, std::int32_t low,
                            std::int32_t high) {
     const std::optional<qlonglong> value = StrictDecimal(text);
-    if (!value || *value < low || *value > high) {
+    if (!value) {
         throw comunits::TAppError(
             lang::Format(lang::rstrExchBadNumber, {QString::fromLatin1(name), text}));
+    }
+    if (*value < low || *value > high) {
+        throw comunits::TAppError(lang::Format(
+            lang::rstrExchNumberOutOfRange,
+            {QString::fromLatin1(name), text, QString::number(low), QString::number(high)}));
     }
     return std::int32_t(*value);
 }
@@ -254,6 +260,11 @@ void TExchangeSettingsStore::SaveExchangeSettings(const TExchConfigParams& param
             }
             FDataModule.SetExportNewClient(values.EXPORT_NEW_CLIENT);
         });
+    } catch (const db::Error& e) {
+        FDataModule.SetExportNewClient(exportNewClientBefore);
+        // One transaction: the server keeps none of it, also when the connection was lost.
+        throw db::Error(e.code(), lang::Format(lang::rstrExchSaveNothingSaved, {e.message()}),
+                        e.nativeCode());
     } catch (...) {
         FDataModule.SetExportNewClient(exportNewClientBefore);
         throw;

@@ -38,12 +38,17 @@ std::int32_t number(const RegistryKey& key, const char* name, std::int32_t defau
     return value ? std::int32_t(*value) : defaultValue;
 }
 
-std::uint8_t byteOf(const char* name, std::int64_t value) {
+// A byte setting stored as a number; the stored values low..high give 0..255.
+std::uint8_t byteOf(const char* name, std::int64_t value, std::int64_t stored, std::int64_t low = 0,
+                    std::int64_t high = 255) {
     if (value < 0 || value > std::numeric_limits<std::uint8_t>::max()) {
-        throw RegistryError("The registry value \"" + std::string(name) + "\" holds " +
-                            std::to_string(value) +
-                            ", which is no setting of the export schedule. Correct or delete "
-                            "the value in the registry and try again.");
+        const std::string range = std::to_string(low) + ".." + std::to_string(high);
+        throw RegistryError(RegistryError::Kind::OutOfRange,
+                            "The registry value \"" + std::string(name) + "\" holds " +
+                                std::to_string(stored) + ", out of the range " + range + ".")
+            .withValue(name)
+            .withDetail(std::to_string(stored))
+            .withRange(range);
     }
     return std::uint8_t(value);
 }
@@ -56,10 +61,11 @@ QString credential(const RegistryKey& key, const char* name, const QByteArray& s
     const std::optional<std::string> bytes =
         platform::utf8ToCp1251(platform::readRegistryText(key, name));
     if (!bytes) {
-        throw RegistryError("The registry value \"" + std::string(name) +
-                            "\" holds a character outside Windows-1251, so it is no stored "
-                            "credential. Enter the setting again and delete the value from the "
-                            "registry.");
+        throw RegistryError(RegistryError::Kind::NotCp1251,
+                            "The registry value \"" + std::string(name) +
+                                "\" holds a character outside Windows-1251, so it is no stored "
+                                "credential.")
+            .withValue(name);
     }
     return comunits::FromAnsi(ScrambleText(QByteArray::fromStdString(*bytes), scrambleKey));
 }
@@ -108,16 +114,71 @@ void readSchedule(const RegistryKey& key, TSchedule& s) {
     s.IsAutoStart = number(key, "IsAutoStart") != 0;
     // The older program numbered the two modes the other way round.
     if (const auto type = platform::readRegistryNumber(key, "ScheduleType")) {
-        s.ScheduleType = byteOf("ScheduleType", std::llabs(std::int64_t(std::int32_t(*type)) - 1));
+        const std::int64_t stored = std::int32_t(*type);
+        s.ScheduleType = byteOf("ScheduleType", std::llabs(stored - 1), stored, -254, 256);
     }
     s.TimeList = text(key, "TimeList");
     s.Interval = number(key, "RepeatEveryTime");
-    s.RepeatEveryTimeHMS = byteOf("RepeatEveryTimeHMS", number(key, "RepeatEveryTimeHMS"));
+    const std::int32_t hms = number(key, "RepeatEveryTimeHMS");
+    s.RepeatEveryTimeHMS = byteOf("RepeatEveryTimeHMS", hms, hms);
 }
 
-[[noreturn]] void notMoved(const RegistryError& error) {
+// Reads one key; an error of its values names the key.
+template <class Read>
+void readKey(const char* path, Read&& read) {
+    try {
+        read();
+    } catch (RegistryError& error) {
+        if (error.key().empty()) {
+            error.withKey(path);
+        }
+        throw;
+    }
+}
+
+// The error in the operator's language, with the file (or hive) and the entry it concerns.
+QString describe(const RegistryError& error, const std::string& source) {
+    using Kind = RegistryError::Kind;
+    const auto utf8 = [](const std::string& s) { return QString::fromStdString(s); };
+    const QString file = utf8(error.file().empty() ? source : error.file());
+    const QString entry =
+        utf8(error.key().empty() ? error.value() : error.key() + "\\" + error.value());
+    switch (error.kind()) {
+        case Kind::FileMissing:
+            return lang::Format(lang::rstrLegacyFileMissing, {file});
+        case Kind::FileUnreadable:
+            return lang::Format(lang::rstrLegacyFileUnreadable, {file});
+        case Kind::FileMalformed:
+            return lang::Format(lang::rstrLegacyFileMalformed,
+                                {file, QString::number(error.line())});
+        case Kind::WrongType: {
+            using Expected = RegistryError::Expected;
+            const QString wanted = error.expected() == Expected::Number ? lang::rstrLegacyTypeNumber
+                                   : error.expected() == Expected::String
+                                       ? lang::rstrLegacyTypeString
+                                       : lang::rstrLegacyTypeText;
+            return lang::Format(lang::rstrLegacyWrongType, {entry, file, wanted});
+        }
+        case Kind::TooLong:
+            return lang::Format(lang::rstrLegacyTooLong,
+                                {entry, file, QString::number(error.size())});
+        case Kind::OutOfRange:
+            return lang::Format(lang::rstrLegacyOutOfRange,
+                                {entry, file, utf8(error.detail()), utf8(error.range())});
+        case Kind::NotCp1251:
+            return lang::Format(lang::rstrLegacyNotCp1251, {entry, file});
+        case Kind::ValueUnreadable:
+            return lang::Format(lang::rstrLegacyValueUnreadable,
+                                {entry, file, utf8(error.detail())});
+        case Kind::Other:
+            break;
+    }
+    return utf8(error.what());
+}
+
+[[noreturn]] void notMoved(const RegistryError& error, const std::string& source) {
     throw comunits::TAppError(
-        lang::Format(lang::rstrExchLegacyUnreadable, {QString::fromUtf8(error.what())}));
+        lang::Format(lang::rstrExchLegacyUnreadable, {describe(error, source)}));
 }
 
 }  // namespace
@@ -134,7 +195,7 @@ bool TRegistryLegacySource::LegacyKeyExists() {
     try {
         return Registry().openForReading(kMainKey) != nullptr;
     } catch (const RegistryError& error) {
-        notMoved(error);
+        notMoved(error, Registry().source());
     }
 }
 
@@ -144,7 +205,7 @@ void TRegistryLegacySource::ReadLegacySettings(TExchConfigParams& params) {
     try {
         ReadAll(read);
     } catch (const RegistryError& error) {
-        notMoved(error);
+        notMoved(error, Registry().source());
     }
     params = read;
 }
@@ -155,16 +216,19 @@ void TRegistryLegacySource::ReadAll(TExchConfigParams& params) const {
     if (!main) {
         throw comunits::TAppError(lang::rstrNoRegistryWriteAccess);
     }
-    readMain(*main, params);
-    const bool defaultSharing = !main->value("FolderSharing");
+    bool defaultSharing = false;
+    readKey(kMainKey, [&] {
+        readMain(*main, params);
+        defaultSharing = !main->value("FolderSharing");
+    });
     if (const auto smtp = registry.openOrCreate(kSmtpKey)) {
-        readSmtp(*smtp, params, FScrambleKey);
+        readKey(kSmtpKey, [&] { readSmtp(*smtp, params, FScrambleKey); });
     }
     if (const auto pop3 = registry.openOrCreate(kPop3Key)) {
-        readPop3(*pop3, params, FScrambleKey);
+        readKey(kPop3Key, [&] { readPop3(*pop3, params, FScrambleKey); });
     }
     if (const auto schedule = registry.openForReading(kScheduleKey)) {
-        readSchedule(*schedule, params.Schedule);
+        readKey(kScheduleKey, [&] { readSchedule(*schedule, params.Schedule); });
     }
     // Only once everything is read: a refused read leaves no trace.
     if (defaultSharing) {

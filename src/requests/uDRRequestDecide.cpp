@@ -4,6 +4,7 @@
 #include <QVariantList>
 #include <cmath>
 
+#include "app/URowRun.h"
 #include "comunits/uClockTime.h"
 #include "comunits/uMessageBoxes.h"
 #include "db/ControlsDisabled.h"
@@ -60,15 +61,23 @@ bool askForMarked(const db::Query& list, QWidget* owner, const QString& question
 }
 
 // Visits every row shown from the first, as the current row, and hands each marked one to
-// the sender with its kind and request number.
+// the sender with its kind and request number. An error stops the run with a message that
+// says how far it got: the calls before it are kept by the server.
 void sendMarked(db::Query& list, const std::function<void(int kind, int requestId)>& send) {
     const int check = list.fieldIndex(QStringLiteral("RCHECK"));
     const int kind = list.fieldIndex(QStringLiteral("TYPE_CHANGE"));
     const int id = list.fieldIndex(QStringLiteral("REQUEST_ID"));
+    int marked = 0;
+    for (int row = 0; row < list.recordCount(); ++row) {
+        marked += isMarked(list, row, check) ? 1 : 0;
+    }
+    app::TRowRun run(list.session(), marked);
     for (list.first(); !list.eof(); list.next()) {
         const int row = list.currentRow();
         if (isMarked(list, row, check)) {
-            send(list.value(row, kind).toInt(), list.value(row, id).toInt());
+            const int requestId = list.value(row, id).toInt();
+            run.Send(app::RequestRowName(requestId),
+                     [&] { send(list.value(row, kind).toInt(), requestId); });
         }
     }
 }

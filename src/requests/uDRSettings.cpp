@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <iterator>
+#include <utility>
 
+#include "app/URowRun.h"
 #include "comunits/DialogHost.h"
 #include "comunits/widgets/TNumberEdit.h"
 #include "comunits/widgets/TSpinEdit.h"
@@ -160,12 +163,19 @@ void TfmDRSettings::LoadParams() {
 
 void TfmDRSettings::SaveParams() {
     const auto flag = [](const QCheckBox* box) { return box->isChecked() ? 1.0 : 0.0; };
-    WriteParam(drparam::PeriodDays, sedDaysCount->value());
-    WriteParam(drparam::Price, ParamPrice(nedPrice->Value()));
-    WriteParam(drparam::ShowSettings, flag(chkShowSettings));
-    WriteParam(drparam::AutoConfirm, flag(chkAutoConfirm));
-    WriteParam(drparam::OilPeriodDays, sedDaysCountOIL->value());
-    WriteParam(drparam::OilAutoConfirm, flag(chkAutoConfirmOIL));
+    const std::pair<const QString*, double> params[] = {
+        {&drparam::PeriodDays, double(sedDaysCount->value())},
+        {&drparam::Price, ParamPrice(nedPrice->Value())},
+        {&drparam::ShowSettings, flag(chkShowSettings)},
+        {&drparam::AutoConfirm, flag(chkAutoConfirm)},
+        {&drparam::OilPeriodDays, double(sedDaysCountOIL->value())},
+        {&drparam::OilAutoConfirm, flag(chkAutoConfirmOIL)},
+    };
+    // Each parameter is kept by the server as it is written: an error says how far it got.
+    app::TRowRun run(GetSession(), int(std::size(params)));
+    for (const auto& [name, value] : params) {
+        run.Send(app::ParamRowName(*name), [&] { WriteParam(*name, value); });
+    }
 }
 
 void TfmDRSettings::chkAutoConfirmClick() {

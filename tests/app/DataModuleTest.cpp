@@ -511,7 +511,8 @@ TEST_F(DataModule, LostServerGivesAClearErrorAndTheNextLoginWorks) {
         ADD_FAILURE() << "no error after the server ended the session";
     } catch (const db::Error& e) {
         EXPECT_TRUE(e.connectionLost());
-        EXPECT_EQ(e.message(), "Соединение по сети неустановлено");
+        // Not the text of a login that never reached the server.
+        EXPECT_EQ(e.message(), "Соединение с сервером БД потеряно");
     }
     login();
     EXPECT_EQ(dm->GetDBVersion(), "2.9.5.0");
@@ -551,9 +552,12 @@ TEST_F(DataModule, SortOrderIsRestoredAndSaved) {
     store.WriteOrder("kvr", key, "client_name");
     dialogs->answerMessage([](const comunits::MessageRequest& box) {
         EXPECT_EQ(box.title, "Ошибка");
+        EXPECT_EQ(box.kind, comunits::MsgKind::Error);
         EXPECT_EQ(box.text,
                   "TBaseForm.NotFindFieldForOrder: Некорректное поле \"oqTest.client_name\" для "
                   "сортировки");
+        // The button as in every box of the console, not the platform's Latin "OK".
+        EXPECT_EQ(box.buttons, (QList<std::pair<ModalResult, QString>>{{ModalResult::OK, "ОК"}}));
         return ModalResult::OK;
     });
     dm->RestoreQueryOrder(*query);

@@ -17,6 +17,7 @@
 #include "comunits/uAppError.h"
 #include "comunits/uLoginDialog.h"
 #include "comunits/uProcessObjects.h"
+#include "db/Error.h"
 #include "exchange/uDeploymentSettings.h"
 #include "exchange/uExchangeSettingsStore.h"
 #include "exchange/uLegacySettingsSource.h"
@@ -299,19 +300,44 @@ TEST_F(ExchangeStore, AFailedSaveLeavesEveryParameterAsItWas) {
     EXPECT_EQ(store->LoadExchangeSettings(), asLoaded(everyFieldSet()));
 }
 
+// The save is one transaction: the server ending the session part way through keeps none of
+// it, and the message says the connection was lost and nothing was saved.
+TEST_F(ExchangeStore, ALostConnectionInTheSaveSaysNothingWasSaved) {
+    store->SaveExchangeSettings(everyFieldSet());
+    const QString stored = storedParameters();
+    onEveryWrite(
+        "IF NEW.param_name = 'SMTPGet' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END "
+        "IF;");
+    repaints = 0;
+    try {
+        store->SaveExchangeSettings(TExchConfigParams{});
+        ADD_FAILURE() << "saved";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.connectionLost());
+        EXPECT_EQ(e.message(),
+                  "Настройки обмена не сохранены, на сервере ничего не изменено: Соединение с "
+                  "сервером БД потеряно");
+    }
+    dbtest::superExec("DROP TRIGGER store_test ON kvrstore.kvr_params");
+    EXPECT_EQ(storedParameters(), stored);
+    EXPECT_EQ(repaints, 0);
+}
+
 TEST_F(ExchangeStore, NumbersAreStrictDecimalsAndBooleansExactlyOne) {
+    const char* notNumber = "а не целое число";
+    const char* outOfRange = "вне допустимого диапазона";
     const struct {
         const char* name;
         const char* value;
-        bool refused;
+        const char* refused;  // what the message says; null: loaded
     } numbers[] = {
-        {"SMTPPort", "abc", true},        {"SMTPPort", " 1", true},
-        {"SMTPPort", "1 ", true},         {"SMTPPort", "+1", true},
-        {"SMTPPort", "0x10", true},       {"SMTPPort", "-", true},
-        {"SMTPPort", "2147483648", true}, {"SMTPPort", "-2147483649", true},
-        {"ScheduleType", "256", true},    {"RepeatEveryTimeHMS", "-1", true},
-        {"Interval", "1.5", true},        {"SMTPPort", "0025", false},
-        {"ScheduleType", "255", false},
+        {"SMTPPort", "abc", notNumber},         {"SMTPPort", " 1", notNumber},
+        {"SMTPPort", "1 ", notNumber},          {"SMTPPort", "+1", notNumber},
+        {"SMTPPort", "0x10", notNumber},        {"SMTPPort", "-", notNumber},
+        {"SMTPPort", "2147483648", outOfRange}, {"SMTPPort", "-2147483649", outOfRange},
+        {"ScheduleType", "256", outOfRange},    {"RepeatEveryTimeHMS", "-1", outOfRange},
+        {"Interval", "1.5", notNumber},         {"SMTPPort", "0025", nullptr},
+        {"ScheduleType", "255", nullptr},
     };
     for (const auto& c : numbers) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
@@ -327,6 +353,7 @@ TEST_F(ExchangeStore, NumbersAreStrictDecimalsAndBooleansExactlyOne) {
         } catch (const comunits::TAppError& e) {
             EXPECT_TRUE(e.message().contains(QString("\"%1\"").arg(c.name))) << e.what();
             EXPECT_TRUE(e.message().contains(QString("\"%1\"").arg(c.value))) << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.refused))) << e.what();
         }
     }
     const struct {
@@ -532,18 +559,29 @@ TEST_F(ExchangeStore, AnUnreadableLegacyRegistryEndsTheLoadWithNothingMoved) {
     } cases[] = {
         {"251 bytes of credential",
          header + mainKey + smtpKey + binaryValue("SMTPPass", QByteArray(251, 'a')),
-         "\"SMTPPass\" holds 251 bytes"},
+         "Значение реестра SOFTWARE\\KVR\\DBServer\\SMTP\\OC\\SMTPPass (@) содержит 251 байт, а "
+         "прочитать можно не более 250."},
         {"a credential as a number", header + mainKey + smtpKey + dword("SMTPLogin", 1),
-         "\"SMTPLogin\" is not a string or binary data"},
+         "Значение реестра SOFTWARE\\KVR\\DBServer\\SMTP\\OC\\SMTPLogin (@) не является строкой "
+         "или двоичными данными."},
         {"text for a number", header + mainKey + smtpKey + string("SMTPPort", "25"),
-         "\"SMTPPort\" is not a 32-bit number"},
+         "Значение реестра SOFTWARE\\KVR\\DBServer\\SMTP\\OC\\SMTPPort (@) не является "
+         "32-разрядным числом."},
         {"a number for text", header + mainKey + dword("ServerName", 1),
-         "\"ServerName\" is not a string"},
+         "Значение реестра SOFTWARE\\KVR\\DBServer\\ServerName (@) не является строкой."},
         {"a schedule type out of range",
-         header + mainKey + scheduleKey + dword("ScheduleType", 300), "\"ScheduleType\" holds 299"},
-        {"cut off", header + mainKey + "\"A\"=hex:01,\\", "cannot be read, line 4"},
-        {"malformed", header + mainKey + "\"A\"=nonsense\r\n", "cannot be read, line 4"},
-        {"no file", "", "cannot be opened"},
+         header + mainKey + scheduleKey + dword("ScheduleType", 300),
+         "Значение реестра SOFTWARE\\KVR\\DBServer\\OC_Schedule\\ScheduleType (@) равно 300, что "
+         "вне допустимого диапазона -254..256."},
+        {"a byte setting out of range",
+         header + mainKey + scheduleKey + dword("RepeatEveryTimeHMS", 256),
+         "Значение реестра SOFTWARE\\KVR\\DBServer\\OC_Schedule\\RepeatEveryTimeHMS (@) равно 256, "
+         "что вне допустимого диапазона 0..255."},
+        {"cut off", header + mainKey + "\"A\"=hex:01,\\",
+         "Файл выгрузки реестра \"@\" не читается (строка 4)."},
+        {"malformed", header + mainKey + "\"A\"=nonsense\r\n",
+         "Файл выгрузки реестра \"@\" не читается (строка 4)."},
+        {"no file", "", "Файл выгрузки реестра \"@\" не открывается."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -557,7 +595,10 @@ TEST_F(ExchangeStore, AnUnreadableLegacyRegistryEndsTheLoadWithNothingMoved) {
         } catch (const comunits::TAppError& e) {
             EXPECT_TRUE(e.message().startsWith(lang::rstrExchLegacyUnreadable.section('%', 0, 0)))
                 << e.what();
-            EXPECT_TRUE(e.message().contains(c.says)) << e.what();
+            // The texts of the string table, naming the export and the entry.
+            const QString says = QString::fromUtf8(c.says).replace(
+                "@", QString::fromStdString(folder.file("legacy.reg").string()));
+            EXPECT_TRUE(e.message().contains(says)) << e.what();
         }
         EXPECT_EQ(storedParameters(), "");
         EXPECT_EQ(repaints, 0);

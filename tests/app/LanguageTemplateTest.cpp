@@ -96,6 +96,24 @@ TEST(LanguageTemplate, OwnTextsAreInTheTemplateAndTheEnglishFile) {
     }
 }
 
+// With a language stored in the settings, the template holds that language's texts: a
+// translator brings a translation up to date from it.
+TEST(LanguageTemplate, ProgramWritesTheTextsOfTheStoredLanguage) {
+    kvrtest::TestFolder folder;
+    folder.copyFromBin("ZADADAdido_en.ini");
+    folder.write("ZADADAdido.ini", "[LANG_REFERENCE]\r\nCurrentLanguageId=9\r\n");
+    const auto out = folder.file("template.ini");
+    ASSERT_NO_FATAL_FAILURE(writeTemplate(folder, out));
+    const platform::IniFile file(out);
+    const platform::IniFile english(folder.file("ZADADAdido_en.ini"));
+    EXPECT_EQ(file.readInteger("TITLE", "rstrLangId", 0), 9);
+    EXPECT_EQ(file.readString("TITLE", "rstrLangName", ""), "English");
+    for (const char* id : {"rstrMainCaption", "vrstrConByScheme", "rstrConnectionLost"}) {
+        EXPECT_EQ(file.readString("WORDS", id, ""), english.readString("WORDS", id, "-")) << id;
+    }
+    EXPECT_EQ(file.readSection("WORDS").size(), lang::stringTable().size());
+}
+
 TEST(LanguageTemplate, UnwritableTargetFails) {
     kvrtest::TestFolder folder;
     folder.write("file", "x");

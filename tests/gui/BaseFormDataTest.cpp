@@ -371,6 +371,29 @@ TEST_F(DataWindows, SortOrdersAreKeptPerSchemeAndRestoredAtTheNextOpening) {
     EXPECT_FALSE(store().ReadDefaultOrder("VARDOMEX5", key));
 }
 
+// Two schemes, two orders: each window keeps the order it was left in under its own scheme
+// and gets that one back.
+TEST_F(DataWindows, EachSchemeKeepsTheOrderItsWindowWasLeftIn) {
+    const std::pair<QString, QString> left[] = {{"VARDOMEX5", "CLIENT_NAME DESC"},
+                                                {"VARDOMEX6", "CLIENT_NAME"}};
+    QString key;
+    for (const auto& [scheme, order] : left) {
+        auto window = TComBaseForm::Create<ListWindow>(scheme, session.get());
+        key = window->GetQueryKey(*window->oqList);
+        window->oqList->close();
+        window->oqList->setMacro("FIELD", order);
+        window->oqList->open();
+        window->close();
+    }
+    for (const auto& [scheme, order] : left) {
+        SCOPED_TRACE(scheme.toStdString());
+        EXPECT_EQ(store().ReadOrder(scheme, key), std::optional<QString>(order));
+        auto window = TComBaseForm::Create<ListWindow>(scheme, session.get());
+        EXPECT_EQ(window->oqList->macroByName("FIELD").value(), order);
+        window->close();
+    }
+}
+
 TEST_F(DataWindows, ASavedOrderNamingAMissingFieldIsRefusedAndForgotten) {
     QString key;
     {

@@ -220,4 +220,28 @@ TEST_F(ConfigSettings, ChangedSourceSwitchesTheDataSourceOnlyWhenChanged) {
     EXPECT_EQ(source(), "2/1/false");
 }
 
+// Only the client type changed: the switch is told the type and the source it already has,
+// whichever source that is.
+TEST_F(ConfigSettings, ChangedClientTypeAloneKeepsTheDataSource) {
+    dm->SetSourceSwitch(true);
+    for (int sourceData : {0, 1, 2}) {
+        SCOPED_TRACE(sourceData);
+        clienttest::exec(QString("UPDATE &s.kvr_settings SET source_data = %1, "
+                                 "client_type_export = 0, source_changed_at = NULL")
+                             .arg(sourceData));
+        TExchConfigParams p = everyFieldSet();
+        p.SOURCE_DATA = sourceData;
+        p.CLIENT_TYPE_EXPORT = 0;
+        store->SaveExchangeSettings(p);
+        open("Экспорт");
+        toggle(window->rgClientType->item(1));  // private persons
+        const TExchConfigParams collected = window->CollectSettings();
+        EXPECT_EQ(collected.SOURCE_DATA, sourceData);
+        EXPECT_EQ(clienttest::exec("SELECT source_data || '/' || client_type_export || '/' || "
+                                   "(source_changed_at IS NOT NULL) FROM &s.kvr_settings")
+                      .toString(),
+                  QString("%1/2/true").arg(sourceData));
+    }
+}
+
 }  // namespace

@@ -387,6 +387,7 @@ TEST_F(DRRequestList, AcceptingAsksForThePeriodOnlyWhenDRorDDRowsAreMarked) {
     setParam("OIL_PERIOD_DAYS", 3);
     addRequest({rkDR, 1});
     addRequest({rkOIL, 2, "2026-05-10 12:00:00", 1, 0, {}, "2026-05-10 14:30:00"});
+    addRequest({rkDD, 3});
     open();
     // Only OIL marked: no dialog, the row's own start.
     mark(rkOIL, 2);
@@ -395,12 +396,20 @@ TEST_F(DRRequestList, AcceptingAsksForThePeriodOnlyWhenDRorDDRowsAreMarked) {
     EXPECT_EQ(dialogsShown, 0);
     EXPECT_EQ(decided(rkOIL, 2), "1/-/2026-05-10/2026-05-13");
 
+    // A DD row alone asks as a DR row does.
+    mark(rkDD, 3);
+    dialogAnswer = true;
+    dialogs->answerMessage(ModalResult::OK);
+    ASSERT_TRUE(ConfirmMarkedRequests(list, package, host()));
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_EQ(decided(rkDD, 3), "1/-/2026-06-01/2026-06-15");
+
     // A DR row marked and the dialog cancelled: nothing sent, the mark stays.
     mark(rkDR, 1);
     dialogAnswer = false;
     dialogs->answerMessage(ModalResult::OK);
     EXPECT_FALSE(ConfirmMarkedRequests(list, package, host()));
-    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_EQ(dialogsShown, 2);
     EXPECT_EQ(decided(rkDR, 1), "0/-/-/-");
     EXPECT_EQ(shown(rkDR, 1, "RCHECK"), "+");
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHeaderView>
@@ -28,6 +29,7 @@
 #include "db/Session.h"
 #include "requests/uDRRequest.h"
 #include "requests/uDRRequestQuery.h"
+#include "requests/uDRSettings.h"
 #include "support/UserInput.h"
 
 namespace {
@@ -113,23 +115,30 @@ protected:
 
 TEST_F(DRRequestWindow, ShowsTheDemoRequestsOfTheLast30Days) {
     const QString demo = dbtest::scheme();
-    const int inRange =
-        dbtest::superExec(
-            QStringLiteral("select sum(n) from (select count(*) n from %1.v_kvr_oc_dr_request "
-                           "where date_of > current_date - 30 union all select count(*) from "
-                           "%1.v_kvr_oc_dd_request where date_of > current_date - 30 union all "
-                           "select count(*) from %1.v_kvr_oc_oil_request where date_of > "
-                           "current_date - 30 union all select count(*) from "
-                           "%1.v_kvr_oc_ilo_card_request where date_of > current_date - 30) t")
-                .arg(demo.toLower()))
+    // What the window's range selects: after midnight of its first day up to the last second
+    // of its last, so a request dated tomorrow is not counted.
+    const auto inRange = [&](const QDate& begin, const QDate& end) {
+        QStringList counts;
+        for (const char* view : {"v_kvr_oc_dr_request", "v_kvr_oc_dd_request",
+                                 "v_kvr_oc_oil_request", "v_kvr_oc_ilo_card_request"}) {
+            counts << QStringLiteral(
+                          "select count(*) n from %1.%2 where date_of > '%3' and "
+                          "date_of <= '%4 23:59:59'")
+                          .arg(demo.toLower(), QLatin1String(view), begin.toString(Qt::ISODate),
+                               end.toString(Qt::ISODate));
+        }
+        return dbtest::superExec("select sum(n) from (" + counts.join(" union all ") + ") t")
             .toInt();
-    ASSERT_GT(inRange, 0);
+    };
     withWindow(
         [&](TfmDRRequest& window) {
+            const int shown = inRange(window.sdtDateFilter->DateBegin().date(),
+                                      window.sdtDateFilter->DateEnd().date());
+            ASSERT_GT(shown, 0);
+            EXPECT_EQ(window.OraQuery1->recordCount(), shown);
             EXPECT_EQ(window.windowTitle(), "Управление заявками");
             EXPECT_EQ(window.dbgrdDRRequest->toolTip(), "Управление заявками");
             EXPECT_EQ(window.OkBtn->text(), "Выход");
-            EXPECT_EQ(window.OraQuery1->recordCount(), inRange);
             EXPECT_EQ(window.sdtDateFilter->DateEnd().date(), QDate::currentDate());
             EXPECT_EQ(window.sdtDateFilter->DateBegin().date(), QDate::currentDate().addDays(-30));
             // The range shows local times: date and time, no zone after them.
@@ -268,24 +277,86 @@ TEST_F(DRRequestWindow, FindStartsOnTheFieldSearchedLastTime) {
     });
 }
 
-TEST_F(DRRequestWindow, AServerErrorAtTheSecondOfThreeKeepsTheFirstAndSendsNoMore) {
-    for (int id : {1, 2, 3}) {
-        addRequest(requests::rkDR, id);
+// The server fails at the fourth of six marked requests, by an error or by ending the
+// session: one box names the request and says how many were decided and saved and that the
+// rest were not sent; exactly the requests before it are decided. The handler commits
+// nothing: a transaction the session had open is still open after the error.
+TEST_F(DRRequestWindow, ARunCutAtOneRequestSaysHowFarItGot) {
+    const auto stopped = [](int saved) {
+        return QString(
+                   "Обработка записей остановлена на записи «заявка № 4». Выполнено и "
+                   "сохранено записей: %1 из 6; остальные не отправлены. Ошибка: refused "
+                   "by the test")
+            .arg(saved);
+    };
+    const QString lost =
+        "Ошибка соединения с базой: Соединение с сервером БД потеряно на записи «заявка № 4». "
+        "Сохранено записей: 3 из 6; остальные не отправлены.";
+    const char* refuse = "raise exception 'refused by the test'";
+    const char* endSession = "perform pg_terminate_backend(pg_backend_pid())";
+    const struct {
+        const char* label;
+        QAction* TfmDRRequest::*action;
+        const char* failure;  // what the trigger does at request 4
+        bool inTransaction;
+        QString box;
+        int decided;  // how many requests from the first are decided afterwards
+        const char* state;
+    } cases[] = {
+        {"accept, error", &TfmDRRequest::acDRRequestConfirm, refuse, false, stopped(3), 3, "1/-"},
+        {"deny, error", &TfmDRRequest::acDRRequestDeny, refuse, false, stopped(3), 3, "2/5"},
+        {"accept, lost", &TfmDRRequest::acDRRequestConfirm, endSession, false, lost, 3, "1/-"},
+        {"deny, lost", &TfmDRRequest::acDRRequestDeny, endSession, false, lost, 3, "2/5"},
+        {"accept in a transaction", &TfmDRRequest::acDRRequestConfirm, refuse, true, stopped(0), 0,
+         "1/-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        requesttest::clearRequests();
+        for (int id = 1; id <= 6; ++id) {
+            addRequest(requests::rkDR, id);
+        }
+        exec(QStringLiteral("create function &s.refuse_one() returns trigger language plpgsql "
+                            "security definer "
+                            "as $$ begin if new.dr_request_id = 4 then %1; end if; return new; "
+                            "end $$")
+                 .arg(QLatin1String(c.failure)));
+        exec(
+            "create trigger refuse_one before update on &s.dr_requests for each row execute "
+            "function &s.refuse_one()");
+        withWindow([&](TfmDRRequest& window) {
+            ASSERT_TRUE(kvrtest::trigger(window.acCheckAll));
+            db::Session& session = dm->sesMain();
+            if (c.inTransaction) {
+                session.startTransaction();
+            }
+            const qsizetype before = dialogs->messages().size();
+            dialogs->answerMessage(ModalResult::OK);  // the question
+            dialogs->answerMessage(ModalResult::OK);  // the one box of the failure
+            ASSERT_TRUE(kvrtest::trigger(window.*c.action));
+            ASSERT_EQ(dialogs->messages().size(), before + 2);
+            // The server's text goes on with where in its code it was raised.
+            const QString box = dialogs->messages().last().text;
+            EXPECT_TRUE(box == c.box || (c.failure == refuse && box.startsWith(c.box)))
+                << box.toStdString();
+            EXPECT_EQ(dialogs->messages().last().kind, comunits::MsgKind::Error);
+            if (c.inTransaction) {
+                EXPECT_TRUE(session.inTransaction());
+                session.rollback();
+            }
+            for (int id = 1; id <= 6; ++id) {
+                EXPECT_EQ(state("v_kvr_oc_dr_request", "dr_request_id", id),
+                          id <= c.decided ? c.state : "0/-")
+                    << id;
+            }
+        });
+        exec("drop trigger refuse_one on &s.dr_requests");
+        exec("drop function &s.refuse_one()");
+        if (!dm->sesMain().connected()) {
+            answerLogin();
+            ASSERT_TRUE(dm->ConnectToActiveScheme());
+        }
     }
-    withWindow([&](TfmDRRequest& window) {
-        ASSERT_TRUE(kvrtest::trigger(window.acCheckAll));
-        exec(QStringLiteral("delete from &s.dr_requests where dr_request_id = 2"));
-        dialogs->answerMessage(ModalResult::OK);  // the question
-        dialogs->answerMessage(ModalResult::OK);  // the server's error
-        ASSERT_TRUE(kvrtest::trigger(window.acDRRequestConfirm));
-        EXPECT_EQ(dialogs->messages().last().kind, comunits::MsgKind::Error);
-        EXPECT_TRUE(dialogs->messages().last().text.contains("not found"))
-            << dialogs->messages().last().text.toStdString();
-        EXPECT_EQ(state("v_kvr_oc_dr_request", "dr_request_id", 1), "1/-");
-        EXPECT_EQ(state("v_kvr_oc_dr_request", "dr_request_id", 3), "0/-");
-        // The list was not read again.
-        EXPECT_EQ(rows(window), "0/1:Получена+ 0/2:Получена+ 0/3:Получена+");
-    });
 }
 
 TEST_F(DRRequestWindow, AutomaticAcceptanceOfBothKindsDisablesDeciding) {
@@ -313,6 +384,29 @@ TEST_F(DRRequestWindow, EscapeLeavesTheListOpen) {
         kvrtest::press(*window.dbgrdDRRequest, QKeySequence(Qt::Key_Escape));
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.result(), 0);
+    });
+}
+
+// What the settings dialog stores about automatic acceptance counts at once, in the window
+// that opened it.
+TEST_F(DRRequestWindow, AutomaticAcceptanceSetInTheSettingsCountsAtOnce) {
+    addRequest(requests::rkDR, 1);
+    setParam("DR_AUTO_CONFIRM", 0);
+    setParam("OIL_AUTO_CONFIRM", 0);
+    withWindow([&](TfmDRRequest& window) {
+        for (bool automatic : {true, false}) {
+            SCOPED_TRACE(automatic);
+            dialogs->answerExec([](QDialog& dialog) {
+                auto& settings = dynamic_cast<requests::TfmDRSettings&>(dialog);
+                settings.chkAutoConfirm->click();
+                settings.chkAutoConfirmOIL->click();
+                settings.OkBtn->click();
+                return settings.result();
+            });
+            ASSERT_TRUE(kvrtest::trigger(window.acDRSettings));
+            EXPECT_EQ(window.acDRRequestConfirm->isEnabled(), !automatic);
+            EXPECT_EQ(window.acDRRequestDeny->isEnabled(), !automatic);
+        }
     });
 }
 

@@ -15,6 +15,7 @@
 #include "ClientTestSupport.h"
 #include "comunits/widgets/TNumberEdit.h"
 #include "comunits/widgets/TSpinEdit.h"
+#include "db/Error.h"
 #include "db/Session.h"
 #include "requests/uDRParams.h"
 #include "requests/uDRSettings.h"
@@ -243,7 +244,15 @@ TEST_F(DRSettings, AServerErrorWhileStoringStopsThereAndReachesTheCaller) {
         click(*d.OkBtn);
         return d.result();
     });
-    EXPECT_ANY_THROW(showSettings());
+    try {
+        showSettings();
+        ADD_FAILURE() << "stored";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(
+            "Обработка записей остановлена на записи «параметр DR_SHOW_SETTINGS». Выполнено и "
+            "сохранено записей: 2 из 6; остальные не отправлены. Ошибка: refused"))
+            << e.message().toStdString();
+    }
     clienttest::exec("drop function &s.t_refuse_show() cascade");
     EXPECT_EQ(stored(), (Params{{"DR_PERIOD_DAYS", 10}, {"DR_PRICE", 20}, {"OIL_PERIOD_DAYS", 3}}));
 }

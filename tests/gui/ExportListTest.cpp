@@ -319,6 +319,11 @@ TEST_F(ExportList, ARefusalInTheMiddleKeepsWhatWasSentBefore) {
         clienttest::exec("update &s.oc_clients set who = 0 where id = 2");
         dialogs->answerMessage([](const comunits::MessageRequest& box) {
             EXPECT_EQ(box.kind, comunits::MsgKind::Error);
+            // One box: the client, how far the run got, and the server's own words.
+            EXPECT_TRUE(box.text.startsWith(
+                "Обработка записей остановлена на записи «клиент № 2». Выполнено и сохранено "
+                "записей: 1 из 3; остальные не отправлены. Ошибка: "))
+                << box.text.toStdString();
             EXPECT_TRUE(box.text.contains("client 2")) << box.text.toStdString();
             return ModalResult::OK;
         });
@@ -333,6 +338,31 @@ TEST_F(ExportList, ARefusalInTheMiddleKeepsWhatWasSentBefore) {
         form.DBNavigator1->click(comunits::TDBNavigator::nbRefresh);
         EXPECT_EQ(rows(form), "1/0=1 2/0=1 3/0=0");
     });
+}
+
+// The server ends the session at the second of three clients: the box says the connection
+// was lost, where, and that the first client's flag was saved.
+TEST_F(ExportList, ALostConnectionInTheMiddleSaysWhatWasSaved) {
+    clienttest::exec(
+        "create function &s.cut_at_two() returns trigger language plpgsql security definer as "
+        "$$ begin if new.id = 2 then perform pg_terminate_backend(pg_backend_pid()); end if; "
+        "return new; end $$");
+    clienttest::exec(
+        "create trigger cut_at_two before update on &s.oc_clients for each row "
+        "execute function &s.cut_at_two()");
+    withList(false, false, [this](TfrmExportClientList& form) {
+        dialogs->answerMessage(ModalResult::OK);
+        ASSERT_TRUE(kvrtest::trigger(form.acInvertCheck));
+        EXPECT_EQ(dialogs->messages().size(), 1);
+        EXPECT_EQ(dialogs->messages().last().text,
+                  "Ошибка соединения с базой: Соединение с сервером БД потеряно на записи "
+                  "«клиент № 2». Сохранено записей: 1 из 3; остальные не отправлены.");
+    });
+    clienttest::exec("drop trigger cut_at_two on &s.oc_clients");
+    clienttest::exec("drop function &s.cut_at_two()");
+    EXPECT_EQ(exportFlag(1, 0), 1);
+    EXPECT_EQ(exportFlag(2, 0), 1);
+    EXPECT_EQ(exportFlag(3, 0), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <functional>
 
+#include "ClientTestSupport.h"
 #include "DbTestSupport.h"
 #include "QtPrinters.h"
 #include "app/UClientQueries.h"
@@ -47,6 +48,10 @@ namespace {
 
 using clients::TfrmMain;
 using comunits::ModalResult;
+
+// A scheme without LNR clients, for the change from one with them.
+const auto* const kNoLnrScheme =
+    ::testing::AddGlobalTestEnvironment(new clienttest::SchemeEnvironment("KVRT_MAIN_NOLNR"));
 
 class FakeMachine final : public platform::SystemInfo, public platform::ServiceManager {
 public:
@@ -334,6 +339,59 @@ TEST_F(MainWindow, SchemeChangeFindsLnrRowsTheOldFilterHides) {
     EXPECT_EQ(list().filter(), "udalena = 0");
 }
 
+// The other way: to a scheme without LNR rows the login opens the other client query, and
+// the groups' filter is in force on it, as the groups still say.
+TEST_F(MainWindow, SchemeChangeToOneWithoutLnrFiltersTheOtherListAsTheGroupsSay) {
+    clienttest::clearClients();
+    clienttest::addClient(clienttest::OcClient{1, 5, "В работе"});
+    clienttest::addClient(clienttest::OcClient{2, 5, "Не в работе", 1, 0});
+    TfrmMain& w = open();
+    ASSERT_EQ(&list(), &dm->oqIsLNR());
+    ASSERT_EQ(w.rgState->itemIndex(), app::stInWork);
+    dialogs->answerExec([](QDialog& dialog) {
+        dynamic_cast<comunits::TfrmShemaForm&>(dialog).Schemes().SetActiveScheme(
+            clienttest::schemeName());
+        return int(QDialog::Accepted);
+    });
+    answerLogin();
+    ASSERT_TRUE(kvrtest::trigger(w.actChangeScheme));
+    EXPECT_FALSE(w.TerminateRequested());
+    ASSERT_EQ(&list(), &dm->oqNoLNR());
+    EXPECT_EQ(w.rgState->itemIndex(), app::stInWork);
+    EXPECT_TRUE(list().filtered());
+    ASSERT_EQ(list().recordCount(), 1);
+    EXPECT_EQ(list().value(0, list().fieldIndex("CLIENT_ID")).toInt(), 1);
+}
+
+// Two files of one language: one item carries the check, and a click on the language in
+// use leaves that item alone checked.
+TEST_F(MainWindow, AClickOnTheLanguageInUseLeavesOneItemChecked) {
+    folder.copyFromBin("ZADADAdido_en.ini");
+    folder.write("ZADADAdido_en2.ini",
+                 "[TITLE]\r\nrstrLangName=English 2\r\nrstrLangId=9\r\n[WORDS]\r\n");
+    lang::Translator().LoadLanguageList("ZADADAdido");
+    dm->SetLanguageId(9);
+    TfrmMain& w = open();
+    const auto checked = [&w] {
+        QList<QAction*> items;
+        for (QAction* item : w.miLanguageSelect->actions()) {
+            if (item->isChecked()) {
+                items << item;
+            }
+        }
+        return items;
+    };
+    EXPECT_EQ(checked().size(), 1);
+    for (QAction* item : w.miLanguageSelect->actions()) {
+        if (item->data().toInt() == 9) {
+            SCOPED_TRACE(item->text().toStdString());
+            ASSERT_TRUE(kvrtest::trigger(item));
+            EXPECT_EQ(checked(), QList<QAction*>{item});
+            EXPECT_EQ(dm->LanguageId(), 9);
+        }
+    }
+}
+
 TEST_F(MainWindow, CancelledReconnectEndsTheRun) {
     TfrmMain& w = open();
     dialogs->answerMessage(ModalResult::OK);
@@ -365,7 +423,7 @@ TEST_F(MainWindow, ASchemeWithoutItsObjectsIsALoginNotRegisteredThere) {
 TEST_F(MainWindow, EachActionOnALostConnectionSaysSoOnce) {
     TfrmMain& w = open();
     dbtest::cutServerSession(dm->sesMain());
-    const QString lost = "Ошибка соединения с базой: Соединение по сети неустановлено";
+    const QString lost = "Ошибка соединения с базой: Соединение с сервером БД потеряно";
     for (QAction* action : {w.acExportClientList, w.acFilter, w.acSort, w.acFind, w.acReport,
                             w.actEditClient, w.acExportClientList}) {
         SCOPED_TRACE(action->objectName().toStdString());
@@ -381,8 +439,8 @@ TEST_F(MainWindow, EachActionOnALostConnectionSaysSoOnce) {
     }
     // The grid tools' own calls, had a dialog been open when the connection went.
     comunits::TQueryDataSet dataSet(list(), "CLIENT_ID");
-    EXPECT_EQ(dataSet.setFilter("CLIENT_ID = 1"), "Соединение по сети неустановлено");
-    EXPECT_EQ(dataSet.setOrder("CLIENT_NAME"), "Соединение по сети неустановлено");
+    EXPECT_EQ(dataSet.setFilter("CLIENT_ID = 1"), "Соединение с сервером БД потеряно");
+    EXPECT_EQ(dataSet.setOrder("CLIENT_NAME"), "Соединение с сервером БД потеряно");
 }
 
 TEST_F(MainWindow, LanguageSwitchRetranslatesWindowListAndStatusBar) {

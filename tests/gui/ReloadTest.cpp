@@ -240,6 +240,11 @@ TEST_F(Reload, AFailedCallStopsTheWalkAndLeavesTheListAsItWas) {
         reload();
         ADD_FAILURE() << "the refused call was not reported";
     } catch (const db::Error& e) {
+        // One message: the row, how far the walk got, and the server's own words.
+        EXPECT_TRUE(e.message().startsWith(
+            "Обработка записей остановлена на записи «клиент № 2». Выполнено и сохранено "
+            "записей: 1 из 3; остальные не отправлены. Ошибка: "))
+            << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("client 2")) << e.message().toStdString();
     }
     // The call before the error stays; the one after it was never made; no total shown.
@@ -249,6 +254,32 @@ TEST_F(Reload, AFailedCallStopsTheWalkAndLeavesTheListAsItWas) {
     EXPECT_EQ(list->recordCount(), 4);
     EXPECT_EQ(list->value("CLIENT_ID").toInt(), 4);
     EXPECT_FALSE(list->controlsDisabled());
+}
+
+// The server ends the session at the second of three marked clients: the loss is told with
+// how far the walk got; the first client's transactions stay queued.
+TEST_F(Reload, ALostConnectionInTheWalkSaysWhatWasSaved) {
+    mark({1, 2, 5});
+    clienttest::exec(
+        "create function &s.cut_at_two() returns trigger language plpgsql security definer as "
+        "$$ begin if (select client_id from &s.transactions where trn_id = new.trn_id) = 2 then "
+        "perform pg_terminate_backend(pg_backend_pid()); end if; return new; end $$");
+    clienttest::exec(
+        "create trigger cut_at_two before insert on &s.trn_queue for each row "
+        "execute function &s.cut_at_two()");
+    acceptPeriod();
+    try {
+        reload();
+        ADD_FAILURE() << "the loss was not reported";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.connectionLost());
+        EXPECT_EQ(e.message(),
+                  "Соединение с сервером БД потеряно на записи «клиент № 2». Сохранено записей: "
+                  "1 из 3; остальные не отправлены.");
+    }
+    clienttest::exec("drop trigger cut_at_two on &s.trn_queue");
+    clienttest::exec("drop function &s.cut_at_two()");
+    EXPECT_EQ(clienttest::queuedTransactions(), "1/0:2");
 }
 
 TEST_F(Reload, CancelledDialogCallsNothing) {
@@ -271,7 +302,7 @@ TEST_F(Reload, ALostConnectionIsReportedBeforeTheDialog) {
         ADD_FAILURE() << "nothing reported";
     } catch (const db::Error& e) {
         EXPECT_TRUE(e.connectionLost());
-        EXPECT_EQ(e.message(), "Соединение по сети неустановлено");
+        EXPECT_EQ(e.message(), "Соединение с сервером БД потеряно");
     }
     EXPECT_EQ(dialogs->execCount(), shown);
 }

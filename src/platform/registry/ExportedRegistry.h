@@ -20,6 +20,7 @@ public:
 
     std::unique_ptr<RegistryKey> openForReading(std::string_view path) override;
     std::unique_ptr<RegistryKey> openOrCreate(std::string_view path) override;
+    std::string source() const override { return file_ ? file_->string() : std::string(); }
 
 private:
     const RegFile::Values* find(std::string_view path);

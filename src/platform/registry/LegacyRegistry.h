@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "registry/RegistryKey.h"
@@ -16,6 +17,8 @@ public:
     virtual std::unique_ptr<RegistryKey> openForReading(std::string_view path) = 0;
     // Opens with full access, creating the key when it is missing; null when that is refused.
     virtual std::unique_ptr<RegistryKey> openOrCreate(std::string_view path) = 0;
+    // Where the keys are read from, for messages: the hive, or the exported file.
+    virtual std::string source() const { return "HKEY_LOCAL_MACHINE"; }
 };
 
 // Windows: the system registry. Elsewhere: the exported ".reg" file named by the deployment

@@ -47,9 +47,12 @@ public:
             return std::nullopt;
         }
         if (rc != ERROR_SUCCESS) {
-            throw RegistryError("The registry value \"" + std::string(name) +
-                                "\" cannot be read: " + systemMessage(rc) +
-                                ". Check the rights on the key and try again.");
+            throw RegistryError(RegistryError::Kind::ValueUnreadable,
+                                "The registry value \"" + std::string(name) +
+                                    "\" cannot be read: " + systemMessage(rc) +
+                                    ". Check the rights on the key and try again.")
+                .withValue(std::string(name))
+                .withDetail(systemMessage(rc));
         }
         RegistryValue value;
         switch (type) {

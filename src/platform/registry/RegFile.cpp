@@ -25,8 +25,11 @@ public:
         if (line_ > 0) {
             where += ", line " + std::to_string(line_);
         }
-        throw RegistryError(where + ": " + what +
-                            ". Export the key again with regedit /e, or correct the file.");
+        throw RegistryError(
+            RegistryError::Kind::FileMalformed,
+            where + ": " + what + ". Export the key again with regedit /e, or correct the file.")
+            .withFile(fileName_, line_)
+            .withDetail(what);
     }
     void setLine(std::size_t line) { line_ = line; }
 
@@ -404,14 +407,18 @@ RegFile RegFile::parse(std::string_view bytes, const std::string& fileName) {
 RegFile RegFile::load(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw RegistryError("The registry export \"" + path.string() +
-                            "\" cannot be opened. Check that the file exists and can be read, "
-                            "or correct LegacyExport in KvrExchange.ini.");
+        throw RegistryError(RegistryError::Kind::FileMissing,
+                            "The registry export \"" + path.string() +
+                                "\" cannot be opened. Check that the file exists and can be "
+                                "read, or correct LegacyExport in KvrExchange.ini.")
+            .withFile(path.string());
     }
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) {
-        throw RegistryError("The registry export \"" + path.string() +
-                            "\" cannot be read. Check the file and try again.");
+        throw RegistryError(RegistryError::Kind::FileUnreadable,
+                            "The registry export \"" + path.string() +
+                                "\" cannot be read. Check the file and try again.")
+            .withFile(path.string());
     }
     return parse(bytes, path.string());
 }
