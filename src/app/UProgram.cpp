@@ -83,7 +83,7 @@ int RunProgram(int argc, char* argv[]) {
     if (line.configDir) {
         configDir = std::filesystem::path(line.configDir->toStdU16String());
     }
-    platform::setProgramFolder(platform::resolveProgramFolder(configDir));
+    platform::setProgramFolders(platform::resolveProgramFolders(configDir));
     platform::PinLocalTimeZone();
 
     if (line.languageTemplate) {

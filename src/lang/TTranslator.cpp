@@ -27,35 +27,48 @@ TTranslator::~TTranslator() = default;
 
 void TTranslator::LoadLanguageList(const QString& prefix) {
     FLanguages.clear();
-    const std::filesystem::path& folder = platform::programFolder();
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec);
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        const QString name = QString::fromStdU16String(it->path().filename().u16string());
-        if (!matchesMask(name, prefix) || it->is_directory(ec)) {
-            continue;
+    FLanguageFiles.clear();
+    for (const std::filesystem::path& folder : platform::languageFolders()) {
+        const qsizetype earlier = FLanguages.size();
+        std::error_code ec;
+        std::filesystem::directory_iterator it(folder, ec);
+        for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+            const QString name = QString::fromStdU16String(it->path().filename().u16string());
+            if (!matchesMask(name, prefix) || it->is_directory(ec)) {
+                continue;
+            }
+            const platform::IniFile file(it->path());
+            if (!file.sectionExists(kTitle)) {
+                continue;
+            }
+            const TLanguageInfo info{
+                name, QString::fromStdString(file.readString(kTitle, "rstrLangName", "")),
+                file.readInteger(kTitle, "rstrLangId", 0)};
+            qsizetype at = 0;
+            while (at < earlier &&
+                   FLanguages[at].FileName.compare(name, Qt::CaseInsensitive) != 0) {
+                ++at;
+            }
+            if (at < earlier) {
+                FLanguages[at] = info;
+                FLanguageFiles[at] = it->path();
+            } else {
+                FLanguages.append(info);
+                FLanguageFiles.append(it->path());
+            }
         }
-        const platform::IniFile file(it->path());
-        if (!file.sectionExists(kTitle)) {
-            continue;
-        }
-        FLanguages.append({name,
-                           QString::fromStdString(file.readString(kTitle, "rstrLangName", "")),
-                           file.readInteger(kTitle, "rstrLangId", 0)});
     }
 }
 
 void TTranslator::SelectLanguage(int id) {
-    QString candidate;
-    for (const TLanguageInfo& info : FLanguages) {
-        if (info.LangId == id) {
-            candidate = info.FileName;
+    std::filesystem::path path;
+    for (qsizetype i = 0; i < FLanguages.size(); ++i) {
+        if (FLanguages[i].LangId == id) {
+            path = FLanguageFiles[i];
         }
     }
-    const std::filesystem::path path =
-        platform::programFolder() / std::filesystem::path(candidate.toStdU16String());
     std::error_code ec;
-    if (!candidate.isEmpty() && std::filesystem::is_regular_file(path, ec)) {
+    if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
         FNoFile = false;
         FLangFile = std::make_unique<platform::IniFile>(path);
     } else {

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <filesystem>
 #include <memory>
 
 namespace platform {
@@ -15,7 +16,7 @@ namespace lang {
 inline constexpr int kBuiltInLanguageId = 25;
 
 struct TLanguageInfo {
-    QString FileName;  // name without folder, as found in the program folder
+    QString FileName;  // name without folder, as found in its folder
     QString LangName;  // display name (section "TITLE", key "rstrLangName")
     int LangId = 0;    // section "TITLE", key "rstrLangId"; 0 when absent or no integer
 };
@@ -27,8 +28,9 @@ public:
     TTranslator(const TTranslator&) = delete;
     TTranslator& operator=(const TTranslator&) = delete;
 
-    // Replaces the list by the files "<prefix>_*.ini" of the program folder that have a
-    // section "TITLE", in the order the folder lists them.
+    // Replaces the list by the files "<prefix>_*.ini" that have a section "TITLE": those shipped
+    // with the program, then those of the settings folder, each folder in the order it lists
+    // them. A file of the settings folder takes the place of a shipped one of the same name.
     void LoadLanguageList(const QString& prefix);
     // Opens the file of that id (the last listed one wins) and translates the table. With no
     // such file the no-file flag is set and every text stays as it is.
@@ -43,6 +45,7 @@ private:
     bool FNoFile = false;
     std::unique_ptr<platform::IniFile> FLangFile;
     QList<TLanguageInfo> FLanguages;
+    QList<std::filesystem::path> FLanguageFiles;  // the full path of each entry of FLanguages
 };
 
 // The translator of the process.

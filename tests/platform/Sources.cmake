@@ -14,4 +14,5 @@ endif()
 set(KVR_PLATFORM_FILE_SUITE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ScratchFolder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AtomicFileTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProgramFolderTest.cpp
 )

@@ -180,6 +180,41 @@ TEST_F(TranslatorTest, TheLastListedFileOfAnIdWins) {
     EXPECT_EQ(lang::rstrMainCaption, "из файла");
 }
 
+TEST_F(TranslatorTest, ListsTheShippedFilesThenTheOperatorsOwn) {
+    // An installed copy: the English file beside the executable, the operator's files (one of
+    // them a corrected English file) in the settings folder.
+    const kvrtest::TestFolder shipped;
+    shipped.copyFromBin("ZADADAdido_en.ini");
+    shipped.write("ZADADAdido_fr.ini", title("Français", "12") + "[WORDS]\r\nvrstrYes=Oui\r\n");
+    language("ZADADAdido_de.ini", title("Deutsch", "7"), "vrstrYes=Ja\r\n");
+    language("zadadadido_EN.INI", title("English (site)", "9"), "rstrMainCaption=Our console\r\n");
+    platform::setProgramFolders({folder.path(), shipped.path()});
+
+    TTranslator translator;
+    translator.LoadLanguageList("ZADADAdido");
+    ASSERT_EQ(translator.Languages().size(), 3);
+    EXPECT_EQ(translator.Languages()[2].FileName, "ZADADAdido_de.ini");  // the settings folder last
+    const std::set<std::pair<QString, int>> expected = {
+        {"zadadadido_EN.INI|English (site)", 9},
+        {"ZADADAdido_fr.ini|Français", 12},
+        {"ZADADAdido_de.ini|Deutsch", 7},
+    };
+    EXPECT_EQ(listed(translator), expected);
+
+    translator.SelectLanguage(12);
+    EXPECT_EQ(lang::vrstrYes, "Oui");
+    translator.SelectLanguage(7);
+    EXPECT_EQ(lang::vrstrYes, "Ja");
+    translator.SelectLanguage(9);
+    EXPECT_EQ(lang::rstrMainCaption, "Our console");
+
+    // Without its own English file the operator gets the shipped one.
+    std::filesystem::remove(folder.file("zadadadido_EN.INI"));
+    translator.LoadLanguageList("ZADADAdido");
+    translator.SelectLanguage(9);
+    EXPECT_EQ(lang::rstrMainCaption, "KVR OC Administrator");
+}
+
 TEST_F(TranslatorTest, ReadsWindows1251AndUtf8Files) {
     folder.write("ZADADAdido_cp.ini",
                  *platform::utf8ToCp1251(title("Тест", "50") + "[WORDS]\r\nvrstrYes=Ага\r\n"));
