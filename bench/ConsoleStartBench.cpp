@@ -23,12 +23,12 @@
 #include "BenchHost.h"
 #include "app/UClientQueries.h"
 #include "app/UDataModule.h"
-#include "app/UProgram.h"
-#include "app/UQueryOrder.h"
 #include "clients/UMain.h"
 #include "comunits/uProcessObjects.h"
+#include "comunits/uQueryOrders.h"
 #include "comunits/uSortOrderStore.h"
 #include "db/Query.h"
+#include "program/UProgram.h"
 #include "system/ProgramFolder.h"
 
 namespace {

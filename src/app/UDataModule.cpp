@@ -4,8 +4,6 @@
 #include <cassert>
 
 #include "app/UClientQueries.h"
-#include "app/UProgram.h"
-#include "app/UQueryOrder.h"
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
 #include "comunits/uKvrBaseForm.h"
@@ -13,6 +11,7 @@
 #include "comunits/uMessageBoxes.h"
 #include "comunits/uOraFunctions.h"
 #include "comunits/uProcessObjects.h"
+#include "comunits/uQueryOrders.h"
 #include "comunits/uSortOrderStore.h"
 #include "comunits/uUnsavedSettings.h"
 #include "db/Abort.h"
@@ -420,7 +419,7 @@ QString TdmMain::QueryOrderKeyOf(const db::Query& query) const {
 
 QString TdmMain::OrderKeyOfText(const db::Query& query, const QString& sql) const {
     // The text as the query holds it, line by line.
-    return QueryOrderKey(objectName(), query.name(), sql.split(QLatin1Char('\n')));
+    return comunits::QueryOrderKey(objectName(), query.name(), sql.split(QLatin1Char('\n')));
 }
 
 namespace {

@@ -31,6 +31,10 @@ class TSortOrderStore;
 namespace app {
 
 inline constexpr const char* kSettingsFileName = "ZADADAdido.ini";
+// The language files are kLanguagePrefix + "_*.ini".
+inline constexpr const char* kLanguagePrefix = "ZADADAdido";
+// The name under which the data module keeps its queries' orders in the order store.
+inline const QString kQueryOrderStoreName = QStringLiteral("kvr");
 inline constexpr const char* kDefaultServer = "vardomex";
 inline constexpr const char* kDefaultUser = "kvr_user";
 

@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "app/UDataModule.h"
-#include "app/UQueryOrder.h"
 #include "app/USchemeRun.h"
 #include "comunits/uProcessObjects.h"
+#include "comunits/uQueryOrders.h"
 #include "comunits/uShemaForm.h"
 #include "lang/StringTable.h"
 #include "support/ScriptedDialogHost.h"
@@ -103,12 +103,12 @@ TEST_F(DataModuleSettings, SchemeRunLeavesOnlyTheSchemeShownActive) {
 }
 
 TEST(QueryOrder, KeyFollowsTheSqlText) {
-    EXPECT_EQ(app::QueryTextHash({"a"}), "0060");
-    EXPECT_EQ(app::QueryTextHash({"select * from &shema.v_kvr_clients", "order by &FIELD"}),
+    EXPECT_EQ(comunits::QueryTextHash({"a"}), "0060");
+    EXPECT_EQ(comunits::QueryTextHash({"select * from &shema.v_kvr_clients", "order by &FIELD"}),
               "0095");
-    EXPECT_EQ(app::QueryTextHash({"select 'Фирма'"}), "00FD");  // Windows-1251 codes
-    EXPECT_EQ(app::QueryOrderKey("dmMain", "oqNoLNR", {"a"}), "dmMain.oqNoLNR.0060");
-    EXPECT_NE(app::QueryTextHash({"select 1"}), app::QueryTextHash({"select 2"}));
+    EXPECT_EQ(comunits::QueryTextHash({"select 'Фирма'"}), "00FD");  // Windows-1251 codes
+    EXPECT_EQ(comunits::QueryOrderKey("dmMain", "oqNoLNR", {"a"}), "dmMain.oqNoLNR.0060");
+    EXPECT_NE(comunits::QueryTextHash({"select 1"}), comunits::QueryTextHash({"select 2"}));
 }
 
 TEST(QueryOrder, StoredOrderMustBeAnOrderOfFieldNames) {
@@ -130,7 +130,7 @@ TEST(QueryOrder, StoredOrderMustBeAnOrderOfFieldNames) {
         {"  ", "  "},
     };
     for (const auto& [order, refused] : cases) {
-        EXPECT_EQ(app::FirstInvalidOrderPart(order, fields).toStdString(), refused);
+        EXPECT_EQ(comunits::FirstInvalidOrderPart(order, fields).toStdString(), refused);
     }
 }
 

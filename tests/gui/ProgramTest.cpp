@@ -7,8 +7,8 @@
 
 #include "app/CommandLine.h"
 #include "app/UDataModule.h"
-#include "app/UProgram.h"
 #include "comunits/uProcessObjects.h"
+#include "program/UProgram.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
 #include "system/ProgramFolder.h"

@@ -7,7 +7,6 @@ struct CommandLine;
 class TdmMain;
 
 inline constexpr const char* kApplicationTitle = "KVR OC Vezad";
-inline constexpr const char* kLanguagePrefix = "ZADADAdido";
 
 int RunProgram(int argc, char* argv[]);
 

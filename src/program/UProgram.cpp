@@ -1,4 +1,4 @@
-#include "app/UProgram.h"
+#include "program/UProgram.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/UProgram.h"
+#include "program/UProgram.h"
 
 int main(int argc, char* argv[]) {
     return app::RunProgram(argc, argv);
