@@ -16,7 +16,6 @@
 #include "db/Package.h"
 #include "db/Query.h"
 #include "db/Session.h"
-#include "exchange/uConfigValues.h"
 #include "exchange/uConnectionFileEntries.h"
 #include "exchange/uConnectionFileWriter.h"
 #include "exchange/uDeploymentSettings.h"
@@ -58,7 +57,11 @@ void requireReadable(const std::filesystem::path& file) {
 class TFileReader {
 public:
     TFileReader(const std::filesystem::path& file, const TDeploymentSettings& deployment)
-        : FFile(file), FDeployment(deployment), FIni(file) {}
+        : FFile(file),
+          FDeployment(deployment),
+          FPassphrase(deployment.ConnectionPassphrase().toStdString()),
+          FCrypto(deployment.CryptoSettings()),
+          FIni(file) {}
 
     // The entry's text; a missing or empty one is refused.
     std::string Value(const char* key) const {
@@ -90,9 +93,7 @@ public:
     // what it decrypts to goes into a message: it may be the password.
     QString Decrypted(const char* key) const {
         const std::string hex = Value(key);
-        const QByteArray passphrase = FDeployment.ConnectionPassphrase();
-        const auto result =
-            platform::DecryptText(hex, passphrase.toStdString(), FDeployment.CryptoSettings());
+        const auto result = platform::DecryptText(hex, FPassphrase, FCrypto);
         if (result.plainText) {
             return comunits::FromAnsi(QByteArray::fromStdString(*result.plainText));
         }
@@ -117,6 +118,9 @@ public:
 private:
     const std::filesystem::path& FFile;
     const TDeploymentSettings& FDeployment;
+    // Read once from the deployment settings, which read their file at each call.
+    const std::string FPassphrase;
+    const platform::CryptoSettings FCrypto;
     platform::IniFile FIni;
 };
 
@@ -206,28 +210,6 @@ TConnectionCheck CheckConnectionFile(const std::filesystem::path& file,
         return {TConnectionCheckResult::ccUnreadable, QString::fromUtf8(error.what())};
     }
     return CheckLogin(login, dialect);
-}
-
-QList<TServiceConnectionFile> ServiceConnectionFiles(int role) {
-    const auto fileOf = [](const char* service) {
-        const QString folder = ServiceFolder(service);
-        TServiceConnectionFile file{QString::fromLatin1(service), QString()};
-        if (!folder.trimmed().isEmpty()) {
-            file.File = folder + QLatin1String(connection_file::kFileName);
-        }
-        return file;
-    };
-    QList<TServiceConnectionFile> files;
-    if (RoleImports(role)) {
-        files.append(fileOf(app::kImportService));
-    }
-    if (RoleExports(role)) {
-        const TServiceConnectionFile exportFile = fileOf(app::kExportService);
-        if (files.isEmpty() || exportFile.File.isEmpty() || exportFile.File != files[0].File) {
-            files.append(exportFile);
-        }
-    }
-    return files;
 }
 
 }  // namespace exchange

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "db/Dialect.h"
+#include "exchange/uConnectionFileWriter.h"
 
 namespace exchange {
 
@@ -48,14 +49,5 @@ TConnectionFileLogin ReadConnectionFile(const std::filesystem::path& file,
 TConnectionCheck CheckConnectionFile(const std::filesystem::path& file,
                                      const TDeploymentSettings& deployment,
                                      db::Dialect::Kind dialect);
-
-// The connection file each service of the role reads: the import service's for roles 1 and
-// 3, the export service's for 2 and 3, once when both services share a folder. A service
-// whose program path cannot be read has an empty file.
-struct TServiceConnectionFile {
-    QString Service;
-    QString File;
-};
-QList<TServiceConnectionFile> ServiceConnectionFiles(int role);
 
 }  // namespace exchange

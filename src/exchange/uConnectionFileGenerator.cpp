@@ -1,15 +1,11 @@
 #include "exchange/uConnectionFileGenerator.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryFile>
 #include <optional>
 
 #include "app/UDataModule.h"
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
 #include "db/Session.h"
-#include "exchange/uConfigValues.h"
 #include "exchange/uConnectionFileEntries.h"
 #include "exchange/uConnectionFileWriter.h"
 #include "exchange/uDeploymentSettings.h"
@@ -35,23 +31,6 @@ bool ReadsConnectionUntilRestart(TSvcStatus status) {
     }
 }
 
-namespace {
-
-// Why the console cannot write into a folder; empty when it can.
-std::optional<QString> FolderNotWritable(const QString& folder) {
-    if (!QFileInfo(folder).isDir()) {
-        return lang::rstrConnFileNoFolder;
-    }
-    // A file of a unique name, so that nothing of the folder's own is touched.
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("temp.XXXXXX.tmp")));
-    if (!probe.open()) {
-        return probe.errorString();
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 TConnectionFileGenerator::TConnectionFileGenerator(app::TdmMain& dataModule,
                                                    const TDeploymentSettings& deployment)
     : FDataModule(dataModule) {
@@ -65,26 +44,15 @@ TConnectionFileGenerator::TConnectionFileGenerator(app::TdmMain& dataModule,
 }
 
 void TConnectionFileGenerator::FindFolders(int role) {
-    FRole = role;
-    FImportFolder = ServiceFolder(app::kImportService);
-    FExportFolder = ServiceFolder(app::kExportService);
-    const struct {
-        bool used;
-        const char* service;
-        const QString& folder;
-    } services[] = {{RoleImports(role), app::kImportService, FImportFolder},
-                    {RoleExports(role), app::kExportService, FExportFolder}};
-    for (const auto& s : services) {
-        if (!s.used) {
-            continue;
+    FFiles = ServiceConnectionFiles(role);
+    FSameFolder = ServicesShareFolder();
+    for (const TServiceConnectionFile& file : FFiles) {
+        if (file.Folder.isEmpty()) {
+            throw comunits::TAppError(lang::Format(lang::rstrConnFileNoService, {file.Service}));
         }
-        const QString service = QString::fromLatin1(s.service);
-        if (s.folder.isEmpty()) {
-            throw comunits::TAppError(lang::Format(lang::rstrConnFileNoService, {service}));
-        }
-        if (const auto reason = FolderNotWritable(s.folder)) {
-            throw comunits::TAppError(
-                lang::Format(lang::rstrConnFileFolderNotWritable, {service, s.folder, *reason}));
+        if (const auto reason = FolderWriteProblem(file.Folder)) {
+            throw comunits::TAppError(lang::Format(lang::rstrConnFileFolderNotWritable,
+                                                   {file.Service, file.Folder, *reason}));
         }
     }
 }
@@ -103,21 +71,9 @@ QString TConnectionFileGenerator::Encrypted(const QString& text) const {
     return QString::fromStdString(result.cipherText);
 }
 
-void TConnectionFileGenerator::Stage(const QString& folder, const TConnectionEntries& entries) {
-    TStagedFile staged{folder + QString::fromLatin1(cf::kFileName), {}};
-    if (const auto reason = StageConnectionFile(staged.fileName, entries, staged.file)) {
-        throw comunits::TAppError(
-            lang::Format(lang::rstrConnFileNotStaged, {staged.fileName, *reason}));
-    }
-    FStaged.push_back(std::move(staged));
-}
-
 void TConnectionFileGenerator::PrepareFiles(const TExchConfigParams& params) {
     FStaged.clear();
-    const bool sameFolder = FImportFolder == FExportFolder;
-    const bool importFile = RoleImports(FRole);
-    const bool exportFile = RoleExports(FRole) && !(importFile && sameFolder);
-    if (!importFile && !exportFile) {
+    if (FFiles.isEmpty()) {
         return;
     }
     FLogin = FDataModule.GetDefaultUser();
@@ -134,17 +90,21 @@ void TConnectionFileGenerator::PrepareFiles(const TExchConfigParams& params) {
     entries.UserName = Encrypted(FServerLogin);
     entries.Password = Encrypted(FPassword);
     entries.ExtendedLog = params.OCExtendedLogs;
-    if (importFile) {
-        entries.LogInPath = params.FolderOCInSrvc;
-        if (sameFolder) {
+    for (const TServiceConnectionFile& file : FFiles) {
+        entries.LogInPath.reset();
+        entries.LogOutPath.reset();
+        if (file.Import) {
+            entries.LogInPath = params.FolderOCInSrvc;
+        }
+        if (!file.Import || FSameFolder) {
             entries.LogOutPath = params.FolderOut;
         }
-        Stage(FImportFolder, entries);
-    }
-    if (exportFile) {
-        entries.LogInPath.reset();
-        entries.LogOutPath = params.FolderOut;
-        Stage(FExportFolder, entries);
+        TStagedFile staged{file, {}};
+        if (const auto reason = StageConnectionFile(file.File, entries, staged.staged)) {
+            throw comunits::TAppError(
+                lang::Format(lang::rstrConnFileNotStaged, {file.File, *reason}));
+        }
+        FStaged.push_back(std::move(staged));
     }
 }
 
@@ -158,13 +118,12 @@ QString TConnectionFileGenerator::CommitFiles() {
     }
     QString files;
     QStringList placed;
-    const bool importFirst = RoleImports(FRole);
     for (TStagedFile& staged : FStaged) {
         std::error_code error;
-        if (!staged.file.commit(error)) {
+        if (!staged.staged.commit(error)) {
             QString message = lang::Format(
                 lang::rstrConnFileNotWritten,
-                {staged.fileName, QString::fromStdString(error.message()), FServerLogin});
+                {staged.file.File, QString::fromStdString(error.message()), FServerLogin});
             if (!placed.isEmpty()) {
                 message += QLatin1Char(' ') + lang::Format(lang::rstrConnFileNewPasswordIn,
                                                            {placed.join(QStringLiteral(", "))});
@@ -173,9 +132,8 @@ QString TConnectionFileGenerator::CommitFiles() {
             throw comunits::TAppError(message);
         }
         // Only the import file, always the first, opens the list without a line break.
-        const bool importFile = importFirst && placed.isEmpty();
-        files += (importFile ? QString() : QStringLiteral("\r\n")) + staged.fileName;
-        placed.append(staged.fileName);
+        files += (staged.file.Import ? QString() : QStringLiteral("\r\n")) + staged.file.File;
+        placed.append(staged.file.File);
     }
     FStaged.clear();
     return files;

@@ -59,19 +59,18 @@ public:
 
 private:
     struct TStagedFile {
-        QString fileName;
-        platform::StagedFile file;
+        TServiceConnectionFile file;
+        platform::StagedFile staged;
     };
 
     QString Encrypted(const QString& text) const;
-    void Stage(const QString& folder, const TConnectionEntries& entries);
 
     app::TdmMain& FDataModule;
     TEncrypt FEncrypt;
     std::function<void()> FBeforeFilesPlaced;
-    int FRole = 0;
-    QString FImportFolder;
-    QString FExportFolder;
+    // The files of the role, import first; the two services' folders are one.
+    QList<TServiceConnectionFile> FFiles;
+    bool FSameFolder = false;
     // What PrepareFiles made ready: the login as given and as the server knows it, the
     // password, and the files in the order they are listed.
     QString FLogin;

@@ -1,13 +1,18 @@
 #include "exchange/uConnectionFileWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <system_error>
 
+#include "app/UDataModule.h"
 #include "comunits/uKvrBaseForm.h"
+#include "exchange/uConfigValues.h"
 #include "exchange/uConnectionFileEntries.h"
 #include "ini/IniFile.h"
+#include "lang/StringTable.h"
 
 namespace exchange {
 
@@ -21,6 +26,45 @@ QString FolderOfProgram(const QString& program) {
 
 QString ServiceFolder(const char* service) {
     return FolderOfProgram(comunits::GetServiceImagePath(QString::fromLatin1(service).toUpper()));
+}
+
+QList<TServiceConnectionFile> ServiceConnectionFiles(int role) {
+    const auto fileOf = [](const char* service, bool import) {
+        const QString folder = ServiceFolder(service);
+        TServiceConnectionFile file{QString::fromLatin1(service), QString(), QString(), import};
+        if (!folder.trimmed().isEmpty()) {
+            file.Folder = folder;
+            file.File = folder + QLatin1String(cf::kFileName);
+        }
+        return file;
+    };
+    QList<TServiceConnectionFile> files;
+    if (RoleImports(role)) {
+        files.append(fileOf(app::kImportService, true));
+    }
+    if (RoleExports(role)) {
+        const TServiceConnectionFile exportFile = fileOf(app::kExportService, false);
+        if (files.isEmpty() || exportFile.File.isEmpty() || exportFile.File != files[0].File) {
+            files.append(exportFile);
+        }
+    }
+    return files;
+}
+
+bool ServicesShareFolder() {
+    return ServiceFolder(app::kImportService) == ServiceFolder(app::kExportService);
+}
+
+std::optional<QString> FolderWriteProblem(const QString& folder) {
+    if (!QFileInfo(folder).isDir()) {
+        return lang::rstrConnFileNoFolder;
+    }
+    // A file of a unique name, so that nothing of the folder's own is touched.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("temp.XXXXXX.tmp")));
+    if (!probe.open()) {
+        return probe.errorString();
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> StageConnectionFile(const QString& fileName,

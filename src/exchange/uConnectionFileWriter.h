@@ -4,6 +4,7 @@
 // files change together with the database password they carry.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -30,6 +31,24 @@ QString FolderOfProgram(const QString& program);
 // The folder of an installed service's program (the service named as the console names it,
 // looked up in upper case); empty when its program path cannot be read.
 QString ServiceFolder(const char* service);
+
+// The connection file each service of the role reads: the import service's for roles 1 and
+// 3, the export service's for 2 and 3, once when both services share a folder. A service
+// whose program path cannot be read has an empty folder and file.
+struct TServiceConnectionFile {
+    QString Service;
+    QString File;
+    QString Folder;
+    bool Import = false;
+};
+QList<TServiceConnectionFile> ServiceConnectionFiles(int role);
+
+// Both services' programs are in one folder (the import service's file then also names the
+// export log folder).
+bool ServicesShareFolder();
+
+// Why the console cannot create a file in the folder; nothing when it can.
+std::optional<QString> FolderWriteProblem(const QString& folder);
 
 // Writes the file's whole new content, with the entries set, into a temporary file beside it
 // (readable by its owner only when new; an existing file keeps its mode and owner). Empty on
