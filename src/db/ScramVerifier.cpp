@@ -9,6 +9,7 @@
 #include <QList>
 
 #include "Error.h"
+#include "Secret.h"
 
 namespace db {
 
@@ -141,7 +142,7 @@ QString ScramVerifier::compute(const QString& password) {
 }
 
 QString ScramVerifier::compute(const QString& password, const QByteArray& salt, int iterations) {
-    const QByteArray prepared = prepare(password);
+    QByteArray prepared = prepare(password);
     QByteArray salted(SHA256_DIGEST_LENGTH, '\0');
     if (PKCS5_PBKDF2_HMAC(prepared.constData(), static_cast<int>(prepared.size()),
                           reinterpret_cast<const unsigned char*>(salt.constData()),
@@ -152,6 +153,8 @@ QString ScramVerifier::compute(const QString& password, const QByteArray& salt, 
     }
     const QByteArray storedKey = sha256(hmac(salted, QByteArrayLiteral("Client Key")));
     const QByteArray serverKey = hmac(salted, QByteArrayLiteral("Server Key"));
+    wipeSecret(prepared);
+    wipeSecret(salted);
     return QStringLiteral("SCRAM-SHA-256$%1:%2$%3:%4")
         .arg(iterations)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(storedKey.toBase64()),

@@ -4,9 +4,11 @@
 #include <QSqlError>
 #include <atomic>
 #include <exception>
+#include <optional>
 
 #include "Abort.h"
 #include "DataComponent.h"
+#include "Secret.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 
@@ -68,12 +70,14 @@ bool Session::connect() {
         if (loginPrompt_ && loginHandler_) {
             LoginRequest request{server_, userName_, QString(), lastError};
             if (!loginHandler_(request)) {
-                password_.clear();
+                wipeSecret(request.password);
+                wipeSecret(password_);
                 return false;
             }
             server_ = request.server;
             userName_ = request.userName;
-            password_ = request.password;
+            // Moved, so the session holds the only copy and can wipe it.
+            password_ = std::move(request.password);
         }
         try {
             if (beforeConnect_) {
@@ -82,7 +86,7 @@ bool Session::connect() {
             openConnection();
             return true;
         } catch (const Abort&) {
-            password_.clear();
+            wipeSecret(password_);
             return false;
         } catch (const Error& error) {
             if (!(loginPrompt_ && loginHandler_)) {
@@ -100,18 +104,23 @@ void Session::openConnection() {
     if (!db_.isValid()) {
         raise(Error(ora::kNone, lang::Format(lang::rstrSesNoDriver, {dialect_->driverName()})));
     }
-    const ConnectParams params{server_, userName_, password_, home_};
-    dialect_->configure(db_, params);
-    const bool opened = db_.open();
-    // The password served this connect only.
-    db_.setPassword(QString());
-    if (!opened) {
-        const Error error = dialect_->connectError(db_.lastError(), params);
-        password_.clear();
-        db_.close();
-        raise(error);
+    std::optional<Error> failure;
+    {
+        ConnectParams params{server_, userName_, std::move(password_), home_};
+        dialect_->configure(db_, params);
+        const bool opened = db_.open();
+        // The password served this connect only.
+        db_.setPassword(QString());
+        if (!opened) {
+            failure = dialect_->connectError(db_.lastError(), params);
+        }
+        wipeSecret(params.password);
     }
-    password_.clear();
+    wipeSecret(password_);
+    if (failure) {
+        db_.close();
+        raise(*failure);
+    }
     runSessionSetup();
     connected_ = true;
     inTransaction_ = false;

@@ -15,6 +15,7 @@
 #include "db/Error.h"
 #include "db/Package.h"
 #include "db/Query.h"
+#include "db/Secret.h"
 #include "db/Session.h"
 #include "exchange/uConnectionFileEntries.h"
 #include "exchange/uConnectionFileWriter.h"
@@ -209,7 +210,9 @@ TConnectionCheck CheckConnectionFile(const std::filesystem::path& file,
     } catch (const comunits::TAppError& error) {
         return {TConnectionCheckResult::ccUnreadable, QString::fromUtf8(error.what())};
     }
-    return CheckLogin(login, dialect);
+    TConnectionCheck check = CheckLogin(login, dialect);
+    db::wipeSecret(login.Password);
+    return check;
 }
 
 }  // namespace exchange

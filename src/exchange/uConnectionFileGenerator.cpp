@@ -5,6 +5,7 @@
 #include "app/UDataModule.h"
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
+#include "db/Secret.h"
 #include "db/Session.h"
 #include "exchange/uConnectionFileEntries.h"
 #include "exchange/uConnectionFileWriter.h"
@@ -12,6 +13,7 @@
 #include "exchange/uGeneratePassword.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
+#include "system/SecretMemory.h"
 
 namespace exchange {
 
@@ -43,6 +45,10 @@ TConnectionFileGenerator::TConnectionFileGenerator(app::TdmMain& dataModule,
     };
 }
 
+TConnectionFileGenerator::~TConnectionFileGenerator() {
+    db::wipeSecret(FPassword);
+}
+
 void TConnectionFileGenerator::FindFolders(int role) {
     FFiles = ServiceConnectionFiles(role);
     FSameFolder = ServicesShareFolder();
@@ -58,11 +64,15 @@ void TConnectionFileGenerator::FindFolders(int role) {
 }
 
 QString TConnectionFileGenerator::Encrypted(const QString& text) const {
-    const std::optional<QByteArray> bytes = comunits::ToAnsi(text);
+    std::optional<QByteArray> bytes = comunits::ToAnsi(text);
     if (!bytes) {
         throw comunits::TAppError(lang::Format(lang::rstrdmMainBadUserName, {text}));
     }
-    const platform::EncryptTextResult result = FEncrypt(bytes->toStdString());
+    // The clear text (the password, too) is wiped once encrypted.
+    std::string plain = bytes->toStdString();
+    db::wipeSecret(*bytes);
+    const platform::EncryptTextResult result = FEncrypt(plain);
+    platform::wipe(plain);
     if (!result.error.empty()) {
         // The services' own wording, for the password as well.
         throw comunits::TAppError(QStringLiteral("Error in encryption username: ") +

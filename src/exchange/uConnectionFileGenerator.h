@@ -35,6 +35,10 @@ public:
     // settings) and checks the scramble key of the settings about to be saved; a missing or
     // wrong one raises its error before anything is changed.
     TConnectionFileGenerator(app::TdmMain& dataModule, const TDeploymentSettings& deployment);
+    // Wipes the password it made.
+    ~TConnectionFileGenerator();
+    TConnectionFileGenerator(const TConnectionFileGenerator&) = delete;
+    TConnectionFileGenerator& operator=(const TConnectionFileGenerator&) = delete;
 
     // Another encryption in place of the deployment's (tests).
     void SetEncrypt(TEncrypt encrypt) { FEncrypt = std::move(encrypt); }

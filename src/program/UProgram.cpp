@@ -19,6 +19,7 @@
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
 #include "system/ProgramFolder.h"
+#include "system/SecretMemory.h"
 #include "system/TimeZone.h"
 
 namespace app {
@@ -74,6 +75,9 @@ int checkConnectionFile(int argc, char* argv[], const QString& fileName) {
 }  // namespace
 
 int RunProgram(int argc, char* argv[]) {
+    // Passwords pass through the process: no core dump and no tracing by the user's other
+    // programs (KVR_OC_ALLOW_DUMPS=1 keeps both for developers).
+    platform::protectProcessMemory();
     const CommandLine line = ParseCommandLine(argumentsOf(argc, argv));
     if (!line.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(line.error));
