@@ -9,6 +9,7 @@
 //                                  back to "Все"), and accepting 1,000 marked received requests
 //                                  (a new thousand in every run)
 // The operator and the cluster come from KVR_TEST_*.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -26,7 +27,6 @@
 #include "comunits/uOraFunctions.h"
 #include "comunits/uProcessObjects.h"
 #include "comunits/widgets/TRadioGroup.h"
-#include "comunits/widgets/TScrollDateTime.h"
 #include "comunits/widgets/TwwDBGrid.h"
 #include "db/Field.h"
 #include "db/Query.h"
@@ -53,8 +53,23 @@ auto makeWindow(db::Session& session) {
     auto window =
         comunits::TComBaseForm::Create<TfmDRRequest>(nullptr, bench::clusterScheme(), &session);
     const requests::TDRRequestRange range = requests::DefaultDRRequestRange(comunits::ClockNow());
-    window->sdtDateFilter->SetRange(range.begin, range.end);
+    window->SetDateRange(range.begin, range.end);
     return window;
+}
+
+// The window's control or action of that object name; the bench drives it as the operator would.
+template <class T>
+T& named(const QObject& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found) {
+        std::fprintf(stderr, "dr_request_bench: no %s in the window\n", name);
+        std::exit(1);
+    }
+    return *found;
+}
+
+QWidget* gridViewport(const TfmDRRequest& window) {
+    return named<comunits::TwwDBGrid>(window, "dbgrdDRRequest").viewport();
 }
 
 int printSql() {
@@ -78,9 +93,9 @@ int printSql() {
 // After the first paint of the grid showing the open list, the process reports and ends.
 class FirstScreen final : public QObject {
 public:
-    explicit FirstScreen(TfmDRRequest& window) : FWindow(window) {}
+    explicit FirstScreen(TfmDRRequest& window) : FWindow(window), FViewport(gridViewport(window)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched == FWindow.dbgrdDRRequest->viewport() &&
+        if (event->type() == QEvent::Paint && watched == FViewport &&
             FWindow.OraQuery1->isActive()) {
             QMetaObject::invokeMethod(
                 this,
@@ -96,13 +111,14 @@ public:
 
 private:
     TfmDRRequest& FWindow;
+    QWidget* FViewport;
 };
 
 int show() {
     auto session = login();
     auto window = makeWindow(*session);
     FirstScreen watcher(*window);
-    window->dbgrdDRRequest->viewport()->installEventFilter(&watcher);
+    gridViewport(*window)->installEventFilter(&watcher);
     window->show();
     return QApplication::exec() == 0 ? 1 : 1;  // ends in the watcher
 }
@@ -113,25 +129,28 @@ int inProcess(int runs) {
     window->show();
     QApplication::processEvents();
     db::Query& list = *window->OraQuery1;
+    QAction& setFilter = named<QAction>(*window, "acSetFilter");
+    QAction& confirm = named<QAction>(*window, "acDRRequestConfirm");
+    auto& requestType = named<comunits::TRadioGroup>(*window, "rgRequestType");
+    auto& state = named<comunits::TRadioGroup>(*window, "rgState");
     std::vector<double> reload;
     for (int run = 0; run < runs; ++run) {
         reload.push_back(bench::timedMs([&] {
-            window->acSetFilter->trigger();
+            setFilter.trigger();
             QApplication::processEvents();
         }));
     }
-    std::printf("reading the list again (\"%s\"), %d rows: %s ms\n",
-                qPrintable(window->acSetFilter->text()), list.totalRecordCount(),
-                bench::formatSpread(bench::spreadOf(reload)).c_str());
+    std::printf("reading the list again (\"%s\"), %d rows: %s ms\n", qPrintable(setFilter.text()),
+                list.totalRecordCount(), bench::formatSpread(bench::spreadOf(reload)).c_str());
 
     std::vector<double> radio;
     for (int run = 0; run < runs; ++run) {
         radio.push_back(bench::timedMs([&] {
-            window->rgRequestType->setItemIndex(requests::rtOIL);
+            requestType.setItemIndex(requests::rtOIL);
             QApplication::processEvents();
         }));
         radio.push_back(bench::timedMs([&] {
-            window->rgRequestType->setItemIndex(requests::rtAllRequests);
+            requestType.setItemIndex(requests::rtAllRequests);
             QApplication::processEvents();
         }));
     }
@@ -141,8 +160,8 @@ int inProcess(int runs) {
     std::vector<double> accept;
     const int check = list.fieldIndex(QStringLiteral("RCHECK"));
     for (int run = 0; run < runs; ++run) {
-        window->rgState->setItemIndex(requests::stReceived);
-        window->rgRequestType->setItemIndex(requests::rtDRAndDD);
+        state.setItemIndex(requests::stReceived);
+        requestType.setItemIndex(requests::rtDRAndDD);
         QApplication::processEvents();
         if (list.recordCount() < 1000) {
             std::fprintf(stderr, "dr_request_bench: fewer than 1,000 received requests left\n");
@@ -155,11 +174,11 @@ int inProcess(int runs) {
             list.post();
         }
         // All rows shown again, the marked thousand among them.
-        window->rgState->setItemIndex(requests::stAllStates);
-        window->rgRequestType->setItemIndex(requests::rtAllRequests);
+        state.setItemIndex(requests::stAllStates);
+        requestType.setItemIndex(requests::rtAllRequests);
         QApplication::processEvents();
         accept.push_back(bench::timedMs([&] {
-            window->acDRRequestConfirm->trigger();
+            confirm.trigger();
             QApplication::processEvents();
         }));
     }

@@ -3,32 +3,22 @@
 // acceptance parameters one button away.
 #pragma once
 
-#include <QList>
-#include <QPointer>
+#include <QDateTime>
+#include <memory>
 
 #include "comunits/forms/uMainBaseForm.h"
 #include "comunits/uSearchFields.h"
 
 class QAction;
-class QLabel;
-class QPushButton;
-class QToolBar;
 
 namespace db {
-class Field;
 class Package;
-}  // namespace db
-
-namespace comunits {
-class TDBNavigator;
-class TRadioGroup;
-class TScrollDateTime;
-class TwwDBGrid;
-}  // namespace comunits
+}
 
 namespace requests {
 
 struct TDRDecisionHost;
+struct TfmDRRequestUi;
 
 class TfmDRRequest : public comunits::TMainBaseForm {
     Q_OBJECT
@@ -37,32 +27,8 @@ public:
     TfmDRRequest(QWidget* owner, const QString& shema, db::Session* session);
     ~TfmDRRequest() override;
 
-    comunits::TScrollDateTime* sdtDateFilter = nullptr;
-    QPushButton* btnSetFilter = nullptr;
-    QToolBar* tbActions = nullptr;
-    comunits::TwwDBGrid* dbgrdDRRequest = nullptr;
-    comunits::TDBNavigator* DBNavigator1 = nullptr;
-    comunits::TRadioGroup* rgClientsType = nullptr;
-    comunits::TRadioGroup* rgState = nullptr;
-    comunits::TRadioGroup* rgRequestType = nullptr;
-    comunits::TRadioGroup* rgChecks = nullptr;
-    QLabel* shpDR = nullptr;
-    QLabel* stDRColor = nullptr;
-    QLabel* shpDD = nullptr;
-    QLabel* stDDColor = nullptr;
-    QLabel* shpOIL = nullptr;
-    QLabel* stOILColor = nullptr;
-    QLabel* shpILOCard = nullptr;
-    QLabel* stILOCardColor = nullptr;
-    db::Package* opZADADAdidoJobPack = nullptr;
-
-    QAction* acCheckAll = nullptr;
-    QAction* acUnCheckAll = nullptr;
-    QAction* acInvertCheck = nullptr;
-    QAction* acDRRequestConfirm = nullptr;
-    QAction* acDRRequestDeny = nullptr;
-    QAction* acDRSettings = nullptr;
-    QAction* acSetFilter = nullptr;
+    // The range the list is read for, shown in the selector.
+    void SetDateRange(const QDateTime& begin, const QDateTime& end);
 
     bool AutoConfirmDR() const { return FAutoConfirmDR; }
     bool AutoConfirmOIL() const { return FAutoConfirmOIL; }
@@ -91,11 +57,14 @@ protected:
     void FindFinished(db::Query& dataSet, int column) override;
 
 private:
-    void BuildControls();
+    void ConnectControls();
     void ReadAutoConfirm();
     void SetFieldTitles();
     TDRDecisionHost DecisionHost();
     void RunAction(QAction* action, void (TfmDRRequest::*handler)());
+
+    std::unique_ptr<TfmDRRequestUi> FUi;
+    db::Package* opZADADAdidoJobPack = nullptr;
 
     bool FAutoConfirmDR = false;
     bool FAutoConfirmOIL = false;

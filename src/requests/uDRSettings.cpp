@@ -1,11 +1,7 @@
 #include "requests/uDRSettings.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <iterator>
 #include <utility>
 
@@ -17,6 +13,7 @@
 #include "db/StoredProc.h"
 #include "lang/StringTable.h"
 #include "requests/uDRParams.h"
+#include "requests/uDRSettingsUi.h"
 
 namespace requests {
 
@@ -24,38 +21,14 @@ namespace {
 
 // The scheme the components name until the window's own is set.
 const char* const kDesignShema = "VARDOMEX5pc";
-const int kMaxDays = 999;
-const int kDaysLength = 4;
-const int kPriceLength = 12;
 const int kDialogWidth = 380;
-// The edits of both groups line up in one column of this width.
-const int kEditWidth = 110;
-
-comunits::TSpinEdit* MakeDaysEdit(QWidget* parent, const char* name) {
-    auto* edit = new comunits::TSpinEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetLimits(0, kMaxDays, kDaysLength);
-    edit->setFixedWidth(kEditWidth);
-    return edit;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, QWidget* buddy) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    return label;
-}
-
-QCheckBox* MakeCheck(QWidget* parent, const char* name) {
-    auto* box = new QCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
 
 }  // namespace
 
+TfmDRSettings::~TfmDRSettings() = default;
+
 TfmDRSettings::TfmDRSettings(QWidget* owner, const QString& shema, db::Session* session)
-    : TDlgBaseForm(owner, 0, false, shema, session) {
+    : TDlgBaseForm(owner, 0, false, shema, session), FUi(std::make_unique<TfmDRSettingsUi>()) {
     setObjectName(QStringLiteral("fmDRSettings"));
 
     oqDRParams = new db::Query(this);
@@ -72,46 +45,11 @@ TfmDRSettings::TfmDRSettings(QWidget* owner, const QString& shema, db::Session* 
     ospSetOCDRParams->addParam(QStringLiteral("P_PARAM_VALUE"), db::ParamDirection::In,
                                db::FieldType::Float);
 
-    QWidget* body = ClientArea;
-    gbRequestOP = new QGroupBox(body);
-    gbRequestOP->setObjectName(QStringLiteral("gbRequestOP"));
-    sedDaysCount = MakeDaysEdit(gbRequestOP, "sedDaysCount");
-    lblDaysCount = MakeLabel(gbRequestOP, "lblDaysCount", sedDaysCount);
-    nedPrice = new comunits::TNumberEdit(gbRequestOP);
-    nedPrice->setObjectName(QStringLiteral("nedPrice"));
-    nedPrice->SetDisplayFormat(QStringLiteral("0.00"));
-    nedPrice->setMaxLength(kPriceLength);
-    nedPrice->setFixedWidth(kEditWidth);
-    nedPrice->SetZeroFloor(true);
-    lblPrice = MakeLabel(gbRequestOP, "lblPrice", nedPrice);
-    chkAutoConfirm = MakeCheck(gbRequestOP, "chkAutoConfirm");
-    chkShowSettings = MakeCheck(gbRequestOP, "chkShowSettings");
-    auto* dr = new QGridLayout(gbRequestOP);
-    dr->addWidget(lblDaysCount, 0, 0);
-    dr->addWidget(sedDaysCount, 0, 1);
-    dr->addWidget(lblPrice, 1, 0);
-    dr->addWidget(nedPrice, 1, 1);
-    dr->addWidget(chkAutoConfirm, 2, 0, 1, 2);
-    dr->addWidget(chkShowSettings, 3, 0, 1, 2);
-    dr->setColumnStretch(0, 1);
+    FUi->Build(*ClientArea);
 
-    gbRequestOIL = new QGroupBox(body);
-    gbRequestOIL->setObjectName(QStringLiteral("gbRequestOIL"));
-    sedDaysCountOIL = MakeDaysEdit(gbRequestOIL, "sedDaysCountOIL");
-    lblDaysCountOIL = MakeLabel(gbRequestOIL, "lblDaysCountOIL", sedDaysCountOIL);
-    chkAutoConfirmOIL = MakeCheck(gbRequestOIL, "chkAutoConfirmOIL");
-    auto* oil = new QGridLayout(gbRequestOIL);
-    oil->addWidget(lblDaysCountOIL, 0, 0);
-    oil->addWidget(sedDaysCountOIL, 0, 1);
-    oil->addWidget(chkAutoConfirmOIL, 1, 0, 1, 2);
-    oil->setColumnStretch(0, 1);
-
-    auto* layout = new QVBoxLayout(body);
-    layout->addWidget(gbRequestOP);
-    layout->addWidget(gbRequestOIL);
-
-    connect(chkAutoConfirm, &QCheckBox::clicked, this, [this] { chkAutoConfirmClick(); });
-    connect(chkAutoConfirmOIL, &QCheckBox::clicked, this, [this] { chkAutoConfirmClick(); });
+    for (QCheckBox* box : {FUi->chkAutoConfirm, FUi->chkAutoConfirmOIL}) {
+        connect(box, &QCheckBox::clicked, this, [this] { chkAutoConfirmClick(); });
+    }
 }
 
 void TfmDRSettings::SetTexts() {
@@ -119,14 +57,7 @@ void TfmDRSettings::SetTexts() {
     setWindowTitle(lang::rstrDRSettings);
     OkBtn->setText(lang::rstrApply);
     CancelBtn->setText(lang::rstrCanceling);
-    gbRequestOP->setTitle(lang::rstrgbRequestDR);
-    lblDaysCount->setText(lang::rstrDRValidity);
-    lblPrice->setText(lang::rstrDRPrice);
-    chkAutoConfirm->setText(lang::rstrDRAutoConfirm);
-    chkShowSettings->setText(lang::rstrDRShowSettings);
-    gbRequestOIL->setTitle(lang::rstrgbRequestOIL);
-    lblDaysCountOIL->setText(lang::rstrOILValidity);
-    chkAutoConfirmOIL->setText(lang::rstrOILAutoConfirm);
+    FUi->SetTexts();
     // A dialog border: the size its texts need, fixed.
     setFixedSize(kDialogWidth, sizeHint().height());
 }
@@ -152,24 +83,24 @@ void TfmDRSettings::WriteParam(const QString& name, double value) {
 }
 
 void TfmDRSettings::LoadParams() {
-    sedDaysCount->setValue(ParamWholeDays(ReadParam(drparam::PeriodDays)));
-    nedPrice->SetValue(ReadParam(drparam::Price));
-    chkAutoConfirm->setChecked(ParamIsSet(ReadParam(drparam::AutoConfirm)));
-    sedDaysCountOIL->setValue(ParamWholeDays(ReadParam(drparam::OilPeriodDays)));
-    chkAutoConfirmOIL->setChecked(ParamIsSet(ReadParam(drparam::OilAutoConfirm)));
-    chkShowSettings->setChecked(ParamIsSet(ReadParam(drparam::ShowSettings)));
+    FUi->sedDaysCount->setValue(ParamWholeDays(ReadParam(drparam::PeriodDays)));
+    FUi->nedPrice->SetValue(ReadParam(drparam::Price));
+    FUi->chkAutoConfirm->setChecked(ParamIsSet(ReadParam(drparam::AutoConfirm)));
+    FUi->sedDaysCountOIL->setValue(ParamWholeDays(ReadParam(drparam::OilPeriodDays)));
+    FUi->chkAutoConfirmOIL->setChecked(ParamIsSet(ReadParam(drparam::OilAutoConfirm)));
+    FUi->chkShowSettings->setChecked(ParamIsSet(ReadParam(drparam::ShowSettings)));
     chkAutoConfirmClick();
 }
 
 void TfmDRSettings::SaveParams() {
     const auto flag = [](const QCheckBox* box) { return box->isChecked() ? 1.0 : 0.0; };
     const std::pair<const QString*, double> params[] = {
-        {&drparam::PeriodDays, double(sedDaysCount->value())},
-        {&drparam::Price, ParamPrice(nedPrice->Value())},
-        {&drparam::ShowSettings, flag(chkShowSettings)},
-        {&drparam::AutoConfirm, flag(chkAutoConfirm)},
-        {&drparam::OilPeriodDays, double(sedDaysCountOIL->value())},
-        {&drparam::OilAutoConfirm, flag(chkAutoConfirmOIL)},
+        {&drparam::PeriodDays, double(FUi->sedDaysCount->value())},
+        {&drparam::Price, ParamPrice(FUi->nedPrice->Value())},
+        {&drparam::ShowSettings, flag(FUi->chkShowSettings)},
+        {&drparam::AutoConfirm, flag(FUi->chkAutoConfirm)},
+        {&drparam::OilPeriodDays, double(FUi->sedDaysCountOIL->value())},
+        {&drparam::OilAutoConfirm, flag(FUi->chkAutoConfirmOIL)},
     };
     // Each parameter is kept by the server as it is written: an error says how far it got.
     app::TRowRun run(GetSession(), int(std::size(params)));
@@ -179,7 +110,7 @@ void TfmDRSettings::SaveParams() {
 }
 
 void TfmDRSettings::chkAutoConfirmClick() {
-    chkShowSettings->setEnabled(!chkAutoConfirm->isChecked());
+    FUi->chkShowSettings->setEnabled(!FUi->chkAutoConfirm->isChecked());
 }
 
 double GetDRParam(db::Session* session, const QString& shema, const QString& name) {

@@ -3,17 +3,9 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "comunits/forms/uDlgBaseForm.h"
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-
-namespace comunits {
-class TNumberEdit;
-class TSpinEdit;
-}  // namespace comunits
 
 namespace db {
 class Query;
@@ -23,11 +15,14 @@ class StoredProc;
 
 namespace requests {
 
+struct TfmDRSettingsUi;
+
 class TfmDRSettings : public comunits::TDlgBaseForm {
     Q_OBJECT
 
 public:
     TfmDRSettings(QWidget* owner, const QString& shema, db::Session* session);
+    ~TfmDRSettings() override;
 
     // The stored value under exactly that name (case counts); 0 when there is none. The
     // parameter view opens on the first read and stays open while the dialog lives.
@@ -42,23 +37,13 @@ public:
     // The show-settings box is offered only while DR requests are not accepted automatically.
     void chkAutoConfirmClick();
 
-    db::Query* oqDRParams = nullptr;
-    db::StoredProc* ospSetOCDRParams = nullptr;
-
-    QGroupBox* gbRequestOP = nullptr;
-    QLabel* lblDaysCount = nullptr;
-    comunits::TSpinEdit* sedDaysCount = nullptr;
-    QLabel* lblPrice = nullptr;
-    comunits::TNumberEdit* nedPrice = nullptr;
-    QCheckBox* chkAutoConfirm = nullptr;
-    QCheckBox* chkShowSettings = nullptr;
-    QGroupBox* gbRequestOIL = nullptr;
-    QLabel* lblDaysCountOIL = nullptr;
-    comunits::TSpinEdit* sedDaysCountOIL = nullptr;
-    QCheckBox* chkAutoConfirmOIL = nullptr;
-
 protected:
     void SetTexts() override;
+
+private:
+    std::unique_ptr<TfmDRSettingsUi> FUi;
+    db::Query* oqDRParams = nullptr;
+    db::StoredProc* ospSetOCDRParams = nullptr;
 };
 
 // The stored value of the parameter in the scheme, read through a settings dialog that is

@@ -1,8 +1,6 @@
 #include "requests/uSelectDRSettings.h"
 
 #include <QDateEdit>
-#include <QFormLayout>
-#include <QLabel>
 #include <QPushButton>
 
 #include "comunits/DialogHost.h"
@@ -12,6 +10,7 @@
 #include "lang/StringTable.h"
 #include "requests/uDRParams.h"
 #include "requests/uDRSettings.h"
+#include "requests/uSelectDRSettingsUi.h"
 
 namespace requests {
 
@@ -19,48 +18,23 @@ namespace {
 
 const int kDialogWidth = 300;
 
-QDateEdit* MakeDateEdit(QWidget* parent, const char* name) {
-    auto* edit = new QDateEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setCalendarPopup(true);
-    return edit;
-}
-
 }  // namespace
 
 TfmSelectDRSettings::TfmSelectDRSettings(QWidget* owner, const QString& shema, db::Session* session)
-    : TDlgBaseForm(owner, 0, false, shema, session) {
+    : TDlgBaseForm(owner, 0, false, shema, session),
+      FUi(std::make_unique<TfmSelectDRSettingsUi>()) {
     setObjectName(QStringLiteral("fmSelectDRSettings"));
-    QWidget* body = ClientArea;
-    dtpDateBegin = MakeDateEdit(body, "dtpDateBegin");
-    dtpDateEnd = MakeDateEdit(body, "dtpDateEnd");
-    nedPrice = new comunits::TNumberEdit(body);
-    nedPrice->setObjectName(QStringLiteral("nedPrice"));
-    nedPrice->SetDisplayFormat(QStringLiteral(",0.00"));
-    nedPrice->SetZeroFloor(true);
-    lblDateBegin = new QLabel(body);
-    lblDateBegin->setObjectName(QStringLiteral("lblDateBegin"));
-    lblDateBegin->setBuddy(dtpDateBegin);
-    lblDateEnd = new QLabel(body);
-    lblDateEnd->setObjectName(QStringLiteral("lblDateEnd"));
-    lblDateEnd->setBuddy(dtpDateEnd);
-    lblPrice = new QLabel(body);
-    lblPrice->setObjectName(QStringLiteral("lblPrice"));
-    lblPrice->setBuddy(nedPrice);
-    auto* layout = new QFormLayout(body);
-    layout->addRow(lblDateBegin, dtpDateBegin);
-    layout->addRow(lblDateEnd, dtpDateEnd);
-    layout->addRow(lblPrice, nedPrice);
+    FUi->Build(*ClientArea);
 }
+
+TfmSelectDRSettings::~TfmSelectDRSettings() = default;
 
 void TfmSelectDRSettings::SetTexts() {
     TDlgBaseForm::SetTexts();
     setWindowTitle(lang::rstrRCParams);
     OkBtn->setText(lang::rstrApply);
     CancelBtn->setText(lang::rstrCanceling);
-    lblDateBegin->setText(lang::rstrDRStart);
-    lblDateEnd->setText(lang::rstrDREnd);
-    lblPrice->setText(lang::rstrDRPrice);
+    FUi->SetTexts();
     // A dialog border: the size its texts need, fixed.
     setFixedSize(kDialogWidth, sizeHint().height());
 }
@@ -69,17 +43,29 @@ void TfmSelectDRSettings::LoadDefaults() {
     const QDate today = comunits::ClockNow().date();
     db::Session* session = GetSession();
     const QString shema = GetShema();
-    dtpDateBegin->setDate(today);
-    dtpDateEnd->setDate(
+    FUi->dtpDateBegin->setDate(today);
+    FUi->dtpDateEnd->setDate(
         today.addDays(ParamWholeDays(GetDRParam(session, shema, drparam::PeriodDays))));
-    nedPrice->SetValue(GetDRParam(session, shema, drparam::Price));
+    FUi->nedPrice->SetValue(GetDRParam(session, shema, drparam::Price));
+}
+
+QDate TfmSelectDRSettings::DateBegin() const {
+    return FUi->dtpDateBegin->date();
+}
+
+QDate TfmSelectDRSettings::DateEnd() const {
+    return FUi->dtpDateEnd->date();
+}
+
+double TfmSelectDRSettings::Price() const {
+    return FUi->nedPrice->Value();
 }
 
 QString TfmSelectDRSettings::PeriodError() const {
-    if (dtpDateEnd->date() < dtpDateBegin->date()) {
+    if (DateEnd() < DateBegin()) {
         return lang::rstrDRPeriodBad;
     }
-    if (dtpDateEnd->date() < comunits::ClockNow().date()) {
+    if (DateEnd() < comunits::ClockNow().date()) {
         return lang::rstrDRBadEndPeriod;
     }
     return {};
@@ -104,9 +90,9 @@ int ShowSelectDRSettings(db::Session* session, const QString& shema, QDate& date
     dialog->LoadDefaults();
     const int result = comunits::dialogHost().exec(*dialog);
     if (result == QDialog::Accepted) {
-        dateBegin = dialog->dtpDateBegin->date();
-        dateEnd = dialog->dtpDateEnd->date();
-        price = ParamPrice(dialog->nedPrice->Value());
+        dateBegin = dialog->DateBegin();
+        dateEnd = dialog->DateEnd();
+        price = ParamPrice(dialog->Price());
     }
     return result;
 }

@@ -4,15 +4,9 @@
 
 #include <QDate>
 #include <QString>
+#include <memory>
 
 #include "comunits/forms/uDlgBaseForm.h"
-
-class QDateEdit;
-class QLabel;
-
-namespace comunits {
-class TNumberEdit;
-}
 
 namespace db {
 class Session;
@@ -20,23 +14,24 @@ class Session;
 
 namespace requests {
 
+struct TfmSelectDRSettingsUi;
+
 class TfmSelectDRSettings : public comunits::TDlgBaseForm {
     Q_OBJECT
 
 public:
     TfmSelectDRSettings(QWidget* owner, const QString& shema, db::Session* session);
+    ~TfmSelectDRSettings() override;
 
     // Today to today plus the stored period, and the stored price.
     void LoadDefaults();
     // The error text that keeps the period from being taken; empty when it may be.
     QString PeriodError() const;
 
-    QLabel* lblDateBegin = nullptr;
-    QDateEdit* dtpDateBegin = nullptr;
-    QLabel* lblDateEnd = nullptr;
-    QDateEdit* dtpDateEnd = nullptr;
-    QLabel* lblPrice = nullptr;
-    comunits::TNumberEdit* nedPrice = nullptr;
+    // The period and the price as they stand in the dialog.
+    QDate DateBegin() const;
+    QDate DateEnd() const;
+    double Price() const;
 
     // Closing with OK is refused, with the error shown, while the period is wrong; Cancel,
     // Escape and the close box are never checked.
@@ -44,6 +39,9 @@ public:
 
 protected:
     void SetTexts() override;
+
+private:
+    std::unique_ptr<TfmSelectDRSettingsUi> FUi;
 };
 
 // Shows the dialog; on OK the period and the price are given back, on Cancel they stay as

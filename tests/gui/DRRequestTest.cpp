@@ -36,6 +36,7 @@ namespace {
 
 using clienttest::exec;
 using comunits::ModalResult;
+using kvrtest::child;
 using requests::TfmDRRequest;
 using requesttest::setParam;
 
@@ -85,7 +86,7 @@ protected:
             window.show();
             QApplication::processEvents();
             body(window);
-            window.OkBtn->click();
+            child<QPushButton>(window, "OkBtn").click();
             return window.result();
         });
         EXPECT_EQ(requests::ShowDRRequest(&dm->sesMain(), scheme), QDialog::Accepted);
@@ -108,7 +109,7 @@ protected:
     static void clickMark(TfmDRRequest& window, int kind, int id) {
         db::Query& q = *window.OraQuery1;
         ASSERT_TRUE(q.locate(QStringList{"TYPE_CHANGE", "REQUEST_ID"}, {kind, id}));
-        comunits::TwwDBGrid& grid = *window.dbgrdDRRequest;
+        auto& grid = child<comunits::TwwDBGrid>(window, "dbgrdDRRequest");
         kvrtest::clickCell(grid, grid.model()->index(q.currentRow(), grid.columnOf("RCHECK")));
     }
 };
@@ -132,24 +133,24 @@ TEST_F(DRRequestWindow, ShowsTheDemoRequestsOfTheLast30Days) {
     };
     withWindow(
         [&](TfmDRRequest& window) {
-            const int shown = inRange(window.sdtDateFilter->DateBegin().date(),
-                                      window.sdtDateFilter->DateEnd().date());
+            const auto& range = child<comunits::TScrollDateTime>(window, "sdtDateFilter");
+            const int shown = inRange(range.DateBegin().date(), range.DateEnd().date());
             ASSERT_GT(shown, 0);
             EXPECT_EQ(window.OraQuery1->recordCount(), shown);
             EXPECT_EQ(window.windowTitle(), "Управление заявками");
-            EXPECT_EQ(window.dbgrdDRRequest->toolTip(), "Управление заявками");
-            EXPECT_EQ(window.OkBtn->text(), "Выход");
-            EXPECT_EQ(window.sdtDateFilter->DateEnd().date(), QDate::currentDate());
-            EXPECT_EQ(window.sdtDateFilter->DateBegin().date(), QDate::currentDate().addDays(-30));
+            EXPECT_EQ(child<comunits::TwwDBGrid>(window, "dbgrdDRRequest").toolTip(),
+                      "Управление заявками");
+            EXPECT_EQ(child<QPushButton>(window, "OkBtn").text(), "Выход");
+            EXPECT_EQ(range.DateEnd().date(), QDate::currentDate());
+            EXPECT_EQ(range.DateBegin().date(), QDate::currentDate().addDays(-30));
             // The range shows local times: date and time, no zone after them.
-            const QDateTime end = window.sdtDateFilter->DateEnd();
-            EXPECT_FALSE(
-                window.sdtDateFilter->EndEdit().text().contains(end.timeZoneAbbreviation()))
-                << window.sdtDateFilter->EndEdit().text().toStdString();
-            EXPECT_TRUE(window.sdtDateFilter->EndEdit().text().endsWith(end.toString("ss")));
+            const QDateTime end = range.DateEnd();
+            EXPECT_FALSE(range.EndEdit().text().contains(end.timeZoneAbbreviation()))
+                << range.EndEdit().text().toStdString();
+            EXPECT_TRUE(range.EndEdit().text().endsWith(end.toString("ss")));
 
             QStringList titles;
-            const comunits::TwwDBGrid& grid = *window.dbgrdDRRequest;
+            const auto& grid = child<comunits::TwwDBGrid>(window, "dbgrdDRRequest");
             for (int column = 0; column < grid.model()->columnCount(); ++column) {
                 if (!grid.isColumnHidden(column)) {
                     titles << grid.model()->headerData(column, Qt::Horizontal).toString();
@@ -162,19 +163,22 @@ TEST_F(DRRequestWindow, ShowsTheDemoRequestsOfTheLast30Days) {
             EXPECT_EQ(grid.titleGroup("DATE_END"), "Период действия");
             EXPECT_EQ(grid.groupSpan(grid.columnOf("DATE_BEGIN")),
                       std::make_pair(grid.columnOf("DATE_BEGIN"), grid.columnOf("DATE_END")));
-            EXPECT_EQ(window.stDRColor->text(), "ОП");
-            EXPECT_EQ(window.stDDColor->text(), "ОС");
-            EXPECT_EQ(window.stOILColor->text(), "ОИЛ");
-            EXPECT_EQ(window.stILOCardColor->text(), "ИЛО карты");
-            EXPECT_EQ(window.shpOIL->palette().color(QPalette::Window), QColor(221, 255, 221));
-            EXPECT_EQ(window.DBNavigator1->button(comunits::TDBNavigator::nbFirst)->toolTip(),
+            EXPECT_EQ(child<QLabel>(window, "stDRColor").text(), "ОП");
+            EXPECT_EQ(child<QLabel>(window, "stDDColor").text(), "ОС");
+            EXPECT_EQ(child<QLabel>(window, "stOILColor").text(), "ОИЛ");
+            EXPECT_EQ(child<QLabel>(window, "stILOCardColor").text(), "ИЛО карты");
+            EXPECT_EQ(child<QLabel>(window, "shpOIL").palette().color(QPalette::Window),
+                      QColor(221, 255, 221));
+            EXPECT_EQ(child<comunits::TDBNavigator>(window, "DBNavigator1")
+                          .button(comunits::TDBNavigator::nbFirst)
+                          ->toolTip(),
                       "На первую запись");
-            EXPECT_EQ(window.pFind->text(), "Искать");
-            EXPECT_EQ(window.rgRequestType->title(), "  Заявки  ");
-            EXPECT_EQ(window.rgRequestType->item(0)->text(), "ОИ");
-            for (QAction* action : {window.acCheckAll, window.acDRRequestConfirm,
-                                    window.acDRRequestDeny, window.acDRSettings}) {
-                EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+            EXPECT_EQ(child<QAction>(window, "pFind").text(), "Искать");
+            EXPECT_EQ(child<comunits::TRadioGroup>(window, "rgRequestType").title(), "  Заявки  ");
+            EXPECT_EQ(child<comunits::TRadioGroup>(window, "rgRequestType").item(0)->text(), "ОИ");
+            for (const char* action :
+                 {"acCheckAll", "acDRRequestConfirm", "acDRRequestDeny", "acDRSettings"}) {
+                EXPECT_TRUE(child<QAction>(window, action).isEnabled()) << action;
             }
         },
         demo);
@@ -187,22 +191,24 @@ TEST_F(DRRequestWindow, RadioGroupsNarrowTheListAndKeepItAcrossReloads) {
     addRequest(requests::rkILOCard, 4, 2);
     withWindow([](TfmDRRequest& window) {
         EXPECT_EQ(rows(window), "0/1:Получена- 1/2:Получена- 2/3:Получена- 3/4:Получена-");
-        window.rgRequestType->item(requests::rtDRAndDD)->click();
+        child<comunits::TRadioGroup>(window, "rgRequestType").item(requests::rtDRAndDD)->click();
         EXPECT_EQ(rows(window), "0/1:Получена- 1/2:Получена-");
-        window.rgClientsType->item(requests::ctPersons)->click();
+        child<comunits::TRadioGroup>(window, "rgClientsType").item(requests::ctPersons)->click();
         EXPECT_EQ(window.OraQuery1->filter(),
                   "(TYPE_CHANGE = 0 OR TYPE_CHANGE = 1) AND CLIENT_TYPE = 2");
         EXPECT_EQ(rows(window), "1/2:Получена-");
-        window.rgRequestType->item(requests::rtAllRequests)->click();
-        window.rgChecks->item(requests::chMarked)->click();
+        child<comunits::TRadioGroup>(window, "rgRequestType")
+            .item(requests::rtAllRequests)
+            ->click();
+        child<comunits::TRadioGroup>(window, "rgChecks").item(requests::chMarked)->click();
         EXPECT_EQ(rows(window), "");
         // An empty list offers no marks and no decisions.
-        for (QAction* action : {window.acCheckAll, window.acUnCheckAll, window.acInvertCheck,
-                                window.acDRRequestConfirm, window.acDRRequestDeny}) {
-            EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+        for (const char* action : {"acCheckAll", "acUnCheckAll", "acInvertCheck",
+                                   "acDRRequestConfirm", "acDRRequestDeny"}) {
+            EXPECT_FALSE(child<QAction>(window, action).isEnabled()) << action;
         }
-        window.rgChecks->item(requests::chAllChecks)->click();
-        ASSERT_TRUE(kvrtest::trigger(window.acSetFilter));
+        child<comunits::TRadioGroup>(window, "rgChecks").item(requests::chAllChecks)->click();
+        ASSERT_TRUE(kvrtest::trigger(window, "acSetFilter"));
         EXPECT_EQ(rows(window), "1/2:Получена- 3/4:Получена-");
     });
 }
@@ -222,11 +228,11 @@ TEST_F(DRRequestWindow, MarkedRequestsAreAcceptedAndDeniedWithTheNewStatesShown)
         // Space on the current row marks it too.
         ASSERT_TRUE(window.OraQuery1->locate(QStringList{"TYPE_CHANGE", "REQUEST_ID"}, {1, 2}));
         QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-        QApplication::sendEvent(window.dbgrdDRRequest, &space);
+        QApplication::sendEvent(&child<comunits::TwwDBGrid>(window, "dbgrdDRRequest"), &space);
         EXPECT_EQ(rows(window),
                   "0/1:Получена+ 1/2:Получена+ 2/3:Получена+ 3/4:Получена- 0/5:Получена-");
         dialogs->answerMessage(ModalResult::OK);
-        ASSERT_TRUE(kvrtest::trigger(window.acDRRequestConfirm));
+        ASSERT_TRUE(kvrtest::trigger(window, "acDRRequestConfirm"));
         EXPECT_EQ(dialogs->messages().last().text, "Принять выделенные заявки?");
         EXPECT_EQ(state("v_kvr_oc_dr_request", "dr_request_id", 1), "1/-");
         EXPECT_EQ(state("v_kvr_oc_dd_request", "dd_request_id", 2), "1/-");
@@ -237,7 +243,7 @@ TEST_F(DRRequestWindow, MarkedRequestsAreAcceptedAndDeniedWithTheNewStatesShown)
 
         clickMark(window, requests::rkDR, 5);
         dialogs->answerMessage(ModalResult::OK);
-        ASSERT_TRUE(kvrtest::trigger(window.acDRRequestDeny));
+        ASSERT_TRUE(kvrtest::trigger(window, "acDRRequestDeny"));
         EXPECT_EQ(dialogs->messages().last().text, "Отклонить выделенные заявки?");
         EXPECT_EQ(state("v_kvr_oc_dr_request", "dr_request_id", 5), "2/5");
         ASSERT_TRUE(window.OraQuery1->locate(QStringList{"TYPE_CHANGE", "REQUEST_ID"}, {0, 5}));
@@ -251,7 +257,7 @@ TEST_F(DRRequestWindow, FindStartsOnTheFieldSearchedLastTime) {
     addRequest(requests::rkDR, 1);
     addRequest(requests::rkDD, 2);
     withWindow([&](TfmDRRequest& window) {
-        comunits::TwwDBGrid& grid = *window.dbgrdDRRequest;
+        auto& grid = child<comunits::TwwDBGrid>(window, "dbgrdDRRequest");
         ASSERT_TRUE(kvrtest::activate(window, &grid));
         const auto find = [&](int choose) {
             kvrtest::clickCell(grid, grid.model()->index(1, grid.columnOf("CLIENT_NAME")));
@@ -296,19 +302,18 @@ TEST_F(DRRequestWindow, ARunCutAtOneRequestSaysHowFarItGot) {
     const char* endSession = "perform pg_terminate_backend(pg_backend_pid())";
     const struct {
         const char* label;
-        QAction* TfmDRRequest::*action;
+        const char* action;
         const char* failure;  // what the trigger does at request 4
         bool inTransaction;
         QString box;
         int decided;  // how many requests from the first are decided afterwards
         const char* state;
     } cases[] = {
-        {"accept, error", &TfmDRRequest::acDRRequestConfirm, refuse, false, stopped(3), 3, "1/-"},
-        {"deny, error", &TfmDRRequest::acDRRequestDeny, refuse, false, stopped(3), 3, "2/5"},
-        {"accept, lost", &TfmDRRequest::acDRRequestConfirm, endSession, false, lost, 3, "1/-"},
-        {"deny, lost", &TfmDRRequest::acDRRequestDeny, endSession, false, lost, 3, "2/5"},
-        {"accept in a transaction", &TfmDRRequest::acDRRequestConfirm, refuse, true, stopped(0), 0,
-         "1/-"},
+        {"accept, error", "acDRRequestConfirm", refuse, false, stopped(3), 3, "1/-"},
+        {"deny, error", "acDRRequestDeny", refuse, false, stopped(3), 3, "2/5"},
+        {"accept, lost", "acDRRequestConfirm", endSession, false, lost, 3, "1/-"},
+        {"deny, lost", "acDRRequestDeny", endSession, false, lost, 3, "2/5"},
+        {"accept in a transaction", "acDRRequestConfirm", refuse, true, stopped(0), 0, "1/-"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -325,7 +330,7 @@ TEST_F(DRRequestWindow, ARunCutAtOneRequestSaysHowFarItGot) {
             "create trigger refuse_one before update on &s.dr_requests for each row execute "
             "function &s.refuse_one()");
         withWindow([&](TfmDRRequest& window) {
-            ASSERT_TRUE(kvrtest::trigger(window.acCheckAll));
+            ASSERT_TRUE(kvrtest::trigger(window, "acCheckAll"));
             db::Session& session = dm->sesMain();
             if (c.inTransaction) {
                 session.startTransaction();
@@ -333,7 +338,7 @@ TEST_F(DRRequestWindow, ARunCutAtOneRequestSaysHowFarItGot) {
             const qsizetype before = dialogs->messages().size();
             dialogs->answerMessage(ModalResult::OK);  // the question
             dialogs->answerMessage(ModalResult::OK);  // the one box of the failure
-            ASSERT_TRUE(kvrtest::trigger(window.*c.action));
+            ASSERT_TRUE(kvrtest::trigger(window, c.action));
             ASSERT_EQ(dialogs->messages().size(), before + 2);
             // The server's text goes on with where in its code it was raised.
             const QString box = dialogs->messages().last().text;
@@ -370,9 +375,9 @@ TEST_F(DRRequestWindow, AutomaticAcceptanceOfBothKindsDisablesDeciding) {
         setParam("DR_AUTO_CONFIRM", c.dr);
         setParam("OIL_AUTO_CONFIRM", c.oil);
         withWindow([&](TfmDRRequest& window) {
-            EXPECT_EQ(window.acDRRequestConfirm->isEnabled(), c.enabled);
-            EXPECT_EQ(window.acDRRequestDeny->isEnabled(), c.enabled);
-            EXPECT_TRUE(window.acCheckAll->isEnabled());
+            EXPECT_EQ(child<QAction>(window, "acDRRequestConfirm").isEnabled(), c.enabled);
+            EXPECT_EQ(child<QAction>(window, "acDRRequestDeny").isEnabled(), c.enabled);
+            EXPECT_TRUE(child<QAction>(window, "acCheckAll").isEnabled());
         });
     }
 }
@@ -380,8 +385,9 @@ TEST_F(DRRequestWindow, AutomaticAcceptanceOfBothKindsDisablesDeciding) {
 // The list closes by its button or the system menu; Escape in its grid leaves it open.
 TEST_F(DRRequestWindow, EscapeLeavesTheListOpen) {
     withWindow([](TfmDRRequest& window) {
-        ASSERT_TRUE(kvrtest::activate(window, window.dbgrdDRRequest));
-        kvrtest::press(*window.dbgrdDRRequest, QKeySequence(Qt::Key_Escape));
+        auto& grid = child<comunits::TwwDBGrid>(window, "dbgrdDRRequest");
+        ASSERT_TRUE(kvrtest::activate(window, &grid));
+        kvrtest::press(grid, QKeySequence(Qt::Key_Escape));
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.result(), 0);
     });
@@ -398,14 +404,14 @@ TEST_F(DRRequestWindow, AutomaticAcceptanceSetInTheSettingsCountsAtOnce) {
             SCOPED_TRACE(automatic);
             dialogs->answerExec([](QDialog& dialog) {
                 auto& settings = dynamic_cast<requests::TfmDRSettings&>(dialog);
-                settings.chkAutoConfirm->click();
-                settings.chkAutoConfirmOIL->click();
-                settings.OkBtn->click();
+                child<QCheckBox>(settings, "chkAutoConfirm").click();
+                child<QCheckBox>(settings, "chkAutoConfirmOIL").click();
+                child<QPushButton>(settings, "OkBtn").click();
                 return settings.result();
             });
-            ASSERT_TRUE(kvrtest::trigger(window.acDRSettings));
-            EXPECT_EQ(window.acDRRequestConfirm->isEnabled(), !automatic);
-            EXPECT_EQ(window.acDRRequestDeny->isEnabled(), !automatic);
+            ASSERT_TRUE(kvrtest::trigger(window, "acDRSettings"));
+            EXPECT_EQ(child<QAction>(window, "acDRRequestConfirm").isEnabled(), !automatic);
+            EXPECT_EQ(child<QAction>(window, "acDRRequestDeny").isEnabled(), !automatic);
         }
     });
 }

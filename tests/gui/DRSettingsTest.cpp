@@ -26,6 +26,7 @@
 namespace {
 
 using comunits::ModalResult;
+using kvrtest::child;
 using requests::TfmDRSettings;
 using requests::TfmSelectDRSettings;
 using Params = QMap<QString, double>;
@@ -112,27 +113,27 @@ TEST_F(DRSettings, ShowsTheStoredParametersAndStoresWhatTheOperatorSets) {
     dialogs->answerExec([](QDialog& dialog) {
         auto& d = opened<TfmDRSettings>(dialog);
         EXPECT_EQ(d.windowTitle(), "Настройки");
-        EXPECT_EQ(d.OkBtn->text(), "Применить");
-        EXPECT_EQ(d.CancelBtn->text(), "Отменить");
-        EXPECT_EQ(d.sedDaysCount->value(), 7);
-        EXPECT_EQ(d.nedPrice->text(), "150.50");
-        EXPECT_TRUE(d.chkShowSettings->isChecked());
-        EXPECT_TRUE(d.chkShowSettings->isEnabled());
-        EXPECT_FALSE(d.chkAutoConfirm->isChecked());
-        EXPECT_EQ(d.sedDaysCountOIL->value(), 14);
-        EXPECT_FALSE(d.chkAutoConfirmOIL->isChecked()) << "2 is no set flag";
+        EXPECT_EQ(child<QPushButton>(d, "OkBtn").text(), "Применить");
+        EXPECT_EQ(child<QPushButton>(d, "CancelBtn").text(), "Отменить");
+        EXPECT_EQ(child<comunits::TSpinEdit>(d, "sedDaysCount").value(), 7);
+        EXPECT_EQ(child<comunits::TNumberEdit>(d, "nedPrice").text(), "150.50");
+        EXPECT_TRUE(child<QCheckBox>(d, "chkShowSettings").isChecked());
+        EXPECT_TRUE(child<QCheckBox>(d, "chkShowSettings").isEnabled());
+        EXPECT_FALSE(child<QCheckBox>(d, "chkAutoConfirm").isChecked());
+        EXPECT_EQ(child<comunits::TSpinEdit>(d, "sedDaysCountOIL").value(), 14);
+        EXPECT_FALSE(child<QCheckBox>(d, "chkAutoConfirmOIL").isChecked()) << "2 is no set flag";
 
-        retype(*d.sedDaysCount, "45");
-        retype(*d.nedPrice, "99.5");
-        retype(*d.sedDaysCountOIL, "0");
+        retype(child<comunits::TSpinEdit>(d, "sedDaysCount"), "45");
+        retype(child<comunits::TNumberEdit>(d, "nedPrice"), "99.5");
+        retype(child<comunits::TSpinEdit>(d, "sedDaysCountOIL"), "0");
         // Accepting DR requests automatically leaves nothing to ask: the box is greyed but
         // keeps and stores its state.
-        click(*d.chkAutoConfirm);
-        EXPECT_FALSE(d.chkShowSettings->isEnabled());
-        EXPECT_TRUE(d.chkShowSettings->isChecked());
-        click(*d.chkAutoConfirmOIL);
-        EXPECT_FALSE(d.chkShowSettings->isEnabled());
-        click(*d.OkBtn);
+        click(child<QCheckBox>(d, "chkAutoConfirm"));
+        EXPECT_FALSE(child<QCheckBox>(d, "chkShowSettings").isEnabled());
+        EXPECT_TRUE(child<QCheckBox>(d, "chkShowSettings").isChecked());
+        click(child<QCheckBox>(d, "chkAutoConfirmOIL"));
+        EXPECT_FALSE(child<QCheckBox>(d, "chkShowSettings").isEnabled());
+        click(child<QPushButton>(d, "OkBtn"));
         return d.result();
     });
     EXPECT_EQ(showSettings(), QDialog::Accepted);
@@ -149,13 +150,13 @@ TEST_F(DRSettings, WithAutomaticAcceptanceTheShowSettingsBoxOpensGreyedAndUntick
     store({{"DR_AUTO_CONFIRM", 1}, {"DR_SHOW_SETTINGS", 1}});
     dialogs->answerExec([](QDialog& dialog) {
         auto& d = opened<TfmDRSettings>(dialog);
-        EXPECT_TRUE(d.chkAutoConfirm->isChecked());
-        EXPECT_TRUE(d.chkShowSettings->isChecked());
-        EXPECT_FALSE(d.chkShowSettings->isEnabled());
-        click(*d.chkAutoConfirm);
-        EXPECT_TRUE(d.chkShowSettings->isEnabled());
-        click(*d.chkShowSettings);
-        kvrtest::press(*d.OkBtn, QKeySequence(Qt::Key_Return));
+        EXPECT_TRUE(child<QCheckBox>(d, "chkAutoConfirm").isChecked());
+        EXPECT_TRUE(child<QCheckBox>(d, "chkShowSettings").isChecked());
+        EXPECT_FALSE(child<QCheckBox>(d, "chkShowSettings").isEnabled());
+        click(child<QCheckBox>(d, "chkAutoConfirm"));
+        EXPECT_TRUE(child<QCheckBox>(d, "chkShowSettings").isEnabled());
+        click(child<QCheckBox>(d, "chkShowSettings"));
+        kvrtest::press(child<QPushButton>(d, "OkBtn"), QKeySequence(Qt::Key_Return));
         return d.result();
     });
     EXPECT_EQ(showSettings(), QDialog::Accepted);
@@ -166,7 +167,7 @@ TEST_F(DRSettings, WithAutomaticAcceptanceTheShowSettingsBoxOpensGreyedAndUntick
 TEST_F(DRSettings, CancelEscapeAndTheCloseBoxStoreNothing) {
     const Params before{{"DR_PERIOD_DAYS", 30}, {"DR_PRICE", 150}};
     const std::function<void(QDialog&)> ways[] = {
-        [](QDialog& d) { click(*dynamic_cast<TfmDRSettings&>(d).CancelBtn); },
+        [](QDialog& d) { click(child<QPushButton>(d, "CancelBtn")); },
         [](QDialog&) { kvrtest::press(*QApplication::focusWidget(), Qt::Key_Escape); },
         [](QDialog& d) { d.close(); },
     };
@@ -174,8 +175,8 @@ TEST_F(DRSettings, CancelEscapeAndTheCloseBoxStoreNothing) {
         store(before);
         dialogs->answerExec([&leave](QDialog& dialog) {
             auto& d = opened<TfmDRSettings>(dialog);
-            retype(*d.sedDaysCount, "5");
-            click(*d.chkAutoConfirm);
+            retype(child<comunits::TSpinEdit>(d, "sedDaysCount"), "5");
+            click(child<QCheckBox>(d, "chkAutoConfirm"));
             leave(d);
             EXPECT_FALSE(d.isVisible());
             return d.result();
@@ -190,13 +191,13 @@ TEST_F(DRSettings, MissingParametersShowAsZeroAndAreStoredOnOk) {
     store({{"dr_price", 40}, {"DR_PRICE ", 41}});
     dialogs->answerExec([](QDialog& dialog) {
         auto& d = opened<TfmDRSettings>(dialog);
-        EXPECT_EQ(d.sedDaysCount->value(), 0);
-        EXPECT_EQ(d.nedPrice->text(), "0.00");
-        for (const QCheckBox* box : {d.chkAutoConfirm, d.chkShowSettings, d.chkAutoConfirmOIL}) {
-            EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+        EXPECT_EQ(child<comunits::TSpinEdit>(d, "sedDaysCount").value(), 0);
+        EXPECT_EQ(child<comunits::TNumberEdit>(d, "nedPrice").text(), "0.00");
+        for (const char* box : {"chkAutoConfirm", "chkShowSettings", "chkAutoConfirmOIL"}) {
+            EXPECT_FALSE(child<QCheckBox>(d, box).isChecked()) << box;
         }
-        EXPECT_EQ(d.sedDaysCountOIL->value(), 0);
-        click(*d.OkBtn);
+        EXPECT_EQ(child<comunits::TSpinEdit>(d, "sedDaysCountOIL").value(), 0);
+        click(child<QPushButton>(d, "OkBtn"));
         return d.result();
     });
     EXPECT_EQ(showSettings(), QDialog::Accepted);
@@ -214,12 +215,12 @@ TEST_F(DRSettings, ANegativePriceIsShownAndStoredAsZeroAndTypingOneResetsIt) {
     store({{"DR_PRICE", -12.5}});
     dialogs->answerExec([](QDialog& dialog) {
         auto& d = opened<TfmDRSettings>(dialog);
-        EXPECT_EQ(d.nedPrice->text(), "0.00");
-        retype(*d.nedPrice, "25");
-        EXPECT_EQ(d.nedPrice->text(), "25");
-        retype(*d.nedPrice, "-");
-        EXPECT_EQ(d.nedPrice->text(), "0.00");
-        click(*d.OkBtn);
+        EXPECT_EQ(child<comunits::TNumberEdit>(d, "nedPrice").text(), "0.00");
+        retype(child<comunits::TNumberEdit>(d, "nedPrice"), "25");
+        EXPECT_EQ(child<comunits::TNumberEdit>(d, "nedPrice").text(), "25");
+        retype(child<comunits::TNumberEdit>(d, "nedPrice"), "-");
+        EXPECT_EQ(child<comunits::TNumberEdit>(d, "nedPrice").text(), "0.00");
+        click(child<QPushButton>(d, "OkBtn"));
         return d.result();
     });
     EXPECT_EQ(showSettings(), QDialog::Accepted);
@@ -238,10 +239,10 @@ TEST_F(DRSettings, AServerErrorWhileStoringStopsThereAndReachesTheCaller) {
     store({{"DR_PERIOD_DAYS", 1}, {"DR_PRICE", 2}, {"OIL_PERIOD_DAYS", 3}});
     dialogs->answerExec([](QDialog& dialog) {
         auto& d = opened<TfmDRSettings>(dialog);
-        retype(*d.sedDaysCount, "10");
-        retype(*d.nedPrice, "20");
-        retype(*d.sedDaysCountOIL, "30");
-        click(*d.OkBtn);
+        retype(child<comunits::TSpinEdit>(d, "sedDaysCount"), "10");
+        retype(child<comunits::TNumberEdit>(d, "nedPrice"), "20");
+        retype(child<comunits::TSpinEdit>(d, "sedDaysCountOIL"), "30");
+        click(child<QPushButton>(d, "OkBtn"));
         return d.result();
     });
     try {
@@ -290,11 +291,11 @@ TEST_F(DRSettings, ThePeriodDialogOffersTodayTheStoredPeriodAndPrice) {
     dialogs->answerExec([](QDialog& dialog) {
         auto& d = opened<TfmSelectDRSettings>(dialog);
         EXPECT_EQ(d.windowTitle(), "Параметры ОИ");
-        EXPECT_EQ(d.dtpDateBegin->date(), kToday);
-        EXPECT_EQ(d.dtpDateEnd->date(), kToday.addDays(7));
-        EXPECT_EQ(d.nedPrice->text(), "1,234.50");
-        EXPECT_TRUE(d.dtpDateBegin->calendarPopup());
-        click(*d.OkBtn);
+        EXPECT_EQ(child<QDateEdit>(d, "dtpDateBegin").date(), kToday);
+        EXPECT_EQ(child<QDateEdit>(d, "dtpDateEnd").date(), kToday.addDays(7));
+        EXPECT_EQ(child<comunits::TNumberEdit>(d, "nedPrice").text(), "1,234.50");
+        EXPECT_TRUE(child<QDateEdit>(d, "dtpDateBegin").calendarPopup());
+        click(child<QPushButton>(d, "OkBtn"));
         return d.result();
     });
     QDate begin, end;
@@ -324,16 +325,16 @@ TEST_F(DRSettings, ThePeriodDialogRefusesAPeriodEndingBeforeItsBeginOrBeforeToda
     for (const auto& c : cases) {
         dialogs->answerExec([&](QDialog& dialog) {
             auto& d = opened<TfmSelectDRSettings>(dialog);
-            d.dtpDateBegin->setDate(c.begin);
-            d.dtpDateEnd->setDate(c.end);
-            retype(*d.nedPrice, "10");
-            click(*d.OkBtn);
+            child<QDateEdit>(d, "dtpDateBegin").setDate(c.begin);
+            child<QDateEdit>(d, "dtpDateEnd").setDate(c.end);
+            retype(child<comunits::TNumberEdit>(d, "nedPrice"), "10");
+            click(child<QPushButton>(d, "OkBtn"));
             if (!c.refusal.isEmpty()) {
                 // The dialog stays for the operator to mend the period.
                 EXPECT_TRUE(d.isVisible());
-                d.dtpDateEnd->setDate(kToday.addDays(1));
-                d.dtpDateBegin->setDate(kToday);
-                click(*d.OkBtn);
+                child<QDateEdit>(d, "dtpDateEnd").setDate(kToday.addDays(1));
+                child<QDateEdit>(d, "dtpDateBegin").setDate(kToday);
+                click(child<QPushButton>(d, "OkBtn"));
             }
             return d.result();
         });
@@ -359,16 +360,18 @@ TEST_F(DRSettings, ThePeriodDialogLeftWithoutOkGivesNothingBackAndChecksNothing)
     const TodayIs today;
     store({{"DR_PERIOD_DAYS", 3}, {"DR_PRICE", 5}});
     const std::function<void(TfmSelectDRSettings&)> ways[] = {
-        [](TfmSelectDRSettings& d) { click(*d.CancelBtn); },
-        [](TfmSelectDRSettings& d) { kvrtest::press(*d.dtpDateEnd, Qt::Key_Escape); },
+        [](TfmSelectDRSettings& d) { click(child<QPushButton>(d, "CancelBtn")); },
+        [](TfmSelectDRSettings& d) {
+            kvrtest::press(child<QDateEdit>(d, "dtpDateEnd"), Qt::Key_Escape);
+        },
         [](TfmSelectDRSettings& d) { d.close(); },
     };
     for (const auto& leave : ways) {
         dialogs->answerExec([&leave](QDialog& dialog) {
             auto& d = opened<TfmSelectDRSettings>(dialog);
             // A wrong period shows no error when the dialog is not taken.
-            d.dtpDateEnd->setDate(kToday.addDays(-5));
-            retype(*d.nedPrice, "77");
+            child<QDateEdit>(d, "dtpDateEnd").setDate(kToday.addDays(-5));
+            retype(child<comunits::TNumberEdit>(d, "nedPrice"), "77");
             leave(d);
             EXPECT_FALSE(d.isVisible());
             return d.result();

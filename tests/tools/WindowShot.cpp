@@ -146,7 +146,7 @@ std::unique_ptr<QWidget> requestWindow(const QString&) {
         QStringLiteral("KVR_SHOT_SCHEME"), QStringLiteral("VARDOMEX5"));
     auto window = comunits::TComBaseForm::Create<requests::TfmDRRequest>(nullptr, scheme, session);
     const requests::TDRRequestRange range = requests::DefaultDRRequestRange(comunits::ClockNow());
-    window->sdtDateFilter->SetRange(range.begin, range.end);
+    window->SetDateRange(range.begin, range.end);
     session->setParent(window.get());
     return std::unique_ptr<QWidget>(window.release());
 }
