@@ -23,6 +23,7 @@
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
 #include "support/Unprivileged.h"
+#include "support/UserInput.h"
 
 namespace {
 
@@ -313,7 +314,7 @@ TEST_F(ConnectionCheck, TheWindowsButtonAnswersForEachServicesFile) {
     auto both = host.create(3);
     kvrtest::ScriptedDialogs dialogs;
     dialogs->answerMessage(comunits::ModalResult::OK);
-    both->btnCheckConnect->click();
+    kvrtest::child<QPushButton>(*both, "btnCheckConnect").click();
     ASSERT_EQ(dialogs->messages().size(), 1);
     EXPECT_EQ(dialogs->messages()[0].text, inFile + "\r\nСоединение установлено");
 }
