@@ -732,24 +732,10 @@ void TfrmMain::acExportClientListExecute() {
 }
 
 void TfrmMain::actExchangeSettingsExecute() {
-    // A store per opening: the scramble key is read from the deployment file each time, so
-    // a key set there meanwhile counts, and a bad one is told before the window opens.
-    exchange::TExchangeSettingsStore store(FDataModule,
-                                           exchange::TDeploymentSettings().ScrambleKey());
-    store.SetOnSaved([this] {
+    exchange::ShowExchangeSettings(FDataModule, FServiceRights, this, [this] {
         actMainUpdate();
         grdClients->viewport()->update();
     });
-    exchange::TfmConfig window(FDataModule, this);
-    window.ShowSettings(store.LoadExchangeSettings());
-    window.SetSaveCallback([&store](const exchange::TExchConfigParams& params) {
-        store.SaveExchangeSettings(params);
-    });
-    window.SetExchangeRole(FServiceRights);
-    if (comunits::dialogHost().exec(window) != QDialog::Accepted) {
-        return;
-    }
-    store.SaveExchangeSettings(window.CollectSettings());
 }
 
 void TfrmMain::acDRRequestExecute() {

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <functional>
+#include <memory>
 
 #include "comunits/uKvrBaseForm.h"
 #include "exchange/uExchConfigParams.h"
@@ -33,9 +34,7 @@ class TRadioGroup;
 
 namespace exchange {
 
-class TSchedulePage;
-class TSecurityPage;
-class TServicesPage;
+struct TfmConfigUi;
 
 class TfmConfig : public comunits::TKvrBaseForm {
     Q_OBJECT
@@ -74,130 +73,6 @@ public:
     bool FormCloseQuery();
     void done(int result) override;
 
-    QListWidget* sbTabs;
-    QTabWidget* pgcConfig;
-    QWidget* tsCommon;
-    QWidget* tsExport;
-    QWidget* tsImport;
-    QWidget* tsEMail;
-    TServicesPage* tsServices;
-    TSchedulePage* tsSchedule;
-    TSecurityPage* tsSecurity;
-
-    // Page "Общие настройки".
-    QGroupBox* pgboxConfig;
-    QLabel* lblOraHome;
-    QComboBox* cbOraHome;
-    QLabel* lblServerName;
-    QComboBox* cbServerName;
-    QLabel* lblShema;
-    QLineEdit* edShema;
-    QGroupBox* pgboxFolder;
-    QLabel* lblFolderIn;
-    QLineEdit* edFolderIn;
-    QToolButton* bbtnFolderIn;
-    QToolButton* bbtnFolderInClear;
-    QLabel* lblFolderOut;
-    QLineEdit* edFolderOut;
-    QToolButton* bbtnFolderOut;
-    QToolButton* bbtnFolderOutClear;
-    QCheckBox* chbExtendedLogs;
-    QPushButton* btnGenerateConnectionFile;
-    QAction* actGenerateConnectionFile;
-    QPushButton* btnCheckConnect;
-
-    // Page "Экспорт".
-    QGroupBox* pgbExport;
-    comunits::TRadioGroup* rgTypeChange;
-    QLineEdit* edSharingFolder;
-    QToolButton* btnSharingOpen;
-    QToolButton* btnSharingClear;
-    comunits::TDKLEdit* edSMTPGet;
-    QLabel* lblFolderExport;
-    QLineEdit* edFolderExport;
-    QToolButton* bbtnFolderExport;
-    QToolButton* bbtnFolderExportClear;
-    QCheckBox* chkExportZBT;
-    comunits::TRadioGroup* rgSourceData;
-    comunits::TRadioGroup* rgClientType;
-    QGroupBox* pgbPrices;
-    QLabel* lblServicingSheme;
-    QLabel* lblOnPrice;
-    // The seven price lists with their labels; a list's tag is its position in
-    // TYPE_PRICE_SCHEMES.
-    struct TPriceRow {
-        int tag;
-        QLabel* label;
-        QComboBox* list;
-    };
-    QList<TPriceRow> PriceRows;
-    QComboBox* cbPriceEK;
-    QComboBox* cbPriceLSP;
-    QComboBox* cbPriceLS;
-    QComboBox* cbPriceEKFC;
-    QComboBox* cbPriceLPCT;
-    QComboBox* cbPriceLFC;
-    QComboBox* cbPriceLSC;
-    QCheckBox* chbExportClientList;
-    QLabel* lblUnloadTRN;
-    QComboBox* cbExportPeriod;
-    QLabel* lblMon;
-    QCheckBox* chkSaveToBackup;
-
-    // Page "Импорт".
-    QGroupBox* pgbImport;
-    QLabel* lblSharingFolderImport;
-    QLineEdit* edSharingFolderImport;
-    QToolButton* btnOpenSharingImport;
-    QToolButton* btnClearSharingImport;
-    QLabel* lblWorkFolderImport;
-    QLineEdit* edWorkFolderImport;
-    QToolButton* btnOpenWorkFolderImport;
-    QToolButton* btnClearWorkFolderImport;
-    QCheckBox* chkPop3Enable;
-    QLabel* lblInterval;
-    comunits::TDKLEdit* dkledIntervalOCInSrvc;
-    QLabel* lblSeconds;
-    QGroupBox* gbHttpServer;
-    QLabel* lblHttpPort;
-    QSpinBox* seHttpPort;
-
-    // Page "Эл. почта".
-    QGroupBox* gbSMTP;
-    QLabel* lblSMTPServer;
-    comunits::TDKLEdit* edSMTPServer;
-    QLabel* lblSMTPPort;
-    comunits::TDKLEdit* edSMTPPort;
-    QCheckBox* chbUseAuthentication;
-    QLabel* lblSMTPLogin;
-    comunits::TDKLEdit* edSMTPLogin;
-    QLabel* lblSMTPPass;
-    comunits::TDKLEdit* edSMTPPass;
-    QLabel* lblSMTPSender;
-    comunits::TDKLEdit* edSMTPSender;
-    QCheckBox* chkSmtpSSL;
-    QGroupBox* gbPOP3;
-    QLabel* lblPOP3Server;
-    comunits::TDKLEdit* edPOP3Server;
-    QLabel* lblPOP3Port;
-    comunits::TDKLEdit* edPOP3Port;
-    QLabel* lblPOP3Login;
-    comunits::TDKLEdit* edPOP3Login;
-    QLabel* lblPOP3Pass;
-    comunits::TDKLEdit* edPOP3Pass;
-    QLabel* lblPOP3Get;
-    comunits::TDKLEdit* edPOP3Get;
-    QCheckBox* chkPop3SSL;
-    QWidget* pnlTimeOut;
-    QLabel* lblOverRepeate;
-    comunits::TDKLEdit* dkledTimeOutInterval;
-    QLabel* lblNoMoreSec;
-    comunits::TDKLEdit* dkledTimeOutCount;
-    QLabel* lblRaz;
-
-    QPushButton* btnSave;
-    QPushButton* btnCancel;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -213,18 +88,13 @@ private:
         QLineEdit* otherThan;
     };
 
-    void BuildCommonPage();
-    void BuildExportPage();
-    void BuildImportPage();
-    void BuildMailPage();
+    // The handlers of the controls.
+    void ConnectControls();
     void ConnectFolderButtons();
     // Names and label set of the two service controllers; a start saves the settings first.
     void BindServices();
-    QWidget* FolderRow(QWidget* parent, QLineEdit*& edit, QToolButton*& choose, QToolButton*& reset,
-                       const char* editName, const char* chooseName, const char* resetName);
 
     void sbTabsItemClick(QListWidgetItem* item);
-    void AddTab(Page page);
 
     void rgTypeChangeClick();
     void chkPop3EnableClick();
@@ -258,13 +128,18 @@ private:
     };
     QList<TTextField> TextFields() const;
 
+    std::unique_ptr<TfmConfigUi> FUi;
     app::TdmMain& FDataModule;
     int FExchangeRole = 3;
     TExchConfigParams FParams;
     TSaveCallback FSaveCallback;
     QList<TFolderChoice> FFolders;
-    // The plain texts of the home list, before FillOracleHomes names the homes.
-    QStringList FHomeItems;
 };
+
+// Opens the window on the stored exchange settings of the role and stores what it gives back
+// when closed with "Сохранить"; onSaved runs after each store (a service start and a connection
+// file store them too). The window's result.
+int ShowExchangeSettings(app::TdmMain& dataModule, int role, QWidget* parent,
+                         std::function<void()> onSaved);
 
 }  // namespace exchange

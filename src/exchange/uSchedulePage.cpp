@@ -8,18 +8,15 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 #include "comunits/uMessageBoxes.h"
 #include "exchange/uAskTime.h"
+#include "exchange/uFormConfigUi.h"
 #include "exchange/uPageControls.h"
 #include "exchange/uScheduleRules.h"
 #include "lang/StringTable.h"
@@ -65,82 +62,24 @@ private:
 
 TSchedulePage::TSchedulePage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsSchedule"));
-    actSetRepeatActive = NamedAction(this, "actSetRepeatActive");
-    actSetPlannedActive = NamedAction(this, "actSetPlannedActive");
-    actAdd = NamedAction(this, "actAdd");
-    actAdd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    actDel = NamedAction(this, "actDel");
-    actDel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    for (QAction* action : {actAdd, actDel}) {
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action);
-    }
-    connect(actSetRepeatActive, &QAction::triggered, this,
+    FUi = std::make_unique<TSchedulePageUi>(*this);
+    connect(FUi->actSetRepeatActive, &QAction::triggered, this,
             &TSchedulePage::actSetRepeatActiveExecute);
-    connect(actSetPlannedActive, &QAction::triggered, this,
+    connect(FUi->actSetPlannedActive, &QAction::triggered, this,
             &TSchedulePage::actSetPlannedActiveExecute);
-    connect(actAdd, &QAction::triggered, this, &TSchedulePage::actAddExecute);
-    connect(actDel, &QAction::triggered, this, &TSchedulePage::actDelExecute);
-
-    gbExportSchedule = Named<QGroupBox>(this, "gbExportSchedule");
-    gbPattern = Named<QGroupBox>(gbExportSchedule, "gbPattern");
-
-    rbRepeat = Named<QRadioButton>(gbPattern, "rbRepeat");
-    connect(rbRepeat, &QRadioButton::clicked, actSetRepeatActive, &QAction::trigger);
-    lblEvery = Named<QLabel>(gbPattern, "lblEvery");
-    seEveryNTime = Named<QSpinBox>(gbPattern, "seEveryNTime");
-    seEveryNTime->setMinimum(1);
-    seEveryNTime->setMaximum(RepeatMaximum(0));
-    seEveryNTime->installEventFilter(this);
-    connect(seEveryNTime, &QSpinBox::valueChanged, this, &TSchedulePage::seEveryNTimeChange);
-    lblEvery->setBuddy(seEveryNTime);
-    cbRepeatTime = Named<QComboBox>(gbPattern, "cbRepeatTime");
-    cbRepeatTime->addItems({QString(), QString(), QString()});
-    connect(cbRepeatTime, &QComboBox::currentIndexChanged, this,
+    connect(FUi->actAdd, &QAction::triggered, this, &TSchedulePage::actAddExecute);
+    connect(FUi->actDel, &QAction::triggered, this, &TSchedulePage::actDelExecute);
+    connect(FUi->rbRepeat, &QRadioButton::clicked, FUi->actSetRepeatActive, &QAction::trigger);
+    FUi->seEveryNTime->installEventFilter(this);
+    connect(FUi->seEveryNTime, &QSpinBox::valueChanged, this, &TSchedulePage::seEveryNTimeChange);
+    connect(FUi->cbRepeatTime, &QComboBox::currentIndexChanged, this,
             &TSchedulePage::seEveryNTimeChange);
-
-    rbPlanned = Named<QRadioButton>(gbPattern, "rbPlanned");
-    connect(rbPlanned, &QRadioButton::clicked, actSetPlannedActive, &QAction::trigger);
-
-    pnlTime = Named<QFrame>(gbPattern, "pnlTime");
-    tbTime = Named<QToolBar>(pnlTime, "tbTime");
-    tbTime->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tbTime->addAction(actAdd);
-    tbTime->addAction(actDel);
-    dbgTime = Named<QTableView>(pnlTime, "dbgTime");
+    connect(FUi->rbPlanned, &QRadioButton::clicked, FUi->actSetPlannedActive, &QAction::trigger);
     auto* model = new TTimeModel(FTimes, this);
     FTimeModel = model;
-    dbgTime->setModel(model);
-    dbgTime->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgTime->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgTime->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgTime->verticalHeader()->hide();
-    dbgTime->horizontalHeader()->setStretchLastSection(true);
-    connect(dbgTime->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    FUi->dbgTime->setModel(model);
+    connect(FUi->dbgTime->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { FTimes.setCurrent(current.row()); });
-
-    chkAutoStart = Named<QCheckBox>(gbExportSchedule, "chkAutoStart");
-
-    auto* every = new QHBoxLayout;
-    every->addSpacing(20);
-    every->addWidget(lblEvery);
-    every->addWidget(seEveryNTime);
-    every->addWidget(cbRepeatTime);
-    every->addStretch();
-    auto* timeLayout = new QVBoxLayout(pnlTime);
-    timeLayout->setContentsMargins(20, 0, 0, 0);
-    timeLayout->addWidget(tbTime);
-    timeLayout->addWidget(dbgTime);
-    auto* pattern = new QVBoxLayout(gbPattern);
-    pattern->addWidget(rbRepeat);
-    pattern->addLayout(every);
-    pattern->addWidget(rbPlanned);
-    pattern->addWidget(pnlTime, 1);
-    auto* schedule = new QVBoxLayout(gbExportSchedule);
-    schedule->addWidget(gbPattern, 1);
-    schedule->addWidget(chkAutoStart);
-    auto* page = new QVBoxLayout(this);
-    page->addWidget(gbExportSchedule);
 
     ApplyTexts();
     SetPlanned(false);
@@ -149,25 +88,7 @@ TSchedulePage::TSchedulePage(QWidget* parent) : QWidget(parent) {
 TSchedulePage::~TSchedulePage() = default;
 
 void TSchedulePage::ApplyTexts() {
-    gbExportSchedule->setTitle(QLatin1Char(' ') + lang::rstrExportSchedule + QLatin1Char(' '));
-    gbPattern->setTitle(lang::vrstrPattern);
-    const auto caption = [](QAction* action, const QString& text) {
-        action->setText(text);
-        action->setToolTip(text);
-    };
-    caption(actSetRepeatActive, lang::vrstrRepeat);
-    caption(actSetPlannedActive, lang::vrstrPlanned);
-    caption(actAdd, lang::vrstrAdd);
-    caption(actDel, lang::vrstrDelete);
-    rbRepeat->setText(actSetRepeatActive->text());
-    rbRepeat->setToolTip(actSetRepeatActive->toolTip());
-    rbPlanned->setText(actSetPlannedActive->text());
-    rbPlanned->setToolTip(actSetPlannedActive->toolTip());
-    lblEvery->setText(lang::vrstrEvery);
-    cbRepeatTime->setItemText(0, lang::vrstrSecond);
-    cbRepeatTime->setItemText(1, lang::vrstrMinute);
-    cbRepeatTime->setItemText(2, lang::vrstrHour);
-    chkAutoStart->setText(lang::vrstrAutoStart);
+    FUi->ApplyTexts();
     static_cast<TTimeModel*>(FTimeModel)->retitle();
 }
 
@@ -175,15 +96,16 @@ void TSchedulePage::ShowSchedule(bool isAutoStart, int scheduleType, int interva
                                  int repeatEveryTimeHMS, const QString& timeList) {
     // The unit first, so that the interval is bounded by its own unit's maximum.
     {
-        const QSignalBlocker blocker(cbRepeatTime);
+        const QSignalBlocker blocker(FUi->cbRepeatTime);
         // An unknown stored unit shows as seconds, the unit its maximum counts as.
-        const bool known = repeatEveryTimeHMS >= 0 && repeatEveryTimeHMS < cbRepeatTime->count();
-        cbRepeatTime->setCurrentIndex(known ? repeatEveryTimeHMS : 0);
+        const bool known =
+            repeatEveryTimeHMS >= 0 && repeatEveryTimeHMS < FUi->cbRepeatTime->count();
+        FUi->cbRepeatTime->setCurrentIndex(known ? repeatEveryTimeHMS : 0);
     }
-    seEveryNTime->setMaximum(RepeatMaximum(cbRepeatTime->currentIndex()));
-    seEveryNTime->setValue(interval);
+    FUi->seEveryNTime->setMaximum(RepeatMaximum(FUi->cbRepeatTime->currentIndex()));
+    FUi->seEveryNTime->setValue(interval);
     seEveryNTimeChange();
-    chkAutoStart->setChecked(isAutoStart);
+    FUi->chkAutoStart->setChecked(isAutoStart);
     // Any other stored type leaves the mode as it was.
     if (scheduleType == 1) {
         SetPlanned(true);
@@ -195,19 +117,19 @@ void TSchedulePage::ShowSchedule(bool isAutoStart, int scheduleType, int interva
 }
 
 bool TSchedulePage::IsAutoStart() const {
-    return chkAutoStart->isChecked();
+    return FUi->chkAutoStart->isChecked();
 }
 
 int TSchedulePage::ScheduleType() const {
-    return rbPlanned->isChecked() ? 1 : 0;
+    return FUi->rbPlanned->isChecked() ? 1 : 0;
 }
 
 int TSchedulePage::Interval() const {
-    return seEveryNTime->value();
+    return FUi->seEveryNTime->value();
 }
 
 int TSchedulePage::RepeatEveryTimeHMS() const {
-    return cbRepeatTime->currentIndex();
+    return FUi->cbRepeatTime->currentIndex();
 }
 
 QString TSchedulePage::TimeList() const {
@@ -215,7 +137,7 @@ QString TSchedulePage::TimeList() const {
 }
 
 bool TSchedulePage::CheckSchedule() {
-    const auto refusal = ScheduleSaveRefusal(rbPlanned->isChecked(), FTimes);
+    const auto refusal = ScheduleSaveRefusal(FUi->rbPlanned->isChecked(), FTimes);
     if (refusal) {
         comunits::ShowMessageDlg(*refusal, comunits::TMsgDlgType::mtWarning,
                                  {comunits::ModalResult::OK});
@@ -235,7 +157,7 @@ void TSchedulePage::hideEvent(QHideEvent* event) {
 
 bool TSchedulePage::eventFilter(QObject* watched, QEvent* event) {
     // Before the spin box puts its last value back into an emptied text.
-    if (watched == seEveryNTime && event->type() == QEvent::FocusOut) {
+    if (watched == FUi->seEveryNTime && event->type() == QEvent::FocusOut) {
         seEveryNTimeExit();
     }
     return QWidget::eventFilter(watched, event);
@@ -250,15 +172,15 @@ void TSchedulePage::actSetRepeatActiveExecute() {
 }
 
 void TSchedulePage::seEveryNTimeChange() {
-    const int unit = cbRepeatTime->currentIndex();
-    const QSignalBlocker blocker(seEveryNTime);
-    seEveryNTime->setMaximum(RepeatMaximum(unit));
-    seEveryNTime->setValue(ClampInterval(seEveryNTime->value(), unit));
+    const int unit = FUi->cbRepeatTime->currentIndex();
+    const QSignalBlocker blocker(FUi->seEveryNTime);
+    FUi->seEveryNTime->setMaximum(RepeatMaximum(unit));
+    FUi->seEveryNTime->setValue(ClampInterval(FUi->seEveryNTime->value(), unit));
 }
 
 void TSchedulePage::seEveryNTimeExit() {
-    if (seEveryNTime->cleanText().isEmpty()) {
-        seEveryNTime->setValue(seEveryNTime->minimum());
+    if (FUi->seEveryNTime->cleanText().isEmpty()) {
+        FUi->seEveryNTime->setValue(FUi->seEveryNTime->minimum());
     }
 }
 
@@ -293,21 +215,21 @@ void TSchedulePage::actDelExecute() {
 }
 
 void TSchedulePage::alActionsUpdate() {
-    const bool planned = rbPlanned->isChecked();
+    const bool planned = FUi->rbPlanned->isChecked();
     const bool shown = isVisible();
-    actDel->setEnabled(planned && shown && !FTimes.isEmpty());
-    actAdd->setEnabled(planned && shown && !FTimes.isFull());
+    FUi->actDel->setEnabled(planned && shown && !FTimes.isEmpty());
+    FUi->actAdd->setEnabled(planned && shown && !FTimes.isFull());
 }
 
 void TSchedulePage::SetPlanned(bool planned) {
-    rbPlanned->setChecked(planned);
-    rbRepeat->setChecked(!planned);
-    seEveryNTime->setEnabled(!planned);
-    cbRepeatTime->setEnabled(!planned);
-    SetFace(seEveryNTime, !planned);
-    SetFace(cbRepeatTime, !planned);
-    pnlTime->setEnabled(planned);
-    SetFace(dbgTime, planned);
+    FUi->rbPlanned->setChecked(planned);
+    FUi->rbRepeat->setChecked(!planned);
+    FUi->seEveryNTime->setEnabled(!planned);
+    FUi->cbRepeatTime->setEnabled(!planned);
+    SetFace(FUi->seEveryNTime, !planned);
+    SetFace(FUi->cbRepeatTime, !planned);
+    FUi->pnlTime->setEnabled(planned);
+    SetFace(FUi->dbgTime, planned);
     alActionsUpdate();
 }
 
@@ -321,9 +243,9 @@ void TSchedulePage::ShowCurrentRow() {
     // The row a deletion takes is the one the operator sees selected.
     if (FTimes.current() >= 0) {
         const QModelIndex current = FTimeModel->index(FTimes.current(), 0);
-        dbgTime->selectionModel()->setCurrentIndex(
+        FUi->dbgTime->selectionModel()->setCurrentIndex(
             current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        dbgTime->scrollTo(current);
+        FUi->dbgTime->scrollTo(current);
     }
 }
 

@@ -4,22 +4,15 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "exchange/uScheduleTimes.h"
 
 class QAbstractTableModel;
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QRadioButton;
-class QSpinBox;
-class QTableView;
-class QToolBar;
 
 namespace exchange {
+
+struct TSchedulePageUi;
 
 class TSchedulePage : public QWidget {
     Q_OBJECT
@@ -47,22 +40,6 @@ public:
 
     const TScheduleTimes& Times() const { return FTimes; }
 
-    QGroupBox* gbExportSchedule;
-    QGroupBox* gbPattern;
-    QRadioButton* rbRepeat;
-    QLabel* lblEvery;
-    QSpinBox* seEveryNTime;
-    QComboBox* cbRepeatTime;
-    QRadioButton* rbPlanned;
-    QFrame* pnlTime;
-    QToolBar* tbTime;
-    QTableView* dbgTime;
-    QCheckBox* chkAutoStart;
-    QAction* actSetRepeatActive;
-    QAction* actSetPlannedActive;
-    QAction* actAdd;
-    QAction* actDel;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -83,6 +60,7 @@ private:
     // Selects the current row and scrolls it into view.
     void ShowCurrentRow();
 
+    std::unique_ptr<TSchedulePageUi> FUi;
     TScheduleTimes FTimes;
     QAbstractTableModel* FTimeModel;
 };

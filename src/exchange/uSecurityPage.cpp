@@ -4,12 +4,10 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSaveFile>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <memory>
 
 #include "app/UDataModule.h"
@@ -20,6 +18,7 @@
 #include "db/Transaction.h"
 #include "exchange/uConfigValues.h"
 #include "exchange/uDeploymentSettings.h"
+#include "exchange/uFormConfigUi.h"
 #include "exchange/uPageControls.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
@@ -54,63 +53,22 @@ std::unique_ptr<platform::TEnDeCrypt> KeyStore(bool quiet = false) {
     }
 }
 
-QLabel* NoteLabel(QWidget* parent, const char* name) {
-    auto* note = Named<QLabel>(parent, name);
-    note->setWordWrap(true);
-    return note;
-}
-
 }  // namespace
 
 TSecurityPage::TSecurityPage(app::TdmMain& dataModule, QWidget* parent)
     : QWidget(parent), FDataModule(dataModule) {
-    actGenerateNewKey = NamedAction(this, "actGenerateNewKey");
-    actExportKey = NamedAction(this, "actExportKey");
-    actImportKey = NamedAction(this, "actImportKey");
-    connect(actGenerateNewKey, &QAction::triggered, this, &TSecurityPage::actGenerateNewKeyExecute);
-    connect(actExportKey, &QAction::triggered, this, &TSecurityPage::actExportKeyExecute);
-    connect(actImportKey, &QAction::triggered, this, &TSecurityPage::actImportKeyExecute);
-
-    gbImportSecurity = Named<QGroupBox>(this, "gbImportSecurity");
-    chkUseImportCrypt = Named<QCheckBox>(gbImportSecurity, "chkUseImportCrypt");
-    btnGenerateNewKey = ActionButton(gbImportSecurity, "btnGenerateNewKey", actGenerateNewKey);
-    btnExportKey = ActionButton(gbImportSecurity, "btnExportKey", actExportKey);
-    lblGenKeyInfo = NoteLabel(gbImportSecurity, "lblGenKeyInfo");
-
-    gbExportSecurity = Named<QGroupBox>(this, "gbExportSecurity");
-    chkUseExportCrypt = Named<QCheckBox>(gbExportSecurity, "chkUseExportCrypt");
-    edExportKey = Named<QLineEdit>(gbExportSecurity, "edExportKey");
-    edExportKey->setReadOnly(true);
-    btnImportKey = ActionButton(gbExportSecurity, "btnImportKey", actImportKey);
-    lblImportKeyInfo = NoteLabel(gbExportSecurity, "lblImportKeyInfo");
-
-    auto* keyButtons = new QHBoxLayout;
-    keyButtons->addWidget(btnGenerateNewKey);
-    keyButtons->addWidget(btnExportKey);
-    keyButtons->addStretch();
-    auto* imports = new QVBoxLayout(gbImportSecurity);
-    imports->addWidget(chkUseImportCrypt);
-    imports->addLayout(keyButtons);
-    imports->addWidget(lblGenKeyInfo);
-
-    auto* keyRow = new QHBoxLayout;
-    keyRow->addWidget(edExportKey, 1);
-    keyRow->addWidget(btnImportKey);
-    auto* exports = new QVBoxLayout(gbExportSecurity);
-    exports->addWidget(chkUseExportCrypt);
-    exports->addLayout(keyRow);
-    exports->addWidget(lblImportKeyInfo);
-
-    auto* page = new QVBoxLayout(this);
-    page->addWidget(gbImportSecurity);
-    page->addWidget(gbExportSecurity);
-    page->addStretch();
-
-    connect(chkUseImportCrypt, &QCheckBox::toggled, this, &TSecurityPage::UpdateKeyActions);
-    connect(chkUseExportCrypt, &QCheckBox::toggled, this, &TSecurityPage::UpdateKeyActions);
+    FUi = std::make_unique<TSecurityPageUi>(*this);
+    connect(FUi->actGenerateNewKey, &QAction::triggered, this,
+            &TSecurityPage::actGenerateNewKeyExecute);
+    connect(FUi->actExportKey, &QAction::triggered, this, &TSecurityPage::actExportKeyExecute);
+    connect(FUi->actImportKey, &QAction::triggered, this, &TSecurityPage::actImportKeyExecute);
+    connect(FUi->chkUseImportCrypt, &QCheckBox::toggled, this, &TSecurityPage::UpdateKeyActions);
+    connect(FUi->chkUseExportCrypt, &QCheckBox::toggled, this, &TSecurityPage::UpdateKeyActions);
     ApplyTexts();
     UpdateKeyActions();
 }
+
+TSecurityPage::~TSecurityPage() = default;
 
 void TSecurityPage::CheckKeyPair() {
     // Nothing is shown here: the key actions say what is wrong when the operator uses them.
@@ -121,10 +79,10 @@ void TSecurityPage::CheckKeyPair() {
 }
 
 void TSecurityPage::UpdateKeyActions() {
-    const bool importEncrypt = chkUseImportCrypt->isChecked();
-    actGenerateNewKey->setEnabled(importEncrypt);
-    actExportKey->setEnabled(importEncrypt && FKeyPairExists);
-    actImportKey->setEnabled(chkUseExportCrypt->isChecked());
+    const bool importEncrypt = FUi->chkUseImportCrypt->isChecked();
+    FUi->actGenerateNewKey->setEnabled(importEncrypt);
+    FUi->actExportKey->setEnabled(importEncrypt && FKeyPairExists);
+    FUi->actImportKey->setEnabled(FUi->chkUseExportCrypt->isChecked());
 }
 
 void TSecurityPage::actGenerateNewKeyExecute() {
@@ -209,46 +167,37 @@ void TSecurityPage::actImportKeyExecute() {
 }
 
 void TSecurityPage::SetExchangeRole(int role) {
-    gbImportSecurity->setVisible(RoleImports(role));
-    gbExportSecurity->setVisible(RoleExports(role));
+    FUi->gbImportSecurity->setVisible(RoleImports(role));
+    FUi->gbExportSecurity->setVisible(RoleExports(role));
 }
 
 void TSecurityPage::ApplyTexts() {
-    gbImportSecurity->setTitle(lang::vrstrImportData);
-    chkUseImportCrypt->setText(lang::vrstrUseEncryption);
-    actGenerateNewKey->setText(lang::vrstrGenerateNewKey);
-    actExportKey->setText(lang::vrstrExportKey);
-    lblGenKeyInfo->setText(lang::vrstrGenKeyInfo);
-    gbExportSecurity->setTitle(lang::vrstrExportData);
-    chkUseExportCrypt->setText(lang::vrstrUseEncryption);
-    edExportKey->setToolTip(lang::rstrfmConfigedExportKey);
-    actImportKey->setText(lang::vrstrImportKey);
-    lblImportKeyInfo->setText(lang::vrstrImportKeyInfo);
+    FUi->ApplyTexts();
     SetKeyImported(FKeyImported);
 }
 
 void TSecurityPage::ShowSettings(const TExchConfigParams& params) {
-    chkUseImportCrypt->setChecked(params.EnableImportEncrypt);
-    chkUseExportCrypt->setChecked(params.EnableExportEncrypt);
+    FUi->chkUseImportCrypt->setChecked(params.EnableImportEncrypt);
+    FUi->chkUseExportCrypt->setChecked(params.EnableExportEncrypt);
     SetKeyImported(!params.ExportPublicKey.isEmpty());
 }
 
 void TSecurityPage::CollectSettings(TExchConfigParams& params) const {
-    params.EnableImportEncrypt = chkUseImportCrypt->isChecked();
-    params.EnableExportEncrypt = chkUseExportCrypt->isChecked();
+    params.EnableImportEncrypt = FUi->chkUseImportCrypt->isChecked();
+    params.EnableExportEncrypt = FUi->chkUseExportCrypt->isChecked();
 }
 
 void TSecurityPage::SetKeyImported(bool imported) {
     FKeyImported = imported;
-    edExportKey->setText(imported ? lang::vrstrKeyImported : lang::vrstrKeyNotImported);
+    FUi->edExportKey->setText(imported ? lang::vrstrKeyImported : lang::vrstrKeyNotImported);
 }
 
 bool TSecurityPage::ExportEncryptChecked() const {
-    return chkUseExportCrypt->isChecked();
+    return FUi->chkUseExportCrypt->isChecked();
 }
 
 QString TSecurityPage::KeyStateText() const {
-    return edExportKey->text();
+    return FUi->edExportKey->text();
 }
 
 }  // namespace exchange

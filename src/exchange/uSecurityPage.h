@@ -5,22 +5,18 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "exchange/uExchConfigParams.h"
-
-class QAction;
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QToolButton;
 
 namespace app {
 class TdmMain;
 }
 
 namespace exchange {
+
+struct TSecurityPageUi;
 
 // The container of the import key pair; the import service decrypts with its private key.
 inline constexpr const char* kImportKeyContainer = "KVR_OC_IMPORT";
@@ -32,6 +28,7 @@ class TSecurityPage : public QWidget {
 
 public:
     explicit TSecurityPage(app::TdmMain& dataModule, QWidget* parent = nullptr);
+    ~TSecurityPage() override;
 
     // Whether the import container holds a key pair; creates the empty container when it is
     // missing. Run once when the window is made. A key store that cannot be asked counts as
@@ -58,21 +55,6 @@ public:
     bool ExportEncryptChecked() const;
     QString KeyStateText() const;
 
-    QGroupBox* gbImportSecurity;
-    QCheckBox* chkUseImportCrypt;
-    QToolButton* btnGenerateNewKey;
-    QToolButton* btnExportKey;
-    QLabel* lblGenKeyInfo;
-    QGroupBox* gbExportSecurity;
-    QCheckBox* chkUseExportCrypt;
-    QLineEdit* edExportKey;
-    QToolButton* btnImportKey;
-    QLabel* lblImportKeyInfo;
-
-    QAction* actGenerateNewKey;
-    QAction* actExportKey;
-    QAction* actImportKey;
-
 private:
     // A new pair replaces the container's one; its public key goes into a file.
     void actGenerateNewKeyExecute();
@@ -86,6 +68,7 @@ private:
     // The key blob into a file the operator chooses; a failed write is reported.
     void SaveKeyBlob(const std::vector<std::uint8_t>& blob);
 
+    std::unique_ptr<TSecurityPageUi> FUi;
     app::TdmMain& FDataModule;
     bool FKeyImported = false;
     bool FKeyPairExists = true;

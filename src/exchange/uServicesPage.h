@@ -5,25 +5,22 @@
 
 #include <QWidget>
 #include <functional>
-
-class QAction;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QToolButton;
+#include <memory>
 
 namespace comunits::services {
-class TSvcActionSet;
 class TSvcControler;
 }  // namespace comunits::services
 
 namespace exchange {
+
+struct TServicesPageUi;
 
 class TServicesPage : public QWidget {
     Q_OBJECT
 
 public:
     explicit TServicesPage(QWidget* parent = nullptr);
+    ~TServicesPage() override;
 
     // Export panel for roles 2 and 3, import panel for roles 1 and 3.
     void SetExchangeRole(int role);
@@ -32,29 +29,12 @@ public:
     // Runs before either service is started or continued (the window saves its settings).
     void SetBeforeSvcStart(std::function<void()> handler);
 
-    QGroupBox* gbServices;
-    QFrame* pnlOcOut;
-    QLabel* lblOcOut;
-    QToolButton* btnOcOutStart;
-    QToolButton* btnOcOutStop;
-    QFrame* pnlOcIn;
-    QLabel* lblOcIn;
-    QToolButton* btnOcInStart;
-    QToolButton* btnOcInStop;
-    // The HTTP receiver's panel: kept for its texts, never shown and without a controller.
-    QFrame* pnlOcHttp;
-    QLabel* lblOcHttp;
+    // The controllers of the export and the import service.
+    comunits::services::TSvcControler& OutService() const;
+    comunits::services::TSvcControler& InService() const;
 
-    QAction* actOcOutStart;
-    QAction* actOcOutStop;
-    QAction* actOcInStart;
-    QAction* actOcInStop;
-
-    // Without service names until the window gives them.
-    comunits::services::TSvcControler* scOcOut;
-    comunits::services::TSvcActionSet* sasOcOut;
-    comunits::services::TSvcControler* scOcIn;
-    comunits::services::TSvcActionSet* sasOcIn;
+private:
+    std::unique_ptr<TServicesPageUi> FUi;
 };
 
 }  // namespace exchange

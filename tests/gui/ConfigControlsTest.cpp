@@ -54,9 +54,11 @@ protected:
     }
     // Shows the page of the side-bar item with that text, as a click on it does.
     void showPage(const QString& item) {
-        const auto found = window->sbTabs->findItems(item, Qt::MatchExactly);
+        const auto found =
+            kvrtest::child<QListWidget>(*window, "sbTabs").findItems(item, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << item.toStdString();
-        kvrtest::clickCell(*window->sbTabs, window->sbTabs->indexFromItem(found[0]));
+        kvrtest::clickCell(kvrtest::child<QListWidget>(*window, "sbTabs"),
+                           kvrtest::child<QListWidget>(*window, "sbTabs").indexFromItem(found[0]));
     }
     // A click the operator can make: the control is visible and enabled.
     static ::testing::AssertionResult click(QAbstractButton* button) {
@@ -95,9 +97,12 @@ TEST_F(ConfigControls, StoredChoicesShowAsTheirItemsAndSaveAsTheItemsMean) {
         p.CLIENT_TYPE_EXPORT = c.clientType;
         p.EXPORT_PERIOD = c.period;
         open(p);
-        EXPECT_EQ(window->rgSourceData->itemIndex(), c.sourceItem);
-        EXPECT_EQ(window->rgClientType->itemIndex(), c.clientTypeItem);
-        EXPECT_EQ(window->cbExportPeriod->currentIndex(), c.periodItem);
+        EXPECT_EQ(kvrtest::child<comunits::TRadioGroup>(*window, "rgSourceData").itemIndex(),
+                  c.sourceItem);
+        EXPECT_EQ(kvrtest::child<comunits::TRadioGroup>(*window, "rgClientType").itemIndex(),
+                  c.clientTypeItem);
+        EXPECT_EQ(kvrtest::child<QComboBox>(*window, "cbExportPeriod").currentIndex(),
+                  c.periodItem);
         const TExchConfigParams saved = window->CollectSettings();
         EXPECT_EQ(saved.SOURCE_DATA, c.savedSource);
         EXPECT_EQ(saved.CLIENT_TYPE_EXPORT, c.savedClientType);
@@ -125,8 +130,9 @@ TEST_F(ConfigControls, PriceRowsShowTheirPositionsAndSaveNineCharacters) {
         p.TYPE_PRICE_SCHEMES = k.stored;
         open(p);
         QStringList shown;
-        for (const TfmConfig::TPriceRow& row : window->PriceRows) {
-            shown << row.list->currentText();
+        for (const char* list : {"cbPriceEK", "cbPriceLSP", "cbPriceLS", "cbPriceEKFC",
+                                 "cbPriceLPCT", "cbPriceLFC", "cbPriceLSC"}) {
+            shown << kvrtest::child<QComboBox>(*window, list).currentText();
         }
         EXPECT_EQ(shown, k.shown);
         EXPECT_EQ(window->CollectSettings().TYPE_PRICE_SCHEMES, k.saved);
@@ -134,26 +140,26 @@ TEST_F(ConfigControls, PriceRowsShowTheirPositionsAndSaveNineCharacters) {
     // The operator's choice goes to the list's own position.
     open(defaults());
     showPage("Экспорт");
-    window->cbPriceLSC->setFocus();
-    QTest::keyClick(window->cbPriceLSC, Qt::Key_Up);
-    EXPECT_EQ(window->cbPriceLSC->currentText(), t);
+    kvrtest::child<QComboBox>(*window, "cbPriceLSC").setFocus();
+    QTest::keyClick(&kvrtest::child<QComboBox>(*window, "cbPriceLSC"), Qt::Key_Up);
+    EXPECT_EQ(kvrtest::child<QComboBox>(*window, "cbPriceLSC").currentText(), t);
     EXPECT_EQ(window->CollectSettings().TYPE_PRICE_SCHEMES, "111100100");
 }
 
 TEST_F(ConfigControls, TransportChoosesWhichOfFolderAndAddressIsEdited) {
     open(defaults());
     showPage("Экспорт");
-    EXPECT_TRUE(window->btnSharingOpen->isEnabled());
-    EXPECT_TRUE(window->edSMTPGet->isReadOnly());
-    ASSERT_TRUE(click(window->rgTypeChange->item(1)));
-    EXPECT_FALSE(window->btnSharingOpen->isEnabled());
-    EXPECT_FALSE(window->btnSharingClear->isEnabled());
-    EXPECT_FALSE(window->edSMTPGet->isReadOnly());
-    window->edSMTPGet->setFocus();
-    QTest::keyClicks(window->edSMTPGet, "web@example.org");
-    ASSERT_TRUE(click(window->rgTypeChange->item(0)));
-    EXPECT_TRUE(window->btnSharingClear->isEnabled());
-    EXPECT_TRUE(window->edSMTPGet->isReadOnly());
+    EXPECT_TRUE(kvrtest::child<QToolButton>(*window, "btnSharingOpen").isEnabled());
+    EXPECT_TRUE(kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPGet").isReadOnly());
+    ASSERT_TRUE(click(kvrtest::child<comunits::TRadioGroup>(*window, "rgTypeChange").item(1)));
+    EXPECT_FALSE(kvrtest::child<QToolButton>(*window, "btnSharingOpen").isEnabled());
+    EXPECT_FALSE(kvrtest::child<QToolButton>(*window, "btnSharingClear").isEnabled());
+    EXPECT_FALSE(kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPGet").isReadOnly());
+    kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPGet").setFocus();
+    QTest::keyClicks(&kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPGet"), "web@example.org");
+    ASSERT_TRUE(click(kvrtest::child<comunits::TRadioGroup>(*window, "rgTypeChange").item(0)));
+    EXPECT_TRUE(kvrtest::child<QToolButton>(*window, "btnSharingClear").isEnabled());
+    EXPECT_TRUE(kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPGet").isReadOnly());
     const TExchConfigParams saved = window->CollectSettings();
     EXPECT_EQ(saved.TypeChange, 0);
     EXPECT_EQ(saved.SMTPGet, "web@example.org");
@@ -162,43 +168,47 @@ TEST_F(ConfigControls, TransportChoosesWhichOfFolderAndAddressIsEdited) {
 TEST_F(ConfigControls, ZbtExportAndMailFetchingEnableTheMailCheckInterval) {
     TExchConfigParams p = defaults();
     open(p);
-    auto* interval = window->dkledIntervalOCInSrvc;
+    auto* interval = &kvrtest::child<comunits::TDKLEdit>(*window, "dkledIntervalOCInSrvc");
     // After showing, the interval follows the ZBT export only.
     EXPECT_TRUE(interval->isEnabled());
     showPage("Импорт");
-    ASSERT_TRUE(click(window->chkPop3Enable));
+    ASSERT_TRUE(click(&kvrtest::child<QCheckBox>(*window, "chkPop3Enable")));
     EXPECT_TRUE(interval->isEnabled());
     showPage("Экспорт");
-    ASSERT_TRUE(click(window->chkExportZBT));
+    ASSERT_TRUE(click(&kvrtest::child<QCheckBox>(*window, "chkExportZBT")));
     EXPECT_FALSE(interval->isEnabled());
-    for (QWidget* off : QList<QWidget*>{window->chbExportClientList, window->cbExportPeriod,
-                                        window->lblMon, window->cbPriceEK, window->cbPriceLSC}) {
+    for (QWidget* off : QList<QWidget*>{&kvrtest::child<QCheckBox>(*window, "chbExportClientList"),
+                                        &kvrtest::child<QComboBox>(*window, "cbExportPeriod"),
+                                        &kvrtest::child<QLabel>(*window, "lblMon"),
+                                        &kvrtest::child<QComboBox>(*window, "cbPriceEK"),
+                                        &kvrtest::child<QComboBox>(*window, "cbPriceLSC")}) {
         EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
     }
     showPage("Импорт");
-    ASSERT_TRUE(click(window->chkPop3Enable));
+    ASSERT_TRUE(click(&kvrtest::child<QCheckBox>(*window, "chkPop3Enable")));
     EXPECT_FALSE(interval->isEnabled());
     showPage("Экспорт");
-    ASSERT_TRUE(click(window->chkExportZBT));
+    ASSERT_TRUE(click(&kvrtest::child<QCheckBox>(*window, "chkExportZBT")));
     EXPECT_TRUE(interval->isEnabled());
-    EXPECT_TRUE(window->cbPriceEK->isEnabled());
+    EXPECT_TRUE(kvrtest::child<QComboBox>(*window, "cbPriceEK").isEnabled());
 
     p.ExportZBT = 1;
     p.Pop3EnableOCIn = 1;
     open(p);
-    EXPECT_FALSE(window->dkledIntervalOCInSrvc->isEnabled());
+    EXPECT_FALSE(kvrtest::child<comunits::TDKLEdit>(*window, "dkledIntervalOCInSrvc").isEnabled());
     EXPECT_EQ(window->CollectSettings().ExportZBT, 1);
 }
 
 TEST_F(ConfigControls, AuthenticationEnablesLoginAndPassword) {
     open(defaults());
     showPage("Эл. почта");
-    EXPECT_FALSE(window->edSMTPLogin->isEnabled());
-    EXPECT_FALSE(window->edSMTPPass->isEnabled());
-    ASSERT_TRUE(click(window->chbUseAuthentication));
-    EXPECT_TRUE(window->edSMTPLogin->isEnabled());
-    EXPECT_TRUE(window->edSMTPPass->isEnabled());
-    EXPECT_EQ(window->edSMTPPass->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPLogin").isEnabled());
+    EXPECT_FALSE(kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPPass").isEnabled());
+    ASSERT_TRUE(click(&kvrtest::child<QCheckBox>(*window, "chbUseAuthentication")));
+    EXPECT_TRUE(kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPLogin").isEnabled());
+    EXPECT_TRUE(kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPPass").isEnabled());
+    EXPECT_EQ(kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPPass").echoMode(),
+              QLineEdit::Password);
     EXPECT_EQ(window->CollectSettings().SMTPUseAuthentication, 1);
 }
 
@@ -208,9 +218,11 @@ TEST_F(ConfigControls, SourceAndClientTypesChangeOnlyWithTheSourceSwitch) {
         host.dataModule.SetSourceSwitch(sourceSwitch);
         open(defaults());
         showPage("Экспорт");
-        EXPECT_EQ(window->rgSourceData->isEnabled(), sourceSwitch);
-        EXPECT_EQ(window->rgClientType->isEnabled(), sourceSwitch);
-        EXPECT_TRUE(window->rgSourceData->isVisible());
+        EXPECT_EQ(kvrtest::child<comunits::TRadioGroup>(*window, "rgSourceData").isEnabled(),
+                  sourceSwitch);
+        EXPECT_EQ(kvrtest::child<comunits::TRadioGroup>(*window, "rgClientType").isEnabled(),
+                  sourceSwitch);
+        EXPECT_TRUE(kvrtest::child<comunits::TRadioGroup>(*window, "rgSourceData").isVisible());
     }
 }
 
@@ -220,7 +232,7 @@ TEST_F(ConfigControls, ConnectionShowsTheConsolesOwnHomeAndServer) {
     p.OraHome = 5;
     p.ServerName = "127.0.0.1:5432/kvr";
     open(p);
-    EXPECT_EQ(window->cbOraHome->currentIndex(), 2);
+    EXPECT_EQ(kvrtest::child<QComboBox>(*window, "cbOraHome").currentIndex(), 2);
     // The homes the client installation has name their items, the first is the default one.
     const QList<db::ClientHome> homes = db::ClientHomes();
     QStringList expected = {"Default", "Home0", "Home1", "Home2", "Home3", "Home4", "Home5"};
@@ -231,12 +243,13 @@ TEST_F(ConfigControls, ConnectionShowsTheConsolesOwnHomeAndServer) {
         expected[home + 1] += " [" + homes[home].name + "]";
     }
     QStringList items;
-    for (int item = 0; item < window->cbOraHome->count(); ++item) {
-        items << window->cbOraHome->itemText(item);
+    for (int item = 0; item < kvrtest::child<QComboBox>(*window, "cbOraHome").count(); ++item) {
+        items << kvrtest::child<QComboBox>(*window, "cbOraHome").itemText(item);
     }
     EXPECT_EQ(items, expected);
     // A server that is no alias of the client stays the one selected.
-    EXPECT_EQ(window->cbServerName->currentText(), "127.0.0.1:5432/kvr");
+    EXPECT_EQ(kvrtest::child<QComboBox>(*window, "cbServerName").currentText(),
+              "127.0.0.1:5432/kvr");
     const TExchConfigParams saved = window->CollectSettings();
     EXPECT_EQ(saved.OraHome, 2);
     EXPECT_EQ(saved.ServerName, "127.0.0.1:5432/kvr");
@@ -254,11 +267,11 @@ TEST_F(ConfigControls, ServerListHoldsTheClientsAliasesSortedOnce) {
     p.ServerName = "mid";
     open(p);
     QStringList items;
-    for (int item = 0; item < window->cbServerName->count(); ++item) {
-        items << window->cbServerName->itemText(item);
+    for (int item = 0; item < kvrtest::child<QComboBox>(*window, "cbServerName").count(); ++item) {
+        items << kvrtest::child<QComboBox>(*window, "cbServerName").itemText(item);
     }
     EXPECT_EQ(items, (QStringList{"alpha", "mid", "zeta"}));
-    EXPECT_EQ(window->cbServerName->currentText(), "mid");
+    EXPECT_EQ(kvrtest::child<QComboBox>(*window, "cbServerName").currentText(), "mid");
     for (const auto& [name, value] :
          {std::pair{"PGSERVICEFILE", userFile}, std::pair{"PGSYSCONFDIR", sysFolder}}) {
         value.isNull() ? qunsetenv(name) : qputenv(name, value);
@@ -267,8 +280,8 @@ TEST_F(ConfigControls, ServerListHoldsTheClientsAliasesSortedOnce) {
 
 TEST_F(ConfigControls, SchemeTextIsTrimmedOnEveryChange) {
     open(defaults());
-    window->edShema->setText("  VARDOMEX6 ");
-    EXPECT_EQ(window->edShema->text(), "VARDOMEX6");
+    kvrtest::child<QLineEdit>(*window, "edShema").setText("  VARDOMEX6 ");
+    EXPECT_EQ(kvrtest::child<QLineEdit>(*window, "edShema").text(), "VARDOMEX6");
 }
 
 // The services' programs in a folder of the test, as an installation would have them.
@@ -304,24 +317,22 @@ protected:
 TEST_F(ConfigFolders, DefaultButtonsTakeTheServicesFoldersAndCreateThem) {
     const struct {
         const char* page;
-        QToolButton* TfmConfig::*button;
-        QLineEdit* TfmConfig::*edit;
+        const char* button;
+        const char* edit;
         const char* folder;
     } cases[] = {
-        {"Общие настройки", &TfmConfig::bbtnFolderInClear, &TfmConfig::edFolderIn, "/in/"},
-        {"Общие настройки", &TfmConfig::bbtnFolderOutClear, &TfmConfig::edFolderOut, "/out/"},
-        {"Экспорт", &TfmConfig::bbtnFolderExportClear, &TfmConfig::edFolderExport, "/out/"},
-        {"Экспорт", &TfmConfig::btnSharingClear, &TfmConfig::edSharingFolder, "/out/Sharing"},
-        {"Импорт", &TfmConfig::btnClearSharingImport, &TfmConfig::edSharingFolderImport,
-         "/in/Sharing"},
-        {"Импорт", &TfmConfig::btnClearWorkFolderImport, &TfmConfig::edWorkFolderImport,
-         "/in/Import"},
+        {"Общие настройки", "bbtnFolderInClear", "edFolderIn", "/in/"},
+        {"Общие настройки", "bbtnFolderOutClear", "edFolderOut", "/out/"},
+        {"Экспорт", "bbtnFolderExportClear", "edFolderExport", "/out/"},
+        {"Экспорт", "btnSharingClear", "edSharingFolder", "/out/Sharing"},
+        {"Импорт", "btnClearSharingImport", "edSharingFolderImport", "/in/Sharing"},
+        {"Импорт", "btnClearWorkFolderImport", "edWorkFolderImport", "/in/Import"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         showPage(c.page);
-        ASSERT_TRUE(click((*window).*c.button));
-        EXPECT_EQ(((*window).*c.edit)->text(), root + c.folder);
+        ASSERT_TRUE(click(&kvrtest::child<QToolButton>(*window, c.button)));
+        EXPECT_EQ(kvrtest::child<QLineEdit>(*window, c.edit).text(), root + c.folder);
         EXPECT_TRUE(QDir(root + c.folder).exists());
     }
     EXPECT_EQ(dialogs->messages().size(), 0);
@@ -332,8 +343,8 @@ TEST_F(ConfigFolders, DefaultExchangeFolderNeedsNoWriteCheck) {
     QFile::setPermissions(root + "/out/Sharing", QFile::ReadOwner | QFile::ExeOwner);
     kvrtest::ObeyFilePermissions obey;
     showPage("Экспорт");
-    ASSERT_TRUE(click(window->btnSharingClear));
-    EXPECT_EQ(window->edSharingFolder->text(), root + "/out/Sharing");
+    ASSERT_TRUE(click(&kvrtest::child<QToolButton>(*window, "btnSharingClear")));
+    EXPECT_EQ(kvrtest::child<QLineEdit>(*window, "edSharingFolder").text(), root + "/out/Sharing");
     EXPECT_EQ(dialogs->messages().size(), 0);
 }
 
@@ -341,10 +352,10 @@ TEST_F(ConfigFolders, DefaultOfAServiceNotInstalledIsRefused) {
     services->programs.erase("SRVKVROCINSRVC");
     showPage("Импорт");
     dialogs->answerMessage(comunits::ModalResult::OK);
-    ASSERT_TRUE(click(window->btnClearWorkFolderImport));
+    ASSERT_TRUE(click(&kvrtest::child<QToolButton>(*window, "btnClearWorkFolderImport")));
     ASSERT_EQ(dialogs->messages().size(), 1);
     EXPECT_TRUE(dialogs->messages()[0].text.contains("srvKVROCInSrvc"));
-    EXPECT_EQ(window->edWorkFolderImport->text(), "");
+    EXPECT_EQ(kvrtest::child<QLineEdit>(*window, "edWorkFolderImport").text(), "");
 }
 
 TEST_F(ConfigFolders, ChosenFolderMustBeWritable) {
@@ -363,22 +374,22 @@ TEST_F(ConfigFolders, ChosenFolderMustBeWritable) {
     showPage("Общие настройки");
     dialogs->answerFolder(readOnly);
     dialogs->answerMessage(comunits::ModalResult::OK);
-    ASSERT_TRUE(click(window->bbtnFolderIn));
+    ASSERT_TRUE(click(&kvrtest::child<QToolButton>(*window, "bbtnFolderIn")));
     ASSERT_EQ(dialogs->messages().size(), 1);
     EXPECT_EQ(dialogs->messages()[0].text, "Выбранный каталог не доступен для записи!");
-    EXPECT_EQ(window->edFolderIn->text(), "");
+    EXPECT_EQ(kvrtest::child<QLineEdit>(*window, "edFolderIn").text(), "");
 
     dialogs->answerFolder(writable);
-    ASSERT_TRUE(click(window->bbtnFolderIn));
-    EXPECT_EQ(window->edFolderIn->text(), writable);
+    ASSERT_TRUE(click(&kvrtest::child<QToolButton>(*window, "bbtnFolderIn")));
+    EXPECT_EQ(kvrtest::child<QLineEdit>(*window, "edFolderIn").text(), writable);
     EXPECT_EQ(QDir(writable).entryList(QDir::Files), QStringList{"temp.tmp"});
     ASSERT_TRUE(own.open(QIODevice::ReadOnly));
     EXPECT_EQ(own.readAll(), "keep");
 
     // Cancelling the dialog keeps the folder.
     dialogs->answerFolder(std::nullopt);
-    ASSERT_TRUE(click(window->bbtnFolderIn));
-    EXPECT_EQ(window->edFolderIn->text(), writable);
+    ASSERT_TRUE(click(&kvrtest::child<QToolButton>(*window, "bbtnFolderIn")));
+    EXPECT_EQ(kvrtest::child<QLineEdit>(*window, "edFolderIn").text(), writable);
     EXPECT_EQ(dialogs->messages().size(), 1);
 }
 
@@ -387,21 +398,21 @@ TEST_F(ConfigFolders, WorkingFolderCannotBeTheExchangeFolder) {
     QDir(root).mkpath("shared");
     showPage("Экспорт");
     dialogs->answerFolder(shared);
-    ASSERT_TRUE(click(window->btnSharingOpen));
-    ASSERT_EQ(window->edSharingFolder->text(), shared);
+    ASSERT_TRUE(click(&kvrtest::child<QToolButton>(*window, "btnSharingOpen")));
+    ASSERT_EQ(kvrtest::child<QLineEdit>(*window, "edSharingFolder").text(), shared);
 
     dialogs->answerFolder(shared);
     dialogs->answerMessage(comunits::ModalResult::OK);
-    ASSERT_TRUE(click(window->bbtnFolderExport));
+    ASSERT_TRUE(click(&kvrtest::child<QToolButton>(*window, "bbtnFolderExport")));
     ASSERT_EQ(dialogs->messages().size(), 1);
     EXPECT_EQ(dialogs->messages()[0].text, "Каталог обмена не может совпадать с рабочим каталогом");
-    EXPECT_EQ(window->edFolderExport->text(), "");
+    EXPECT_EQ(kvrtest::child<QLineEdit>(*window, "edFolderExport").text(), "");
 
     // The import's exchange folder may be the export's one.
     showPage("Импорт");
     dialogs->answerFolder(shared);
-    ASSERT_TRUE(click(window->btnOpenSharingImport));
-    EXPECT_EQ(window->edSharingFolderImport->text(), shared);
+    ASSERT_TRUE(click(&kvrtest::child<QToolButton>(*window, "btnOpenSharingImport")));
+    EXPECT_EQ(kvrtest::child<QLineEdit>(*window, "edSharingFolderImport").text(), shared);
     EXPECT_EQ(dialogs->messages().size(), 1);
 }
 
@@ -411,7 +422,7 @@ TEST_F(ConfigControls, SaveNeedsARunnableScheduleAndNumbersWhereNumbersGo) {
     p.Schedule.TimeList = "";
     open(p);
     dialogs->answerMessage(comunits::ModalResult::OK);
-    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    QTest::mouseClick(&kvrtest::child<QPushButton>(*window, "btnSave"), Qt::LeftButton);
     ASSERT_EQ(dialogs->messages().size(), 1);
     EXPECT_EQ(dialogs->messages()[0].text, "Расписание не может быть пустым!");
     EXPECT_TRUE(window->isVisible());
@@ -419,15 +430,16 @@ TEST_F(ConfigControls, SaveNeedsARunnableScheduleAndNumbersWhereNumbersGo) {
     p.Schedule.TimeList = "08:15;";
     open(p);
     showPage("Эл. почта");
-    window->edSMTPPort->setFocus();
-    window->edSMTPPort->selectAll();
-    QTest::keyClick(window->edSMTPPort, Qt::Key_Delete);
-    QTest::keyClicks(window->edSMTPPort, "25x");  // the edit takes digits only
-    EXPECT_EQ(window->edSMTPPort->text(), "25");
-    window->edSMTPPort->selectAll();
-    QTest::keyClick(window->edSMTPPort, Qt::Key_Delete);
+    kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPPort").setFocus();
+    kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPPort").selectAll();
+    QTest::keyClick(&kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPPort"), Qt::Key_Delete);
+    QTest::keyClicks(&kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPPort"),
+                     "25x");  // the edit takes digits only
+    EXPECT_EQ(kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPPort").text(), "25");
+    kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPPort").selectAll();
+    QTest::keyClick(&kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPPort"), Qt::Key_Delete);
     dialogs->answerMessage(comunits::ModalResult::OK);
-    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    QTest::mouseClick(&kvrtest::child<QPushButton>(*window, "btnSave"), Qt::LeftButton);
     ASSERT_EQ(dialogs->messages().size(), 2);
     EXPECT_EQ(dialogs->messages()[1].text,
               "В поле \"SMTP (экспорт): Порт\" должно быть целое число, а указано \"\". "
@@ -436,12 +448,12 @@ TEST_F(ConfigControls, SaveNeedsARunnableScheduleAndNumbersWhereNumbersGo) {
     EXPECT_THROW(window->CollectSettings(), comunits::TAppError);
 
     // "Отменить" closes whatever the controls hold.
-    QTest::mouseClick(window->btnCancel, Qt::LeftButton);
+    QTest::mouseClick(&kvrtest::child<QPushButton>(*window, "btnCancel"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Rejected);
 
     open(p);
-    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    QTest::mouseClick(&kvrtest::child<QPushButton>(*window, "btnSave"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Accepted);
 }
@@ -454,14 +466,15 @@ TEST_F(ConfigControls, SaveRefusesWhatTheSettingsCannotStoreAndKeepsTheEdits) {
     ASSERT_GT(deep.size(), 255);
     open(defaults());
     showPage("Эл. почта");
-    window->edSMTPSender->setFocus();
-    kvrtest::typeText(*window->edSMTPSender, "kassa@example.org");
-    window->edPOP3Server->setFocus();
-    kvrtest::typeText(*window->edPOP3Server, "pop.łódź.pl");
+    kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPSender").setFocus();
+    kvrtest::typeText(kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPSender"),
+                      "kassa@example.org");
+    kvrtest::child<comunits::TDKLEdit>(*window, "edPOP3Server").setFocus();
+    kvrtest::typeText(kvrtest::child<comunits::TDKLEdit>(*window, "edPOP3Server"), "pop.łódź.pl");
     showPage("Импорт");
     dialogs->answerFolder(deep);
-    ASSERT_TRUE(click(window->btnOpenWorkFolderImport));
-    EXPECT_EQ(window->edWorkFolderImport->text(), deep);
+    ASSERT_TRUE(click(&kvrtest::child<QToolButton>(*window, "btnOpenWorkFolderImport")));
+    EXPECT_EQ(kvrtest::child<QLineEdit>(*window, "edWorkFolderImport").text(), deep);
 
     const struct {
         QString refusal;
@@ -472,29 +485,31 @@ TEST_F(ConfigControls, SaveRefusesWhatTheSettingsCannotStoreAndKeepsTheEdits) {
              .arg(deep.size()),
          [&] {
              dialogs->answerFolder(host.folder.qpath());
-             ASSERT_TRUE(click(window->btnOpenWorkFolderImport));
+             ASSERT_TRUE(click(&kvrtest::child<QToolButton>(*window, "btnOpenWorkFolderImport")));
          }},
         {"В поле \"POP3 (импорт): Сервер входящей почты\" есть символ, которого нет в кодовой "
          "странице Windows-1251, и службы обмена не смогут его прочитать. Исправьте значение и "
          "сохраните настройки ещё раз.",
          [&] {
              showPage("Эл. почта");
-             window->edPOP3Server->setFocus();
-             window->edPOP3Server->selectAll();
-             kvrtest::typeText(*window->edPOP3Server, "pop.lodz.pl");
+             kvrtest::child<comunits::TDKLEdit>(*window, "edPOP3Server").setFocus();
+             kvrtest::child<comunits::TDKLEdit>(*window, "edPOP3Server").selectAll();
+             kvrtest::typeText(kvrtest::child<comunits::TDKLEdit>(*window, "edPOP3Server"),
+                               "pop.lodz.pl");
          }},
     };
     for (const auto& c : cases) {
         dialogs->answerMessage(comunits::ModalResult::OK);
-        ASSERT_TRUE(click(window->btnSave));
+        ASSERT_TRUE(click(&kvrtest::child<QPushButton>(*window, "btnSave")));
         ASSERT_FALSE(dialogs->messages().isEmpty());
         EXPECT_EQ(dialogs->messages().back().text, c.refusal);
         EXPECT_EQ(dialogs->messages().back().kind, comunits::MsgKind::Error);
         ASSERT_TRUE(window->isVisible());
-        EXPECT_EQ(window->edSMTPSender->text(), "kassa@example.org");
+        EXPECT_EQ(kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPSender").text(),
+                  "kassa@example.org");
         c.mend();
     }
-    ASSERT_TRUE(click(window->btnSave));
+    ASSERT_TRUE(click(&kvrtest::child<QPushButton>(*window, "btnSave")));
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_EQ(dialogs->messages().size(), 2);
     const TExchConfigParams saved = window->CollectSettings();
@@ -512,9 +527,10 @@ TEST_F(ConfigControls, StoredNumbersWiderThanTheirEditsComeBackWhole) {
     p.SMTPPort = 2147483647;
     p.POP3Port = -1;
     open(p);
-    EXPECT_EQ(window->dkledTimeOutCount->text(), "150");
-    EXPECT_EQ(window->dkledIntervalOCInSrvc->text(), "12345678");
-    ASSERT_TRUE(click(window->btnSave));
+    EXPECT_EQ(kvrtest::child<comunits::TDKLEdit>(*window, "dkledTimeOutCount").text(), "150");
+    EXPECT_EQ(kvrtest::child<comunits::TDKLEdit>(*window, "dkledIntervalOCInSrvc").text(),
+              "12345678");
+    ASSERT_TRUE(click(&kvrtest::child<QPushButton>(*window, "btnSave")));
     EXPECT_EQ(window->result(), QDialog::Accepted);
     const TExchConfigParams saved = window->CollectSettings();
     EXPECT_EQ(saved.TimeOutCount, 150);
@@ -532,7 +548,7 @@ TEST_F(ConfigControls, CtrlDeleteInTheTimeGridDeletesTheTimeShownSelected) {
     p.Schedule.TimeList = "08:00;09:00;10:00;";
     open(p);
     showPage("Расписание");
-    QTableView* grid = window->tsSchedule->dbgTime;
+    QTableView* grid = &kvrtest::child<QTableView>(*window, "dbgTime");
     EXPECT_EQ(grid->currentIndex().row(), 0);
     EXPECT_TRUE(grid->selectionModel()->isRowSelected(0, {}));
     ASSERT_TRUE(kvrtest::activate(*window, grid));
@@ -544,42 +560,48 @@ TEST_F(ConfigControls, CtrlDeleteInTheTimeGridDeletesTheTimeShownSelected) {
     };
     answerDelete();
     kvrtest::press(*grid, QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    EXPECT_EQ(window->tsSchedule->TimeList(), "09:00;10:00;");
+    EXPECT_EQ(kvrtest::child<exchange::TSchedulePage>(*window, "tsSchedule").TimeList(),
+              "09:00;10:00;");
     EXPECT_TRUE(grid->selectionModel()->isRowSelected(0, {}));
 
     kvrtest::clickCell(*grid, grid->model()->index(1, 1));
     answerDelete();
     kvrtest::press(*grid, QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    EXPECT_EQ(window->tsSchedule->TimeList(), "09:00;");
+    EXPECT_EQ(kvrtest::child<exchange::TSchedulePage>(*window, "tsSchedule").TimeList(), "09:00;");
     EXPECT_EQ(dialogs->messages().size(), 2);
 
     // Elsewhere the block holds: nothing is asked, nothing deleted.
-    ASSERT_TRUE(kvrtest::activate(*window, window->sbTabs));
-    kvrtest::press(*window->sbTabs, QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    EXPECT_EQ(window->tsSchedule->TimeList(), "09:00;");
+    ASSERT_TRUE(kvrtest::activate(*window, &kvrtest::child<QListWidget>(*window, "sbTabs")));
+    kvrtest::press(kvrtest::child<QListWidget>(*window, "sbTabs"),
+                   QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(kvrtest::child<exchange::TSchedulePage>(*window, "tsSchedule").TimeList(), "09:00;");
     EXPECT_EQ(dialogs->messages().size(), 2);
 }
 
 // Either TLS box runs the mail fetching rule when clicked: the interval edit and its labels
 // follow "Получать пакеты из Web по почте", whatever the ZBT export had set.
 TEST_F(ConfigControls, TlsBoxesRunTheMailFetchingRule) {
-    for (QCheckBox* TfmConfig::*box : {&TfmConfig::chkSmtpSSL, &TfmConfig::chkPop3SSL}) {
+    for (const char* box : {"chkSmtpSSL", "chkPop3SSL"}) {
         for (const bool fetching : {true, false}) {
             TExchConfigParams p = defaults();
             p.Pop3EnableOCIn = fetching ? 1 : 0;
             p.ExportZBT = fetching ? 1 : 0;  // the ZBT rule runs last and sets the opposite
             open(p);
-            QCheckBox* tls = (*window).*box;
+            QCheckBox* tls = &kvrtest::child<QCheckBox>(*window, box);
             SCOPED_TRACE(tls->objectName().toStdString() + (fetching ? " fetching" : " not"));
-            ASSERT_EQ(window->dkledIntervalOCInSrvc->isEnabled(), !fetching);
+            ASSERT_EQ(
+                kvrtest::child<comunits::TDKLEdit>(*window, "dkledIntervalOCInSrvc").isEnabled(),
+                !fetching);
             showPage("Эл. почта");
             ASSERT_TRUE(click(tls));
             for (QWidget* part : std::initializer_list<QWidget*>{
-                     window->dkledIntervalOCInSrvc, window->lblInterval, window->lblSeconds}) {
+                     &kvrtest::child<comunits::TDKLEdit>(*window, "dkledIntervalOCInSrvc"),
+                     &kvrtest::child<QLabel>(*window, "lblInterval"),
+                     &kvrtest::child<QLabel>(*window, "lblSeconds")}) {
                 EXPECT_EQ(part->isEnabled(), fetching) << part->objectName().toStdString();
             }
             const TExchConfigParams saved = window->CollectSettings();
-            EXPECT_TRUE(box == &TfmConfig::chkSmtpSSL ? saved.SMTPSsl : saved.POP3Ssl);
+            EXPECT_TRUE(tls->objectName() == "chkSmtpSSL" ? saved.SMTPSsl : saved.POP3Ssl);
         }
     }
 }
@@ -589,7 +611,7 @@ TEST_F(ConfigControls, EncryptedExportNeedsAnImportedKeyToSave) {
     p.EnableExportEncrypt = true;
     open(p);
     dialogs->answerMessage(comunits::ModalResult::OK);
-    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    QTest::mouseClick(&kvrtest::child<QPushButton>(*window, "btnSave"), Qt::LeftButton);
     ASSERT_EQ(dialogs->messages().size(), 1);
     EXPECT_EQ(dialogs->messages()[0].text, "Необходимо импортировать ключ для шифрования данных");
     EXPECT_EQ(dialogs->messages()[0].source, "platform");
@@ -597,14 +619,14 @@ TEST_F(ConfigControls, EncryptedExportNeedsAnImportedKeyToSave) {
 
     p.ExportPublicKey = "0A1B2C";
     open(p);
-    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    QTest::mouseClick(&kvrtest::child<QPushButton>(*window, "btnSave"), Qt::LeftButton);
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_EQ(dialogs->messages().size(), 1);
 }
 
 TEST_F(ConfigControls, RetryCountTakesNoValueAboveTen) {
     open(defaults());
-    auto* count = window->dkledTimeOutCount;
+    auto* count = &kvrtest::child<comunits::TDKLEdit>(*window, "dkledTimeOutCount");
     count->clear();
     count->setFocus();
     QTest::keyClicks(count, "11");

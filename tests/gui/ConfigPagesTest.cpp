@@ -58,11 +58,11 @@ protected:
 
     // Clicks the side-bar item of the page, as the operator reaches it.
     void showPage(TfmConfig::Page page) {
-        QListWidget& bar = *FWindow->sbTabs;
+        QListWidget& bar = kvrtest::child<QListWidget>(*FWindow, "sbTabs");
         for (int row = 0; row < bar.count(); ++row) {
             if (bar.item(row)->data(TfmConfig::PageRole).toInt() == page) {
                 kvrtest::clickCell(bar, bar.model()->index(row, 0));
-                ASSERT_EQ(FWindow->pgcConfig->currentIndex(), page);
+                ASSERT_EQ(kvrtest::child<QTabWidget>(*FWindow, "pgcConfig").currentIndex(), page);
                 return;
             }
         }
@@ -84,21 +84,25 @@ TEST_P(ConfigPagesByRole, PanelsAndGroupsFollowTheRoleAndTheirActionsStayDisable
     TfmConfig& window = open(role);
 
     ASSERT_NO_FATAL_FAILURE(showPage(TfmConfig::pgServices));
-    TServicesPage& services = *window.tsServices;
-    EXPECT_EQ(services.pnlOcOut->isVisible(), exports);
-    EXPECT_EQ(services.pnlOcIn->isVisible(), imports);
-    EXPECT_FALSE(services.pnlOcHttp->isVisible());
-    expectDisabled({{services.btnOcOutStart, services.actOcOutStart},
-                    {services.btnOcOutStop, services.actOcOutStop},
-                    {services.btnOcInStart, services.actOcInStart},
-                    {services.btnOcInStop, services.actOcInStop}});
+    TServicesPage& services = kvrtest::child<exchange::TServicesPage>(window, "tsServices");
+    EXPECT_EQ(kvrtest::child<QFrame>(services, "pnlOcOut").isVisible(), exports);
+    EXPECT_EQ(kvrtest::child<QFrame>(services, "pnlOcIn").isVisible(), imports);
+    EXPECT_FALSE(kvrtest::child<QFrame>(services, "pnlOcHttp").isVisible());
+    expectDisabled({{&kvrtest::child<QToolButton>(services, "btnOcOutStart"),
+                     &kvrtest::child<QAction>(services, "actOcOutStart")},
+                    {&kvrtest::child<QToolButton>(services, "btnOcOutStop"),
+                     &kvrtest::child<QAction>(services, "actOcOutStop")},
+                    {&kvrtest::child<QToolButton>(services, "btnOcInStart"),
+                     &kvrtest::child<QAction>(services, "actOcInStart")},
+                    {&kvrtest::child<QToolButton>(services, "btnOcInStop"),
+                     &kvrtest::child<QAction>(services, "actOcInStop")}});
 
     ASSERT_NO_FATAL_FAILURE(showPage(TfmConfig::pgSecurity));
-    TSecurityPage& security = *window.tsSecurity;
-    EXPECT_EQ(security.gbImportSecurity->isVisible(), imports);
-    EXPECT_EQ(security.gbExportSecurity->isVisible(), exports);
+    TSecurityPage& security = kvrtest::child<exchange::TSecurityPage>(window, "tsSecurity");
+    EXPECT_EQ(kvrtest::child<QGroupBox>(security, "gbImportSecurity").isVisible(), imports);
+    EXPECT_EQ(kvrtest::child<QGroupBox>(security, "gbExportSecurity").isVisible(), exports);
     // The key actions' enabling is the keys suite's.
-    EXPECT_TRUE(security.edExportKey->isReadOnly());
+    EXPECT_TRUE(kvrtest::child<QLineEdit>(security, "edExportKey").isReadOnly());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, ConfigPagesByRole, ::testing::Values(1, 2, 3),
@@ -107,46 +111,57 @@ INSTANTIATE_TEST_SUITE_P(Roles, ConfigPagesByRole, ::testing::Values(1, 2, 3),
 TEST_F(ConfigPages, TextsInRussianAndAfterSwitchingToEnglish) {
     host.folder.copyFromBin("ZADADAdido_en.ini");
     TfmConfig& window = open(3);
-    const TServicesPage& sv = *window.tsServices;
-    const TSecurityPage& sc = *window.tsSecurity;
+    const TServicesPage& sv = kvrtest::child<exchange::TServicesPage>(window, "tsServices");
+    const TSecurityPage& sc = kvrtest::child<exchange::TSecurityPage>(window, "tsSecurity");
     const struct {
         const char* control;
         std::function<QString()> text;
         const char* russian;
         const char* english;
     } cases[] = {
-        {"gbServices", [&] { return sv.gbServices->title(); }, "  Службы  ", "  Services  "},
-        {"lblOcOut", [&] { return sv.lblOcOut->text(); },
+        {"gbServices", [&] { return kvrtest::child<QGroupBox>(sv, "gbServices").title(); },
+         "  Службы  ", "  Services  "},
+        {"lblOcOut", [&] { return kvrtest::child<QLabel>(sv, "lblOcOut").text(); },
          "Передача данных в KVR (KVROCOutSrvc):", "Data transfer to KVR (KVROCOutSrvc):"},
-        {"lblOcIn", [&] { return sv.lblOcIn->text(); },
+        {"lblOcIn", [&] { return kvrtest::child<QLabel>(sv, "lblOcIn").text(); },
          "Прием данных из KVR (KVROCInSrvc):", "Data receiving from KVR (KVROCInSrvc):"},
-        {"btnOcOutStart", [&] { return sv.btnOcOutStart->text(); }, "Запуск", "Start"},
-        {"btnOcInStart hint", [&] { return sv.btnOcInStart->toolTip(); }, "Запуск", "Start"},
-        {"btnOcOutStop hint", [&] { return sv.btnOcOutStop->toolTip(); }, "Стоп", "Stop"},
-        {"btnOcInStop", [&] { return sv.btnOcInStop->text(); }, "Стоп", "Stop"},
-        {"gbImportSecurity", [&] { return sc.gbImportSecurity->title(); }, "Импорт данных",
+        {"btnOcOutStart", [&] { return kvrtest::child<QToolButton>(sv, "btnOcOutStart").text(); },
+         "Запуск", "Start"},
+        {"btnOcInStart hint",
+         [&] { return kvrtest::child<QToolButton>(sv, "btnOcInStart").toolTip(); }, "Запуск",
+         "Start"},
+        {"btnOcOutStop hint",
+         [&] { return kvrtest::child<QToolButton>(sv, "btnOcOutStop").toolTip(); }, "Стоп", "Stop"},
+        {"btnOcInStop", [&] { return kvrtest::child<QToolButton>(sv, "btnOcInStop").text(); },
+         "Стоп", "Stop"},
+        {"gbImportSecurity",
+         [&] { return kvrtest::child<QGroupBox>(sc, "gbImportSecurity").title(); }, "Импорт данных",
          "Data import"},
-        {"chkUseImportCrypt", [&] { return sc.chkUseImportCrypt->text(); },
+        {"chkUseImportCrypt",
+         [&] { return kvrtest::child<QCheckBox>(sc, "chkUseImportCrypt").text(); },
          "Использовать шифрование данных", "Use data encryption"},
-        {"btnGenerateNewKey", [&] { return sc.btnGenerateNewKey->text(); },
+        {"btnGenerateNewKey",
+         [&] { return kvrtest::child<QToolButton>(sc, "btnGenerateNewKey").text(); },
          "Сгенерировать новый ключ", "Generate new key"},
-        {"btnExportKey", [&] { return sc.btnExportKey->text(); }, "Выгрузить ключ повторно",
-         "Export key again"},
-        {"lblGenKeyInfo", [&] { return sc.lblGenKeyInfo->text(); },
+        {"btnExportKey", [&] { return kvrtest::child<QToolButton>(sc, "btnExportKey").text(); },
+         "Выгрузить ключ повторно", "Export key again"},
+        {"lblGenKeyInfo", [&] { return kvrtest::child<QLabel>(sc, "lblGenKeyInfo").text(); },
          "Сгенерированный ключ необходимо передать WEB администратору для включения шифрования "
          "на стороне WEB",
          "Pass the generated key to the WEB administrator to enable encryption on the WEB side"},
-        {"gbExportSecurity", [&] { return sc.gbExportSecurity->title(); }, "Экспорт данных",
-         "Data export"},
-        {"chkUseExportCrypt", [&] { return sc.chkUseExportCrypt->text(); },
+        {"gbExportSecurity",
+         [&] { return kvrtest::child<QGroupBox>(sc, "gbExportSecurity").title(); },
+         "Экспорт данных", "Data export"},
+        {"chkUseExportCrypt",
+         [&] { return kvrtest::child<QCheckBox>(sc, "chkUseExportCrypt").text(); },
          "Использовать шифрование данных", "Use data encryption"},
-        {"edExportKey", [&] { return sc.edExportKey->text(); }, "ключ не импортирован",
-         "key not imported"},
-        {"edExportKey hint", [&] { return sc.edExportKey->toolTip(); },
+        {"edExportKey", [&] { return kvrtest::child<QLineEdit>(sc, "edExportKey").text(); },
+         "ключ не импортирован", "key not imported"},
+        {"edExportKey hint", [&] { return kvrtest::child<QLineEdit>(sc, "edExportKey").toolTip(); },
          "Укажите расположение файла ключа", "Specify the location of the key file"},
-        {"btnImportKey", [&] { return sc.btnImportKey->text(); }, "Импортировать ключ",
-         "Import key"},
-        {"lblImportKeyInfo", [&] { return sc.lblImportKeyInfo->text(); },
+        {"btnImportKey", [&] { return kvrtest::child<QToolButton>(sc, "btnImportKey").text(); },
+         "Импортировать ключ", "Import key"},
+        {"lblImportKeyInfo", [&] { return kvrtest::child<QLabel>(sc, "lblImportKeyInfo").text(); },
          "Файл ключа необходимо получить у администратора WEB",
          "Obtain the key file from the WEB administrator"},
     };
@@ -168,7 +183,7 @@ TEST_F(ConfigPages, TextsInRussianAndAfterSwitchingToEnglish) {
 
 TEST_F(ConfigPages, EncryptionSwitchesGoFromTheSettingsThroughClicksIntoTheCollectedSettings) {
     TfmConfig& window = open(3);
-    TSecurityPage& page = *window.tsSecurity;
+    TSecurityPage& page = kvrtest::child<exchange::TSecurityPage>(window, "tsSecurity");
     const struct {
         bool importEncrypt;
         bool exportEncrypt;
@@ -186,13 +201,15 @@ TEST_F(ConfigPages, EncryptionSwitchesGoFromTheSettingsThroughClicksIntoTheColle
         params.ExportPublicKey = QString::fromLatin1(c.exportKey);
         window.ShowSettings(params);
         ASSERT_NO_FATAL_FAILURE(showPage(TfmConfig::pgSecurity));
-        EXPECT_EQ(page.chkUseImportCrypt->isChecked(), c.importEncrypt);
-        EXPECT_EQ(page.chkUseExportCrypt->isChecked(), c.exportEncrypt);
+        EXPECT_EQ(kvrtest::child<QCheckBox>(page, "chkUseImportCrypt").isChecked(),
+                  c.importEncrypt);
+        EXPECT_EQ(kvrtest::child<QCheckBox>(page, "chkUseExportCrypt").isChecked(),
+                  c.exportEncrypt);
         EXPECT_EQ(page.ExportEncryptChecked(), c.exportEncrypt);
         EXPECT_EQ(page.KeyStateText(), QString::fromUtf8(c.keyState));
 
-        clickBox(page.chkUseImportCrypt);
-        clickBox(page.chkUseExportCrypt);
+        clickBox(&kvrtest::child<QCheckBox>(page, "chkUseImportCrypt"));
+        clickBox(&kvrtest::child<QCheckBox>(page, "chkUseExportCrypt"));
         EXPECT_EQ(page.ExportEncryptChecked(), !c.exportEncrypt);
         const exchange::TExchConfigParams collected = window.CollectSettings();
         EXPECT_EQ(collected.EnableImportEncrypt, !c.importEncrypt);

@@ -80,12 +80,15 @@ protected:
         window->SetExchangeRole(3);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        const auto items =
-            window->sbTabs->findItems(QString::fromUtf8("Безопасность"), Qt::MatchExactly);
+        const auto items = kvrtest::child<QListWidget>(*window, "sbTabs")
+                               .findItems(QString::fromUtf8("Безопасность"), Qt::MatchExactly);
         EXPECT_EQ(items.size(), 1);
-        kvrtest::clickCell(*window->sbTabs, window->sbTabs->indexFromItem(items.value(0)));
-        EXPECT_EQ(window->pgcConfig->currentIndex(), TfmConfig::pgSecurity);
-        return *window->tsSecurity;
+        kvrtest::clickCell(
+            kvrtest::child<QListWidget>(*window, "sbTabs"),
+            kvrtest::child<QListWidget>(*window, "sbTabs").indexFromItem(items.value(0)));
+        EXPECT_EQ(kvrtest::child<QTabWidget>(*window, "pgcConfig").currentIndex(),
+                  TfmConfig::pgSecurity);
+        return kvrtest::child<exchange::TSecurityPage>(*window, "tsSecurity");
     }
     static void click(QAbstractButton* button) {
         ASSERT_TRUE(button->isVisible() && button->isEnabled())
@@ -125,19 +128,19 @@ TEST_F(ConfigSecurity, GeneratedKeysGoIntoTheChosenFilesAndANewPairReplacesTheOl
     // The window made the container, empty: there is nothing to export yet.
     EXPECT_TRUE(std::filesystem::exists(keys() / "KVR_OC_IMPORT.key"));
     EXPECT_FALSE(store()->HasKeyPair(kContainer));
-    EXPECT_FALSE(page.actExportKey->isEnabled());
-    EXPECT_FALSE(page.btnExportKey->isEnabled());
+    EXPECT_FALSE(kvrtest::child<QAction>(page, "actExportKey").isEnabled());
+    EXPECT_FALSE(kvrtest::child<QToolButton>(page, "btnExportKey").isEnabled());
 
     // Without a file chosen the new pair stays in the container and can be exported later.
     dialogs->answerFile(std::nullopt);
-    click(page.btnGenerateNewKey);
+    click(&kvrtest::child<QToolButton>(page, "btnGenerateNewKey"));
     expectFileDialog(FileRequest::Mode::Save, "Выберите файл для сохранения ключа");
     EXPECT_TRUE(store()->HasKeyPair(kContainer));
-    EXPECT_TRUE(page.btnExportKey->isEnabled());
+    EXPECT_TRUE(kvrtest::child<QToolButton>(page, "btnExportKey").isEnabled());
     const std::vector<std::uint8_t> first = store()->ExportKeyBlob(kContainer);
 
     dialogs->answerFile(folder.qpath() + "/first.key");
-    click(page.btnExportKey);
+    click(&kvrtest::child<QToolButton>(page, "btnExportKey"));
     expectFileDialog(FileRequest::Mode::Save, "Выберите файл для сохранения ключа");
     const std::string firstFile = folder.read("first.key");
     EXPECT_EQ(firstFile.size(), 84u);
@@ -145,7 +148,7 @@ TEST_F(ConfigSecurity, GeneratedKeysGoIntoTheChosenFilesAndANewPairReplacesTheOl
     EXPECT_EQ(blobOf(firstFile), first);
 
     dialogs->answerFile(folder.qpath() + "/second.key");
-    click(page.btnGenerateNewKey);
+    click(&kvrtest::child<QToolButton>(page, "btnGenerateNewKey"));
     const std::string secondFile = folder.read("second.key");
     EXPECT_EQ(secondFile.size(), 84u);
     EXPECT_NE(secondFile, firstFile);
@@ -160,7 +163,7 @@ TEST_F(ConfigSecurity, GeneratedKeysGoIntoTheChosenFilesAndANewPairReplacesTheOl
     dialogs->answerMessage(ModalResult::OK);
     {
         kvrtest::ObeyFilePermissions obey;
-        click(page.btnExportKey);
+        click(&kvrtest::child<QToolButton>(page, "btnExportKey"));
     }
     const QString error = lastError();
     EXPECT_TRUE(error.startsWith(QString::fromUtf8("Файл ключа \"%1\" не записан: ").arg(locked)))
@@ -183,15 +186,20 @@ TEST_F(ConfigSecurity, ActionsFollowTheSwitchesAndTheKeyPair) {
         for (const auto& s : switches) {
             SCOPED_TRACE(testing::Message() << "pair " << pairExists << ", import "
                                             << s.importEncrypt << ", export " << s.exportEncrypt);
-            if (page.chkUseImportCrypt->isChecked() != s.importEncrypt) {
-                click(page.chkUseImportCrypt);
+            if (kvrtest::child<QCheckBox>(page, "chkUseImportCrypt").isChecked() !=
+                s.importEncrypt) {
+                click(&kvrtest::child<QCheckBox>(page, "chkUseImportCrypt"));
             }
-            if (page.chkUseExportCrypt->isChecked() != s.exportEncrypt) {
-                click(page.chkUseExportCrypt);
+            if (kvrtest::child<QCheckBox>(page, "chkUseExportCrypt").isChecked() !=
+                s.exportEncrypt) {
+                click(&kvrtest::child<QCheckBox>(page, "chkUseExportCrypt"));
             }
-            EXPECT_EQ(page.btnGenerateNewKey->isEnabled(), s.importEncrypt);
-            EXPECT_EQ(page.btnExportKey->isEnabled(), s.importEncrypt && pairExists);
-            EXPECT_EQ(page.btnImportKey->isEnabled(), s.exportEncrypt);
+            EXPECT_EQ(kvrtest::child<QToolButton>(page, "btnGenerateNewKey").isEnabled(),
+                      s.importEncrypt);
+            EXPECT_EQ(kvrtest::child<QToolButton>(page, "btnExportKey").isEnabled(),
+                      s.importEncrypt && pairExists);
+            EXPECT_EQ(kvrtest::child<QToolButton>(page, "btnImportKey").isEnabled(),
+                      s.exportEncrypt);
         }
     }
 }
@@ -237,7 +245,8 @@ TEST_F(ConfigSecurity, KeyStoreAndDeploymentFailuresAreShownAndChangeNothing) {
         kvrtest::ObeyFilePermissions obey;
         TSecurityPage& page = open(true, false);
         // A store that cannot be asked offers the export, which then says what is wrong.
-        for (QToolButton* button : {page.btnGenerateNewKey, page.btnExportKey}) {
+        for (QToolButton* button : {&kvrtest::child<QToolButton>(page, "btnGenerateNewKey"),
+                                    &kvrtest::child<QToolButton>(page, "btnExportKey")}) {
             SCOPED_TRACE(button->objectName().toStdString());
             // No file dialog is answered: asking for one fails the test.
             dialogs->answerMessage(ModalResult::OK);
@@ -255,12 +264,12 @@ TEST_F(ConfigSecurity, AnImportedKeyIsOnTheServerAtOnceWhateverTheWindowDoesThen
     const struct {
         std::string bytes;
         QString stored;
-        QPushButton* TfmConfig::*close;
+        const char* close;
     } cases[] = {
-        {std::string("\x0A\x1B\x2C", 3), "0A1B2C", &TfmConfig::btnCancel},
+        {std::string("\x0A\x1B\x2C", 3), "0A1B2C", "btnCancel"},
         // The longest file the parameter holds; the encrypted export may now be saved.
         {std::string(125, '\xFF') + std::string("\x00\x80", 2), QString(250, 'F') + "0080",
-         &TfmConfig::btnSave},
+         "btnSave"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.left(8).toStdString());
@@ -270,17 +279,17 @@ TEST_F(ConfigSecurity, AnImportedKeyIsOnTheServerAtOnceWhateverTheWindowDoesThen
 
         // No file chosen: nothing happens.
         dialogs->answerFile(std::nullopt);
-        click(page.btnImportKey);
+        click(&kvrtest::child<QToolButton>(page, "btnImportKey"));
         expectFileDialog(FileRequest::Mode::Open, "Выберите файл с данными ключа");
         EXPECT_EQ(page.KeyStateText(), kNotImported);
 
         const auto file = folder.write("web.key", c.bytes);
         dialogs->answerFile(QString::fromStdString(file.string()));
-        click(page.btnImportKey);
+        click(&kvrtest::child<QToolButton>(page, "btnImportKey"));
         EXPECT_EQ(page.KeyStateText(), kImported);
         EXPECT_EQ(dm->GetParam("ExportPublicKey"), c.stored);
 
-        click((*window).*c.close);
+        click(&kvrtest::child<QPushButton>(*window, c.close));
         EXPECT_FALSE(window->isVisible());
         EXPECT_TRUE(dialogs->messages().isEmpty());
         EXPECT_EQ(committedKey().toString(), c.stored);
@@ -313,7 +322,7 @@ TEST_F(ConfigSecurity, KeyFilesThatDoNotFitOrCannotBeReadAreRefused) {
         dialogs->answerMessage(ModalResult::OK);
         {
             kvrtest::ObeyFilePermissions obey;
-            click(page.btnImportKey);
+            click(&kvrtest::child<QToolButton>(page, "btnImportKey"));
         }
         const QString error = lastError();
         EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
@@ -340,7 +349,7 @@ TEST_F(ConfigSecurity, AKeyTheServerRefusesIsRolledBackAndTheSessionGoesOn) {
 
     dialogs->answerFile(file);
     dialogs->answerMessage(ModalResult::OK);
-    click(page.btnImportKey);
+    click(&kvrtest::child<QToolButton>(page, "btnImportKey"));
     EXPECT_TRUE(lastError("platform").contains("export keys are locked by the administrator"))
         << lastError("platform").toStdString();
     EXPECT_EQ(page.KeyStateText(), kNotImported);
@@ -351,7 +360,7 @@ TEST_F(ConfigSecurity, AKeyTheServerRefusesIsRolledBackAndTheSessionGoesOn) {
     clienttest::exec("DROP TRIGGER refuse_key ON &s.kvr_params");
     clienttest::exec("DROP FUNCTION &s.refuse_key()");
     dialogs->answerFile(file);
-    click(page.btnImportKey);
+    click(&kvrtest::child<QToolButton>(page, "btnImportKey"));
     EXPECT_EQ(page.KeyStateText(), kImported);
     EXPECT_EQ(committedKey().toString(), "0A1B2C");
 }

@@ -76,9 +76,11 @@ protected:
         return loaded;
     }
     void showPage(const QString& item) {
-        const auto found = window->sbTabs->findItems(item, Qt::MatchExactly);
+        const auto found =
+            kvrtest::child<QListWidget>(*window, "sbTabs").findItems(item, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
-        kvrtest::clickCell(*window->sbTabs, window->sbTabs->indexFromItem(found[0]));
+        kvrtest::clickCell(kvrtest::child<QListWidget>(*window, "sbTabs"),
+                           kvrtest::child<QListWidget>(*window, "sbTabs").indexFromItem(found[0]));
     }
     // Replaces an edit's text by typing, as the operator does.
     static void type(QLineEdit* edit, const QString& text) {
@@ -116,73 +118,72 @@ TEST_F(ConfigSettings, WhatTheOperatorEditsReachesTheServer) {
     TExchConfigParams expected = open();
     const struct {
         const char* page;
-        comunits::TDKLEdit* TfmConfig::*edit;
+        const char* edit;
         QString text;
         QString TExchConfigParams::*field;
     } texts[] = {
-        {"Эл. почта", &TfmConfig::edSMTPServer, "mail.example.org", &TExchConfigParams::SMTPServer},
-        {"Эл. почта", &TfmConfig::edSMTPSender, "от@example.org", &TExchConfigParams::SMTPSender},
-        {"Эл. почта", &TfmConfig::edPOP3Server, "pop3.example.org", &TExchConfigParams::POP3Server},
-        {"Эл. почта", &TfmConfig::edPOP3Login, "приём", &TExchConfigParams::POP3Login},
-        {"Эл. почта", &TfmConfig::edPOP3Pass, "p'; --", &TExchConfigParams::POP3Pass},
-        {"Эл. почта", &TfmConfig::edPOP3Get, "web@example.org", &TExchConfigParams::POP3Get},
+        {"Эл. почта", "edSMTPServer", "mail.example.org", &TExchConfigParams::SMTPServer},
+        {"Эл. почта", "edSMTPSender", "от@example.org", &TExchConfigParams::SMTPSender},
+        {"Эл. почта", "edPOP3Server", "pop3.example.org", &TExchConfigParams::POP3Server},
+        {"Эл. почта", "edPOP3Login", "приём", &TExchConfigParams::POP3Login},
+        {"Эл. почта", "edPOP3Pass", "p'; --", &TExchConfigParams::POP3Pass},
+        {"Эл. почта", "edPOP3Get", "web@example.org", &TExchConfigParams::POP3Get},
     };
     for (const auto& t : texts) {
         showPage(t.page);
-        type((*window).*t.edit, t.text);
+        type(&kvrtest::child<comunits::TDKLEdit>(*window, t.edit), t.text);
         expected.*t.field = t.text;
     }
     const struct {
         const char* page;
-        comunits::TDKLEdit* TfmConfig::*edit;
+        const char* edit;
         const char* text;
         std::int32_t TExchConfigParams::*field;
     } numbers[] = {
-        {"Эл. почта", &TfmConfig::edSMTPPort, "465", &TExchConfigParams::SMTPPort},
-        {"Эл. почта", &TfmConfig::edPOP3Port, "110", &TExchConfigParams::POP3Port},
-        {"Импорт", &TfmConfig::dkledIntervalOCInSrvc, "3600",
-         &TExchConfigParams::CIntervalOCInSrvc},
+        {"Эл. почта", "edSMTPPort", "465", &TExchConfigParams::SMTPPort},
+        {"Эл. почта", "edPOP3Port", "110", &TExchConfigParams::POP3Port},
+        {"Импорт", "dkledIntervalOCInSrvc", "3600", &TExchConfigParams::CIntervalOCInSrvc},
     };
     for (const auto& n : numbers) {
         showPage(n.page);
-        type((*window).*n.edit, n.text);
+        type(&kvrtest::child<comunits::TDKLEdit>(*window, n.edit), n.text);
         expected.*n.field = QString(n.text).toInt();
     }
     // Defaults: authentication, mail fetching, TLS, ZBT export, backup copy off; extended logs
     // off; clients in the web left out.
     showPage("Эл. почта");
-    toggle(window->chbUseAuthentication);
-    type(window->edSMTPLogin, "отправитель");
-    type(window->edSMTPPass, "секрет");
-    toggle(window->chkSmtpSSL);
-    toggle(window->chkPop3SSL);
+    toggle(&kvrtest::child<QCheckBox>(*window, "chbUseAuthentication"));
+    type(&kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPLogin"), "отправитель");
+    type(&kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPPass"), "секрет");
+    toggle(&kvrtest::child<QCheckBox>(*window, "chkSmtpSSL"));
+    toggle(&kvrtest::child<QCheckBox>(*window, "chkPop3SSL"));
     expected.SMTPUseAuthentication = 1;
     expected.SMTPLogin = "отправитель";
     expected.SMTPPass = "секрет";
     expected.SMTPSsl = true;
     expected.POP3Ssl = true;
     showPage("Импорт");
-    toggle(window->chkPop3Enable);
+    toggle(&kvrtest::child<QCheckBox>(*window, "chkPop3Enable"));
     expected.Pop3EnableOCIn = 1;
     showPage("Общие настройки");
-    toggle(window->chbExtendedLogs);
+    toggle(&kvrtest::child<QCheckBox>(*window, "chbExtendedLogs"));
     expected.OCExtendedLogs = true;
     showPage("Экспорт");
-    toggle(window->rgTypeChange->item(1));
-    type(window->edSMTPGet, "cabinet@example.org");
+    toggle(kvrtest::child<comunits::TRadioGroup>(*window, "rgTypeChange").item(1));
+    type(&kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPGet"), "cabinet@example.org");
     expected.TypeChange = 1;
     expected.SMTPGet = "cabinet@example.org";
-    toggle(window->chbExportClientList);
+    toggle(&kvrtest::child<QCheckBox>(*window, "chbExportClientList"));
     expected.EXPORT_NEW_CLIENT = !expected.EXPORT_NEW_CLIENT;
-    toggle(window->chkSaveToBackup);
+    toggle(&kvrtest::child<QCheckBox>(*window, "chkSaveToBackup"));
     expected.SAVE_TO_BACKUP = true;
-    window->cbExportPeriod->setFocus();
-    QTest::keyClick(window->cbExportPeriod, Qt::Key_End);
+    kvrtest::child<QComboBox>(*window, "cbExportPeriod").setFocus();
+    QTest::keyClick(&kvrtest::child<QComboBox>(*window, "cbExportPeriod"), Qt::Key_End);
     expected.EXPORT_PERIOD = 6;
-    window->cbPriceEK->setFocus();
-    QTest::keyClick(window->cbPriceEK, Qt::Key_Home);
+    kvrtest::child<QComboBox>(*window, "cbPriceEK").setFocus();
+    QTest::keyClick(&kvrtest::child<QComboBox>(*window, "cbPriceEK"), Qt::Key_Home);
     expected.TYPE_PRICE_SCHEMES = "011100101";
-    toggle(window->chkExportZBT);
+    toggle(&kvrtest::child<QCheckBox>(*window, "chkExportZBT"));
     expected.ExportZBT = 1;
 
     store->SaveExchangeSettings(window->CollectSettings());
@@ -208,8 +209,8 @@ TEST_F(ConfigSettings, ChangedSourceSwitchesTheDataSourceOnlyWhenChanged) {
     window->CollectSettings();
     EXPECT_EQ(source(), "1/0/false");
 
-    toggle(window->rgSourceData->item(1));
-    toggle(window->rgClientType->item(0));
+    toggle(kvrtest::child<comunits::TRadioGroup>(*window, "rgSourceData").item(1));
+    toggle(kvrtest::child<comunits::TRadioGroup>(*window, "rgClientType").item(0));
     const TExchConfigParams collected = window->CollectSettings();
     EXPECT_EQ(collected.SOURCE_DATA, 2);
     EXPECT_EQ(collected.CLIENT_TYPE_EXPORT, 1);
@@ -234,7 +235,8 @@ TEST_F(ConfigSettings, ChangedClientTypeAloneKeepsTheDataSource) {
         p.CLIENT_TYPE_EXPORT = 0;
         store->SaveExchangeSettings(p);
         open("Экспорт");
-        toggle(window->rgClientType->item(1));  // private persons
+        toggle(kvrtest::child<comunits::TRadioGroup>(*window, "rgClientType")
+                   .item(1));  // private persons
         const TExchConfigParams collected = window->CollectSettings();
         EXPECT_EQ(collected.SOURCE_DATA, sourceData);
         EXPECT_EQ(clienttest::exec("SELECT source_data || '/' || client_type_export || '/' || "

@@ -73,38 +73,39 @@ TEST_P(ConfigWindow, SideBarFollowsTheRoleAndClickingAnItemShowsItsPage) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
+    QListWidget& bar = kvrtest::child<QListWidget>(window, "sbTabs");
+    QTabWidget& pages = kvrtest::child<QTabWidget>(window, "pgcConfig");
     EXPECT_EQ(window.windowTitle(), "Настройки обмена");
     QStringList texts;
-    QList<int> pages;
-    for (int row = 0; row < window.sbTabs->count(); ++row) {
-        texts << window.sbTabs->item(row)->text();
-        pages << window.sbTabs->item(row)->data(TfmConfig::PageRole).toInt();
+    QList<int> pageOfItem;
+    for (int row = 0; row < bar.count(); ++row) {
+        texts << bar.item(row)->text();
+        pageOfItem << bar.item(row)->data(TfmConfig::PageRole).toInt();
     }
     EXPECT_EQ(texts, c.items);
-    EXPECT_EQ(pages, c.pages);
+    EXPECT_EQ(pageOfItem, c.pages);
 
     // The first item's page first, no tabs to navigate by.
-    EXPECT_EQ(window.pgcConfig->currentWidget(), window.tsCommon);
-    EXPECT_FALSE(window.pgcConfig->tabBar()->isVisible());
-    EXPECT_EQ(highlighted(*window.sbTabs), QList<int>{0});
+    EXPECT_EQ(pages.currentWidget(), &kvrtest::child<QWidget>(window, "tsCommon"));
+    EXPECT_FALSE(pages.tabBar()->isVisible());
+    EXPECT_EQ(highlighted(bar), QList<int>{0});
 
     // Backwards, so that every click moves both the page and the highlight.
-    for (int row = window.sbTabs->count() - 1; row >= 0; --row) {
+    for (int row = bar.count() - 1; row >= 0; --row) {
         SCOPED_TRACE(c.items[row].toStdString());
-        kvrtest::clickCell(*window.sbTabs, window.sbTabs->model()->index(row, 0));
-        EXPECT_EQ(window.pgcConfig->currentIndex(), c.pages[row]);
-        EXPECT_TRUE(window.pgcConfig->currentWidget()->isVisible());
-        EXPECT_EQ(highlighted(*window.sbTabs), QList<int>{row});
+        kvrtest::clickCell(bar, bar.model()->index(row, 0));
+        EXPECT_EQ(pages.currentIndex(), c.pages[row]);
+        EXPECT_TRUE(pages.currentWidget()->isVisible());
+        EXPECT_EQ(highlighted(bar), QList<int>{row});
     }
-    kvrtest::clickCell(*window.sbTabs,
-                       window.sbTabs->model()->index(c.items.indexOf("Эл. почта"), 0));
-    EXPECT_EQ(window.gbSMTP->isVisible(), c.exports);
-    EXPECT_EQ(window.gbPOP3->isVisible(), c.imports);
-    kvrtest::clickCell(*window.sbTabs, window.sbTabs->model()->index(0, 0));
-    EXPECT_EQ(window.edFolderIn->isVisible(), c.imports);
-    EXPECT_EQ(window.lblFolderIn->isVisible(), c.imports);
-    EXPECT_EQ(window.edFolderOut->isVisible(), c.exports);
-    EXPECT_EQ(window.lblFolderOut->isVisible(), c.exports);
+    kvrtest::clickCell(bar, bar.model()->index(c.items.indexOf("Эл. почта"), 0));
+    EXPECT_EQ(kvrtest::child<QGroupBox>(window, "gbSMTP").isVisible(), c.exports);
+    EXPECT_EQ(kvrtest::child<QGroupBox>(window, "gbPOP3").isVisible(), c.imports);
+    kvrtest::clickCell(bar, bar.model()->index(0, 0));
+    EXPECT_EQ(kvrtest::child<QLineEdit>(window, "edFolderIn").isVisible(), c.imports);
+    EXPECT_EQ(kvrtest::child<QLabel>(window, "lblFolderIn").isVisible(), c.imports);
+    EXPECT_EQ(kvrtest::child<QLineEdit>(window, "edFolderOut").isVisible(), c.exports);
+    EXPECT_EQ(kvrtest::child<QLabel>(window, "lblFolderOut").isVisible(), c.exports);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, ConfigWindow, ::testing::ValuesIn(kRoles), [](const auto& param) {

@@ -23,6 +23,7 @@
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
 #include "support/Unprivileged.h"
+#include "support/UserInput.h"
 
 namespace {
 
@@ -311,9 +312,12 @@ TEST_F(ConnectionCheck, TheWindowsButtonAnswersForEachServicesFile) {
     mock.AddService("srvkvrocoutsrvc.service",
                     R"({"ExecStart":")" + services.file("in/KvrOcOut").string() + R"("})");
     auto both = host.create(3);
+    both->ShowSettings({});
+    both->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(both.get()));
     kvrtest::ScriptedDialogs dialogs;
     dialogs->answerMessage(comunits::ModalResult::OK);
-    both->btnCheckConnect->click();
+    QTest::mouseClick(&kvrtest::child<QPushButton>(*both, "btnCheckConnect"), Qt::LeftButton);
     ASSERT_EQ(dialogs->messages().size(), 1);
     EXPECT_EQ(dialogs->messages()[0].text, inFile + "\r\nСоединение установлено");
 }

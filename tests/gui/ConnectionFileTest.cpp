@@ -35,6 +35,7 @@
 #include "support/TinyFileSystem.h"
 #include "support/Umask.h"
 #include "support/Unprivileged.h"
+#include "support/UserInput.h"
 
 namespace {
 
@@ -144,8 +145,8 @@ protected:
         window->ShowSettings(params);
         window->SetExchangeRole(role);
         // The second installed home: the settings keep the console's own, not the record's.
-        ASSERT_GT(window->cbOraHome->count(), 2);
-        window->cbOraHome->setCurrentIndex(2);
+        ASSERT_GT(kvrtest::child<QComboBox>(*window, "cbOraHome").count(), 2);
+        kvrtest::child<QComboBox>(*window, "cbOraHome").setCurrentIndex(2);
         window->SetSaveCallback(
             [this](const TExchConfigParams& p) { store->SaveExchangeSettings(p); });
         window->show();
@@ -154,7 +155,7 @@ protected:
 
     // The operator presses the button; the last box shown is returned.
     comunits::MessageRequest Generate() {
-        QPushButton* button = window->btnGenerateConnectionFile;
+        QPushButton* button = &kvrtest::child<QPushButton>(*window, "btnGenerateConnectionFile");
         EXPECT_TRUE(button->isVisible() && button->isEnabled());
         const qsizetype before = dialogs->messages().size();
         QTest::mouseClick(button, Qt::LeftButton);
@@ -246,7 +247,7 @@ TEST_F(ConnectionFile, WhatIsWrittenPassesTheConnectionCheck) {
     const qsizetype before = dialogs->messages().size();
     dialogs->answerMessage(ModalResult::OK);
     dialogs->answerMessage(ModalResult::OK);
-    QPushButton* check = window->btnCheckConnect;
+    QPushButton* check = &kvrtest::child<QPushButton>(*window, "btnCheckConnect");
     ASSERT_TRUE(check->isVisible() && check->isEnabled());
     QTest::mouseClick(check, Qt::LeftButton);
     ASSERT_EQ(dialogs->messages().size(), before + 2);
@@ -387,7 +388,8 @@ TEST_F(ConnectionFile, RefusalsBeforeTheChangeLeaveEverythingAsItWas) {
         std::function<void()> arrange;
         QString message;
     } cases[] = {
-        {"empty scheme", 3, [this] { window->edShema->clear(); }, lang::vrstrConnectionSchemeEmpty},
+        {"empty scheme", 3, [this] { kvrtest::child<QLineEdit>(*window, "edShema").clear(); },
+         lang::vrstrConnectionSchemeEmpty},
         {"no pass phrase", 3, [&] { security(""); },
          lang::Format(lang::rstrExchBadPassphrase, {deployment})},
         {"short pass phrase", 3, [&] { security("ConnectionPassphrase=123456789\r\n"); },
@@ -413,7 +415,7 @@ TEST_F(ConnectionFile, RefusalsBeforeTheChangeLeaveEverythingAsItWas) {
         SCOPED_TRACE(c.name);
         Arrange();
         Open(c.role);
-        window->edShema->setText("KVRT_CONNFILE");
+        kvrtest::child<QLineEdit>(*window, "edShema").setText("KVRT_CONNFILE");
         c.arrange();
         dialogs->answerMessage(ModalResult::OK);
         const comunits::MessageRequest box = Generate();

@@ -861,7 +861,7 @@ TEST_F(MainWindowSettings, ANumberTheWindowCannotGiveBackSavesNothing) {
     TfrmMain& w = open();
     const QString before = storedParams();
     answerSettings([](exchange::TfmConfig& config) {
-        config.dkledTimeOutCount->setText("");
+        kvrtest::child<comunits::TDKLEdit>(config, "dkledTimeOutCount").setText("");
         return int(QDialog::Accepted);
     });
     QString told;

@@ -44,14 +44,16 @@ protected:
     // The rows the grid shows, "№ time" each.
     QStringList gridRows() {
         QStringList shown;
-        const QAbstractItemModel* model = page.dbgTime->model();
+        const QAbstractItemModel* model = kvrtest::child<QTableView>(page, "dbgTime").model();
         for (int row = 0; row < model->rowCount(); ++row) {
             shown << model->index(row, 0).data().toString() + QLatin1Char(' ') +
                          model->index(row, 1).data().toString();
         }
         return shown;
     }
-    int currentGridRow() { return page.dbgTime->currentIndex().row(); }
+    int currentGridRow() {
+        return kvrtest::child<QTableView>(page, "dbgTime").currentIndex().row();
+    }
 
     // Answers the time dialog: checks its texts, picks the time and presses a button.
     void answerTime(const QString& time, const char* button = "btnApply") {
@@ -90,25 +92,29 @@ protected:
 
 TEST_F(SchedulePage, ShowsTheControlsWithTheirTexts) {
     show(0, "");
-    EXPECT_EQ(page.gbExportSchedule->title(), " Расписание экспорта  ");
-    EXPECT_EQ(page.gbPattern->title(), "Тип повторений");
-    EXPECT_EQ(page.rbRepeat->text(), "Повтор");
-    EXPECT_EQ(page.rbPlanned->text(), "По расписанию");
-    EXPECT_EQ(page.rbPlanned->toolTip(), "По расписанию");
-    EXPECT_EQ(page.lblEvery->text(), "Повторять каждую (-ый)");
-    EXPECT_EQ(page.actAdd->text(), "Добавить");
-    EXPECT_EQ(page.actDel->toolTip(), "Удалить");
-    EXPECT_EQ(page.chkAutoStart->text(), "Выполнить при старте службы, несмотря на расписание");
+    EXPECT_EQ(kvrtest::child<QGroupBox>(page, "gbExportSchedule").title(),
+              " Расписание экспорта  ");
+    EXPECT_EQ(kvrtest::child<QGroupBox>(page, "gbPattern").title(), "Тип повторений");
+    EXPECT_EQ(kvrtest::child<QRadioButton>(page, "rbRepeat").text(), "Повтор");
+    EXPECT_EQ(kvrtest::child<QRadioButton>(page, "rbPlanned").text(), "По расписанию");
+    EXPECT_EQ(kvrtest::child<QRadioButton>(page, "rbPlanned").toolTip(), "По расписанию");
+    EXPECT_EQ(kvrtest::child<QLabel>(page, "lblEvery").text(), "Повторять каждую (-ый)");
+    EXPECT_EQ(kvrtest::child<QAction>(page, "actAdd").text(), "Добавить");
+    EXPECT_EQ(kvrtest::child<QAction>(page, "actDel").toolTip(), "Удалить");
+    EXPECT_EQ(kvrtest::child<QCheckBox>(page, "chkAutoStart").text(),
+              "Выполнить при старте службы, несмотря на расписание");
     QStringList units;
-    for (int i = 0; i < page.cbRepeatTime->count(); ++i) {
-        units << page.cbRepeatTime->itemText(i);
+    for (int i = 0; i < kvrtest::child<QComboBox>(page, "cbRepeatTime").count(); ++i) {
+        units << kvrtest::child<QComboBox>(page, "cbRepeatTime").itemText(i);
     }
     EXPECT_EQ(units, QStringList({"сек.", "мин.", "ч."}));
-    const QAbstractItemModel* model = page.dbgTime->model();
+    const QAbstractItemModel* model = kvrtest::child<QTableView>(page, "dbgTime").model();
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "№");
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Время");
-    EXPECT_EQ(page.actAdd->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    EXPECT_EQ(page.actDel->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(kvrtest::child<QAction>(page, "actAdd").shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    EXPECT_EQ(kvrtest::child<QAction>(page, "actDel").shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_Delete));
 }
 
 TEST_F(SchedulePage, TheModeSwitchEnablesEitherTheIntervalOrTheTimes) {
@@ -117,22 +123,22 @@ TEST_F(SchedulePage, TheModeSwitchEnablesEitherTheIntervalOrTheTimes) {
     const QColor face = QApplication::palette().color(QPalette::Button);
     ASSERT_NE(window, face);
     const auto expectPlanned = [&](bool planned) {
-        EXPECT_EQ(page.rbPlanned->isChecked(), planned);
-        EXPECT_EQ(page.rbRepeat->isChecked(), !planned);
+        EXPECT_EQ(kvrtest::child<QRadioButton>(page, "rbPlanned").isChecked(), planned);
+        EXPECT_EQ(kvrtest::child<QRadioButton>(page, "rbRepeat").isChecked(), !planned);
         EXPECT_EQ(page.ScheduleType(), planned ? 1 : 0);
-        EXPECT_EQ(page.seEveryNTime->isEnabled(), !planned);
-        EXPECT_EQ(page.cbRepeatTime->isEnabled(), !planned);
-        EXPECT_EQ(base(page.seEveryNTime), planned ? face : window);
-        EXPECT_EQ(base(page.cbRepeatTime), planned ? face : window);
-        EXPECT_EQ(page.pnlTime->isEnabled(), planned);
-        EXPECT_EQ(base(page.dbgTime), planned ? window : face);
-        EXPECT_EQ(page.actAdd->isEnabled(), planned);
-        EXPECT_EQ(page.actDel->isEnabled(), planned);
+        EXPECT_EQ(kvrtest::child<QSpinBox>(page, "seEveryNTime").isEnabled(), !planned);
+        EXPECT_EQ(kvrtest::child<QComboBox>(page, "cbRepeatTime").isEnabled(), !planned);
+        EXPECT_EQ(base(&kvrtest::child<QSpinBox>(page, "seEveryNTime")), planned ? face : window);
+        EXPECT_EQ(base(&kvrtest::child<QComboBox>(page, "cbRepeatTime")), planned ? face : window);
+        EXPECT_EQ(kvrtest::child<QFrame>(page, "pnlTime").isEnabled(), planned);
+        EXPECT_EQ(base(&kvrtest::child<QTableView>(page, "dbgTime")), planned ? window : face);
+        EXPECT_EQ(kvrtest::child<QAction>(page, "actAdd").isEnabled(), planned);
+        EXPECT_EQ(kvrtest::child<QAction>(page, "actDel").isEnabled(), planned);
     };
     expectPlanned(false);
-    click(page.rbPlanned);
+    click(&kvrtest::child<QRadioButton>(page, "rbPlanned"));
     expectPlanned(true);
-    click(page.rbRepeat);
+    click(&kvrtest::child<QRadioButton>(page, "rbRepeat"));
     expectPlanned(false);
 
     show(1, "08:00;");
@@ -144,20 +150,20 @@ TEST_F(SchedulePage, AddingATimeAsksForItAndPutsItInOrder) {
     EXPECT_EQ(gridRows(), QStringList({"1 08:30", "2 12:00"}));
 
     answerTime("10:00");
-    ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+    ASSERT_TRUE(kvrtest::trigger(page, "actAdd"));
     EXPECT_EQ(gridRows(), QStringList({"1 08:30", "2 10:00", "3 12:00"}));
     EXPECT_EQ(currentGridRow(), 1);
 
     // Listed already, or cancelled: nothing changes and nothing is said.
     answerTime("12:00");
-    ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+    ASSERT_TRUE(kvrtest::trigger(page, "actAdd"));
     answerTime("07:00", "btnCancel");
-    ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+    ASSERT_TRUE(kvrtest::trigger(page, "actAdd"));
     EXPECT_EQ(gridRows(), QStringList({"1 08:30", "2 10:00", "3 12:00"}));
     EXPECT_EQ(currentGridRow(), 1);
 
     answerTime("00:05");
-    ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+    ASSERT_TRUE(kvrtest::trigger(page, "actAdd"));
     EXPECT_EQ(currentGridRow(), 0);
     EXPECT_EQ(page.TimeList(), "00:05;08:30;10:00;12:00;");
     EXPECT_EQ(page.ScheduleType(), 1);
@@ -181,20 +187,21 @@ TEST_F(SchedulePage, ATimeTheStoredListCannotHoldIsRefused) {
         EXPECT_EQ(box.kind, comunits::MsgKind::Warning);
         return ModalResult::OK;
     });
-    ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+    ASSERT_TRUE(kvrtest::trigger(page, "actAdd"));
     EXPECT_EQ(page.TimeList(), times);
     EXPECT_LE(page.TimeList().size(), 255);
     answerTime("10:30");
-    ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+    ASSERT_TRUE(kvrtest::trigger(page, "actAdd"));
     EXPECT_EQ(page.TimeList(), times);
     EXPECT_TRUE(page.CheckSchedule());
 
     // One time fewer makes room for one more.
-    kvrtest::clickCell(*page.dbgTime, page.dbgTime->model()->index(41, 1));
+    kvrtest::clickCell(kvrtest::child<QTableView>(page, "dbgTime"),
+                       kvrtest::child<QTableView>(page, "dbgTime").model()->index(41, 1));
     answerDelete(ModalResult::OK);
-    ASSERT_TRUE(kvrtest::trigger(page.actDel));
+    ASSERT_TRUE(kvrtest::trigger(page, "actDel"));
     answerTime("23:59");
-    ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+    ASSERT_TRUE(kvrtest::trigger(page, "actAdd"));
     EXPECT_EQ(page.TimeList(), times.chopped(6) + "23:59;");
     EXPECT_EQ(page.TimeList().size(), 252);
 }
@@ -214,7 +221,7 @@ TEST_F(SchedulePage, TheTimeDialogStartsNowAndAnswersEnterAndEscape) {
             QTest::keyClick(picker, key);
             return dialog.result();
         });
-        ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+        ASSERT_TRUE(kvrtest::trigger(page, "actAdd"));
     }
     platform::setClock(nullptr);
     EXPECT_EQ(page.TimeList(), "08:00;14:37;");
@@ -222,57 +229,66 @@ TEST_F(SchedulePage, TheTimeDialogStartsNowAndAnswersEnterAndEscape) {
 
 TEST_F(SchedulePage, DeletingAsksAndRenumbersTheRest) {
     show(1, "08:00;09:00;10:00;");
-    kvrtest::clickCell(*page.dbgTime, page.dbgTime->model()->index(1, 1));
+    kvrtest::clickCell(kvrtest::child<QTableView>(page, "dbgTime"),
+                       kvrtest::child<QTableView>(page, "dbgTime").model()->index(1, 1));
 
     answerDelete(ModalResult::Cancel);
-    ASSERT_TRUE(kvrtest::trigger(page.actDel));
+    ASSERT_TRUE(kvrtest::trigger(page, "actDel"));
     EXPECT_EQ(gridRows(), QStringList({"1 08:00", "2 09:00", "3 10:00"}));
 
     answerDelete(ModalResult::OK);
-    ASSERT_TRUE(kvrtest::trigger(page.actDel));
+    ASSERT_TRUE(kvrtest::trigger(page, "actDel"));
     EXPECT_EQ(gridRows(), QStringList({"1 08:00", "2 10:00"}));
     EXPECT_EQ(page.TimeList(), "08:00;10:00;");
 
     // A Ctrl+click takes the selection off the current row: the row asked about is shown
     // selected again before the question.
-    QItemSelectionModel& selection = *page.dbgTime->selectionModel();
-    const QPoint last = page.dbgTime->visualRect(page.dbgTime->model()->index(1, 1)).center();
-    QTest::mouseClick(page.dbgTime->viewport(), Qt::LeftButton, Qt::ControlModifier, last);
+    QItemSelectionModel& selection = *kvrtest::child<QTableView>(page, "dbgTime").selectionModel();
+    const QPoint last =
+        kvrtest::child<QTableView>(page, "dbgTime")
+            .visualRect(kvrtest::child<QTableView>(page, "dbgTime").model()->index(1, 1))
+            .center();
+    QTest::mouseClick(kvrtest::child<QTableView>(page, "dbgTime").viewport(), Qt::LeftButton,
+                      Qt::ControlModifier, last);
     ASSERT_FALSE(selection.hasSelection());
     ASSERT_EQ(currentGridRow(), 1);
     dialogs->answerMessage([&](const comunits::MessageRequest&) {
         EXPECT_TRUE(selection.isRowSelected(1, {}));
         return ModalResult::Cancel;
     });
-    ASSERT_TRUE(kvrtest::trigger(page.actDel));
+    ASSERT_TRUE(kvrtest::trigger(page, "actDel"));
     EXPECT_EQ(page.TimeList(), "08:00;10:00;");
 
     for (int left = 2; left > 0; --left) {
         answerDelete(ModalResult::OK);
-        ASSERT_TRUE(kvrtest::trigger(page.actDel));
+        ASSERT_TRUE(kvrtest::trigger(page, "actDel"));
     }
     EXPECT_TRUE(gridRows().isEmpty());
-    EXPECT_FALSE(page.actDel->isEnabled());
-    EXPECT_TRUE(page.actAdd->isEnabled());
+    EXPECT_FALSE(kvrtest::child<QAction>(page, "actDel").isEnabled());
+    EXPECT_TRUE(kvrtest::child<QAction>(page, "actAdd").isEnabled());
 }
 
 // Ctrl+Insert and Ctrl+Delete in the grid, only while the times are in use.
 TEST_F(SchedulePage, TheKeysOfTheGridAddAndDelete) {
     show(1, "08:00;");
-    ASSERT_TRUE(kvrtest::activate(page, page.dbgTime));
+    ASSERT_TRUE(kvrtest::activate(page, &kvrtest::child<QTableView>(page, "dbgTime")));
     answerTime("09:15");
-    kvrtest::press(*page.dbgTime, QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    kvrtest::press(kvrtest::child<QTableView>(page, "dbgTime"),
+                   QKeySequence(Qt::CTRL | Qt::Key_Insert));
     EXPECT_EQ(gridRows(), QStringList({"1 08:00", "2 09:15"}));
 
     answerDelete(ModalResult::OK);
-    kvrtest::press(*page.dbgTime, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    kvrtest::press(kvrtest::child<QTableView>(page, "dbgTime"),
+                   QKeySequence(Qt::CTRL | Qt::Key_Delete));
     EXPECT_EQ(gridRows(), QStringList({"1 08:00"}));
 
     // The periodic mode: the keys do nothing (no dialog is scripted).
-    click(page.rbRepeat);
-    ASSERT_TRUE(kvrtest::activate(page, page.seEveryNTime));
-    kvrtest::press(*page.seEveryNTime, QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    kvrtest::press(*page.seEveryNTime, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    click(&kvrtest::child<QRadioButton>(page, "rbRepeat"));
+    ASSERT_TRUE(kvrtest::activate(page, &kvrtest::child<QSpinBox>(page, "seEveryNTime")));
+    kvrtest::press(kvrtest::child<QSpinBox>(page, "seEveryNTime"),
+                   QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    kvrtest::press(kvrtest::child<QSpinBox>(page, "seEveryNTime"),
+                   QKeySequence(Qt::CTRL | Qt::Key_Delete));
     EXPECT_EQ(gridRows(), QStringList({"1 08:00"}));
 }
 
@@ -282,47 +298,48 @@ TEST_F(SchedulePage, AWholeDayOfTimesDisablesAdding) {
         day += QString::asprintf("%02d:%02d;", minute / 60, minute % 60);
     }
     show(1, day);
-    EXPECT_EQ(page.dbgTime->model()->rowCount(), 1440);
-    EXPECT_FALSE(page.actAdd->isEnabled());
-    EXPECT_TRUE(page.actDel->isEnabled());
+    EXPECT_EQ(kvrtest::child<QTableView>(page, "dbgTime").model()->rowCount(), 1440);
+    EXPECT_FALSE(kvrtest::child<QAction>(page, "actAdd").isEnabled());
+    EXPECT_TRUE(kvrtest::child<QAction>(page, "actDel").isEnabled());
 
     answerDelete(ModalResult::OK);
-    ASSERT_TRUE(kvrtest::trigger(page.actDel));
-    EXPECT_TRUE(page.actAdd->isEnabled());
+    ASSERT_TRUE(kvrtest::trigger(page, "actDel"));
+    EXPECT_TRUE(kvrtest::child<QAction>(page, "actAdd").isEnabled());
 }
 
 TEST_F(SchedulePage, TheActionsWaitForThePageToBeShown) {
     page.ShowSchedule(false, 1, 10, 1, "08:00;");
-    EXPECT_FALSE(page.actAdd->isEnabled());
-    EXPECT_FALSE(page.actDel->isEnabled());
+    EXPECT_FALSE(kvrtest::child<QAction>(page, "actAdd").isEnabled());
+    EXPECT_FALSE(kvrtest::child<QAction>(page, "actDel").isEnabled());
     page.show();
-    EXPECT_TRUE(page.actAdd->isEnabled());
-    EXPECT_TRUE(page.actDel->isEnabled());
+    EXPECT_TRUE(kvrtest::child<QAction>(page, "actAdd").isEnabled());
+    EXPECT_TRUE(kvrtest::child<QAction>(page, "actDel").isEnabled());
     page.hide();
-    EXPECT_FALSE(page.actAdd->isEnabled());
-    EXPECT_FALSE(page.actDel->isEnabled());
+    EXPECT_FALSE(kvrtest::child<QAction>(page, "actAdd").isEnabled());
+    EXPECT_FALSE(kvrtest::child<QAction>(page, "actDel").isEnabled());
 }
 
 TEST_F(SchedulePage, TheUnitBoundsTheIntervalAndAnEmptyIntervalBecomesOne) {
     show(0, "", 100, 0);
-    EXPECT_EQ(page.seEveryNTime->maximum(), 86400);
-    ASSERT_TRUE(kvrtest::activate(page, page.cbRepeatTime));
-    QTest::keyClick(page.cbRepeatTime, Qt::Key_Down);
-    EXPECT_EQ(page.cbRepeatTime->currentText(), "мин.");
-    EXPECT_EQ(page.seEveryNTime->maximum(), 1440);
+    EXPECT_EQ(kvrtest::child<QSpinBox>(page, "seEveryNTime").maximum(), 86400);
+    ASSERT_TRUE(kvrtest::activate(page, &kvrtest::child<QComboBox>(page, "cbRepeatTime")));
+    QTest::keyClick(&kvrtest::child<QComboBox>(page, "cbRepeatTime"), Qt::Key_Down);
+    EXPECT_EQ(kvrtest::child<QComboBox>(page, "cbRepeatTime").currentText(), "мин.");
+    EXPECT_EQ(kvrtest::child<QSpinBox>(page, "seEveryNTime").maximum(), 1440);
     EXPECT_EQ(page.Interval(), 100);
-    QTest::keyClick(page.cbRepeatTime, Qt::Key_Down);
+    QTest::keyClick(&kvrtest::child<QComboBox>(page, "cbRepeatTime"), Qt::Key_Down);
     EXPECT_EQ(page.RepeatEveryTimeHMS(), 2);
-    EXPECT_EQ(page.seEveryNTime->maximum(), 24);
+    EXPECT_EQ(kvrtest::child<QSpinBox>(page, "seEveryNTime").maximum(), 24);
     EXPECT_EQ(page.Interval(), 24);
 
     // The operator empties the spin edit and leaves it.
-    ASSERT_TRUE(kvrtest::activate(page, page.seEveryNTime));
-    QTest::keyClick(page.seEveryNTime, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(page.seEveryNTime, Qt::Key_Backspace);
-    ASSERT_EQ(page.seEveryNTime->cleanText(), "");
-    page.chkAutoStart->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(page.seEveryNTime->text(), "1");
+    ASSERT_TRUE(kvrtest::activate(page, &kvrtest::child<QSpinBox>(page, "seEveryNTime")));
+    QTest::keyClick(&kvrtest::child<QSpinBox>(page, "seEveryNTime"), Qt::Key_A,
+                    Qt::ControlModifier);
+    QTest::keyClick(&kvrtest::child<QSpinBox>(page, "seEveryNTime"), Qt::Key_Backspace);
+    ASSERT_EQ(kvrtest::child<QSpinBox>(page, "seEveryNTime").cleanText(), "");
+    kvrtest::child<QCheckBox>(page, "chkAutoStart").setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(kvrtest::child<QSpinBox>(page, "seEveryNTime").text(), "1");
     EXPECT_EQ(page.Interval(), 1);
 
     // A stored interval beyond the unit's maximum shows as the maximum.
@@ -345,14 +362,14 @@ TEST_F(SchedulePage, AnEmptyListOfPlannedTimesCannotBeSaved) {
     EXPECT_FALSE(page.CheckSchedule());
 
     // The periodic mode may be saved with no times; the list is stored empty.
-    click(page.rbRepeat);
+    click(&kvrtest::child<QRadioButton>(page, "rbRepeat"));
     EXPECT_TRUE(page.CheckSchedule());
     EXPECT_EQ(page.TimeList(), "");
     EXPECT_EQ(page.ScheduleType(), 0);
 
-    click(page.rbPlanned);
+    click(&kvrtest::child<QRadioButton>(page, "rbPlanned"));
     answerTime("06:00");
-    ASSERT_TRUE(kvrtest::trigger(page.actAdd));
+    ASSERT_TRUE(kvrtest::trigger(page, "actAdd"));
     EXPECT_TRUE(page.CheckSchedule());
     EXPECT_EQ(page.TimeList(), "06:00;");
 }
@@ -385,7 +402,7 @@ TEST_F(SchedulePage, TheOtherValuesGoBackAsShown) {
     EXPECT_TRUE(page.IsAutoStart());
     EXPECT_EQ(page.Interval(), 15);
     EXPECT_EQ(page.RepeatEveryTimeHMS(), 2);
-    click(page.chkAutoStart);
+    click(&kvrtest::child<QCheckBox>(page, "chkAutoStart"));
     EXPECT_FALSE(page.IsAutoStart());
 }
 

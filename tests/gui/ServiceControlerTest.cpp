@@ -385,26 +385,31 @@ TEST_F(ServiceControler, ThePageFollowsTheServicesAndSavesTheSettingsBeforeAStar
         [&](const exchange::TExchConfigParams& p) { saved.push_back(p.Shema); });
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->pgcConfig->setCurrentIndex(exchange::TfmConfig::pgServices);
-    window->edShema->setText(QStringLiteral("VARDOMEX7"));
-    exchange::TServicesPage& page = *window->tsServices;
+    kvrtest::child<QTabWidget>(*window, "pgcConfig")
+        .setCurrentIndex(exchange::TfmConfig::pgServices);
+    kvrtest::child<QLineEdit>(*window, "edShema").setText(QStringLiteral("VARDOMEX7"));
+    exchange::TServicesPage& page = kvrtest::child<exchange::TServicesPage>(*window, "tsServices");
 
     const auto buttons = [&] {
         std::string flags;
-        for (QToolButton* button :
-             {page.btnOcOutStart, page.btnOcOutStop, page.btnOcInStart, page.btnOcInStop}) {
+        for (QToolButton* button : {&kvrtest::child<QToolButton>(page, "btnOcOutStart"),
+                                    &kvrtest::child<QToolButton>(page, "btnOcOutStop"),
+                                    &kvrtest::child<QToolButton>(page, "btnOcInStart"),
+                                    &kvrtest::child<QToolButton>(page, "btnOcInStop")}) {
             flags += button->isEnabled() ? '+' : '-';
         }
         return flags;
     };
-    EXPECT_EQ(page.scOcOut->ServiceName(), "srvKVROCOutSrvc");
-    EXPECT_EQ(page.scOcIn->ServiceName(), "srvKVROCInSrvc");
+    EXPECT_EQ(kvrtest::child<comunits::services::TSvcControler>(page, "scOcOut").ServiceName(),
+              "srvKVROCOutSrvc");
+    EXPECT_EQ(kvrtest::child<comunits::services::TSvcControler>(page, "scOcIn").ServiceName(),
+              "srvKVROCInSrvc");
     EXPECT_EQ(buttons(), "+--+");
 
-    QTest::mouseClick(page.btnOcOutStart, Qt::LeftButton);
+    QTest::mouseClick(&kvrtest::child<QToolButton>(page, "btnOcOutStart"), Qt::LeftButton);
     EXPECT_EQ(saved, std::vector<QString>{"VARDOMEX7"});
     EXPECT_TRUE(Eventually([&] { return buttons() == "-+-+"; })) << buttons();
-    QTest::mouseClick(page.btnOcInStop, Qt::LeftButton);
+    QTest::mouseClick(&kvrtest::child<QToolButton>(page, "btnOcInStop"), Qt::LeftButton);
     EXPECT_TRUE(Eventually([&] { return buttons() == "-++-"; })) << buttons();
     EXPECT_EQ(saved.size(), 1u);
     EXPECT_EQ(Waits(), (std::vector<std::string>{"Start pending Out", "Stop pending In"}));
@@ -419,20 +424,22 @@ TEST_F(ServiceControler, ASettingThatCannotBeSavedStopsTheStart) {
     window->SetSaveCallback([&](const exchange::TExchConfigParams&) { ++saves; });
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->pgcConfig->setCurrentIndex(exchange::TfmConfig::pgServices);
-    window->edSMTPPort->setText(QStringLiteral("25a"));
-    exchange::TServicesPage& page = *window->tsServices;
-    ASSERT_TRUE(page.btnOcOutStart->isEnabled());
+    kvrtest::child<QTabWidget>(*window, "pgcConfig")
+        .setCurrentIndex(exchange::TfmConfig::pgServices);
+    kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPPort").setText(QStringLiteral("25a"));
+    exchange::TServicesPage& page = kvrtest::child<exchange::TServicesPage>(*window, "tsServices");
+    ASSERT_TRUE(kvrtest::child<QToolButton>(page, "btnOcOutStart").isEnabled());
 
     kvrtest::ScriptedDialogs dialogs;
     dialogs->answerMessage(comunits::ModalResult::OK);
-    QTest::mouseClick(page.btnOcOutStart, Qt::LeftButton);
+    QTest::mouseClick(&kvrtest::child<QToolButton>(page, "btnOcOutStart"), Qt::LeftButton);
     ASSERT_EQ(dialogs->messages().size(), 1);
     EXPECT_EQ(dialogs->messages()[0].kind, comunits::MsgKind::Error);
     EXPECT_TRUE(dialogs->messages()[0].text.contains("25a"));
     EXPECT_EQ(saves, 0);
     EXPECT_EQ(mock.CallCount("StartUnit"), 0);
-    EXPECT_TRUE(page.scOcOut->Timer()->isActive());
+    EXPECT_TRUE(
+        kvrtest::child<comunits::services::TSvcControler>(page, "scOcOut").Timer()->isActive());
 }
 
 }  // namespace

@@ -254,9 +254,10 @@ std::unique_ptr<QWidget> configWindow(const QString&) {
     window->SetExchangeRole(optionOf("--role", 3));
     const int row = optionOf("--page", 0);
     QTimer::singleShot(0, window.get(), [shown = window.get(), row] {
-        if (QListWidgetItem* item = shown->sbTabs->item(row)) {
-            shown->sbTabs->setCurrentItem(item);
-            emit shown->sbTabs->itemClicked(item);
+        auto* bar = shown->findChild<QListWidget*>(QStringLiteral("sbTabs"));
+        if (QListWidgetItem* item = bar->item(row)) {
+            bar->setCurrentItem(item);
+            emit bar->itemClicked(item);
         }
     });
     return window;
