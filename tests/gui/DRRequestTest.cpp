@@ -4,6 +4,7 @@
 // action enabling by the automatic-acceptance parameters, and the commit on closing.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,7 +86,7 @@ protected:
             window.show();
             QApplication::processEvents();
             body(window);
-            window.OkBtn->click();
+            kvrtest::child<QPushButton>(window, "OkBtn").click();
             return window.result();
         });
         EXPECT_EQ(requests::ShowDRRequest(&dm->sesMain(), scheme), QDialog::Accepted);
@@ -138,7 +139,7 @@ TEST_F(DRRequestWindow, ShowsTheDemoRequestsOfTheLast30Days) {
             EXPECT_EQ(window.OraQuery1->recordCount(), shown);
             EXPECT_EQ(window.windowTitle(), "Управление заявками");
             EXPECT_EQ(window.dbgrdDRRequest->toolTip(), "Управление заявками");
-            EXPECT_EQ(window.OkBtn->text(), "Выход");
+            EXPECT_EQ(kvrtest::child<QPushButton>(window, "OkBtn").text(), "Выход");
             EXPECT_EQ(window.sdtDateFilter->DateEnd().date(), QDate::currentDate());
             EXPECT_EQ(window.sdtDateFilter->DateBegin().date(), QDate::currentDate().addDays(-30));
             // The range shows local times: date and time, no zone after them.
@@ -169,7 +170,7 @@ TEST_F(DRRequestWindow, ShowsTheDemoRequestsOfTheLast30Days) {
             EXPECT_EQ(window.shpOIL->palette().color(QPalette::Window), QColor(221, 255, 221));
             EXPECT_EQ(window.DBNavigator1->button(comunits::TDBNavigator::nbFirst)->toolTip(),
                       "На первую запись");
-            EXPECT_EQ(window.pFind->text(), "Искать");
+            EXPECT_EQ(kvrtest::child<QAction>(window, "pFind").text(), "Искать");
             EXPECT_EQ(window.rgRequestType->title(), "  Заявки  ");
             EXPECT_EQ(window.rgRequestType->item(0)->text(), "ОИ");
             for (QAction* action : {window.acCheckAll, window.acDRRequestConfirm,
@@ -400,7 +401,7 @@ TEST_F(DRRequestWindow, AutomaticAcceptanceSetInTheSettingsCountsAtOnce) {
                 auto& settings = dynamic_cast<requests::TfmDRSettings&>(dialog);
                 settings.chkAutoConfirm->click();
                 settings.chkAutoConfirmOIL->click();
-                settings.OkBtn->click();
+                kvrtest::child<QPushButton>(settings, "OkBtn").click();
                 return settings.result();
             });
             ASSERT_TRUE(kvrtest::trigger(window.acDRSettings));

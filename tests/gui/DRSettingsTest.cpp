@@ -112,8 +112,8 @@ TEST_F(DRSettings, ShowsTheStoredParametersAndStoresWhatTheOperatorSets) {
     dialogs->answerExec([](QDialog& dialog) {
         auto& d = opened<TfmDRSettings>(dialog);
         EXPECT_EQ(d.windowTitle(), "Настройки");
-        EXPECT_EQ(d.OkBtn->text(), "Применить");
-        EXPECT_EQ(d.CancelBtn->text(), "Отменить");
+        EXPECT_EQ(kvrtest::child<QPushButton>(d, "OkBtn").text(), "Применить");
+        EXPECT_EQ(kvrtest::child<QPushButton>(d, "CancelBtn").text(), "Отменить");
         EXPECT_EQ(d.sedDaysCount->value(), 7);
         EXPECT_EQ(d.nedPrice->text(), "150.50");
         EXPECT_TRUE(d.chkShowSettings->isChecked());
@@ -132,7 +132,7 @@ TEST_F(DRSettings, ShowsTheStoredParametersAndStoresWhatTheOperatorSets) {
         EXPECT_TRUE(d.chkShowSettings->isChecked());
         click(*d.chkAutoConfirmOIL);
         EXPECT_FALSE(d.chkShowSettings->isEnabled());
-        click(*d.OkBtn);
+        click(kvrtest::child<QPushButton>(d, "OkBtn"));
         return d.result();
     });
     EXPECT_EQ(showSettings(), QDialog::Accepted);
@@ -155,7 +155,7 @@ TEST_F(DRSettings, WithAutomaticAcceptanceTheShowSettingsBoxOpensGreyedAndUntick
         click(*d.chkAutoConfirm);
         EXPECT_TRUE(d.chkShowSettings->isEnabled());
         click(*d.chkShowSettings);
-        kvrtest::press(*d.OkBtn, QKeySequence(Qt::Key_Return));
+        kvrtest::press(kvrtest::child<QPushButton>(d, "OkBtn"), QKeySequence(Qt::Key_Return));
         return d.result();
     });
     EXPECT_EQ(showSettings(), QDialog::Accepted);
@@ -166,7 +166,7 @@ TEST_F(DRSettings, WithAutomaticAcceptanceTheShowSettingsBoxOpensGreyedAndUntick
 TEST_F(DRSettings, CancelEscapeAndTheCloseBoxStoreNothing) {
     const Params before{{"DR_PERIOD_DAYS", 30}, {"DR_PRICE", 150}};
     const std::function<void(QDialog&)> ways[] = {
-        [](QDialog& d) { click(*dynamic_cast<TfmDRSettings&>(d).CancelBtn); },
+        [](QDialog& d) { click(kvrtest::child<QPushButton>(d, "CancelBtn")); },
         [](QDialog&) { kvrtest::press(*QApplication::focusWidget(), Qt::Key_Escape); },
         [](QDialog& d) { d.close(); },
     };
@@ -196,7 +196,7 @@ TEST_F(DRSettings, MissingParametersShowAsZeroAndAreStoredOnOk) {
             EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
         }
         EXPECT_EQ(d.sedDaysCountOIL->value(), 0);
-        click(*d.OkBtn);
+        click(kvrtest::child<QPushButton>(d, "OkBtn"));
         return d.result();
     });
     EXPECT_EQ(showSettings(), QDialog::Accepted);
@@ -219,7 +219,7 @@ TEST_F(DRSettings, ANegativePriceIsShownAndStoredAsZeroAndTypingOneResetsIt) {
         EXPECT_EQ(d.nedPrice->text(), "25");
         retype(*d.nedPrice, "-");
         EXPECT_EQ(d.nedPrice->text(), "0.00");
-        click(*d.OkBtn);
+        click(kvrtest::child<QPushButton>(d, "OkBtn"));
         return d.result();
     });
     EXPECT_EQ(showSettings(), QDialog::Accepted);
@@ -241,7 +241,7 @@ TEST_F(DRSettings, AServerErrorWhileStoringStopsThereAndReachesTheCaller) {
         retype(*d.sedDaysCount, "10");
         retype(*d.nedPrice, "20");
         retype(*d.sedDaysCountOIL, "30");
-        click(*d.OkBtn);
+        click(kvrtest::child<QPushButton>(d, "OkBtn"));
         return d.result();
     });
     try {
@@ -294,7 +294,7 @@ TEST_F(DRSettings, ThePeriodDialogOffersTodayTheStoredPeriodAndPrice) {
         EXPECT_EQ(d.dtpDateEnd->date(), kToday.addDays(7));
         EXPECT_EQ(d.nedPrice->text(), "1,234.50");
         EXPECT_TRUE(d.dtpDateBegin->calendarPopup());
-        click(*d.OkBtn);
+        click(kvrtest::child<QPushButton>(d, "OkBtn"));
         return d.result();
     });
     QDate begin, end;
@@ -327,13 +327,13 @@ TEST_F(DRSettings, ThePeriodDialogRefusesAPeriodEndingBeforeItsBeginOrBeforeToda
             d.dtpDateBegin->setDate(c.begin);
             d.dtpDateEnd->setDate(c.end);
             retype(*d.nedPrice, "10");
-            click(*d.OkBtn);
+            click(kvrtest::child<QPushButton>(d, "OkBtn"));
             if (!c.refusal.isEmpty()) {
                 // The dialog stays for the operator to mend the period.
                 EXPECT_TRUE(d.isVisible());
                 d.dtpDateEnd->setDate(kToday.addDays(1));
                 d.dtpDateBegin->setDate(kToday);
-                click(*d.OkBtn);
+                click(kvrtest::child<QPushButton>(d, "OkBtn"));
             }
             return d.result();
         });
@@ -359,7 +359,7 @@ TEST_F(DRSettings, ThePeriodDialogLeftWithoutOkGivesNothingBackAndChecksNothing)
     const TodayIs today;
     store({{"DR_PERIOD_DAYS", 3}, {"DR_PRICE", 5}});
     const std::function<void(TfmSelectDRSettings&)> ways[] = {
-        [](TfmSelectDRSettings& d) { click(*d.CancelBtn); },
+        [](TfmSelectDRSettings& d) { click(kvrtest::child<QPushButton>(d, "CancelBtn")); },
         [](TfmSelectDRSettings& d) { kvrtest::press(*d.dtpDateEnd, Qt::Key_Escape); },
         [](TfmSelectDRSettings& d) { d.close(); },
     };
