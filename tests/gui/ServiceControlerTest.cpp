@@ -303,8 +303,8 @@ TEST_F(ServiceControler, TheWaitWindowClosesWhenTheServiceIsUp) {
     dialogs->answerExec([&](QDialog& dialog) {
         auto& window = dynamic_cast<TfmWait&>(dialog);
         const int result = window.exec();
-        maximum = window.pb1->maximum();
-        reached = window.pb1->value();
+        maximum = kvrtest::child<QProgressBar>(window, "pb1").maximum();
+        reached = kvrtest::child<QProgressBar>(window, "pb1").value();
         statusAtClose = svc::QueryServiceInfo("", "srvKVROCOutSrvc").Status;
         return result;
     });
@@ -329,7 +329,8 @@ TEST_F(ServiceControler, CommandsOfTwoControlersRunOneAfterTheOther) {
     for (int i = 0; i < 2; ++i) {
         dialogs->answerExec([&](QDialog& dialog) {
             auto& window = dynamic_cast<TfmWait&>(dialog);
-            windows.push_back(window.lbl1->text().toStdString() + (open ? " over another" : ""));
+            windows.push_back(kvrtest::child<QLabel>(window, "lbl1").text().toStdString() +
+                              (open ? " over another" : ""));
             ++open;
             const int result = window.exec();
             --open;
