@@ -171,6 +171,23 @@ TEST_F(ServiceControler, PollingFollowsChangesOfTheService) {
     EXPECT_EQ(watched.Label.text(), "Запущена");
 }
 
+// A poll that finds the service as it was writes nothing: what the window put into the label
+// and the actions meanwhile stays until the service changes.
+TEST_F(ServiceControler, APollWithoutAChangeLeavesTheLabelAndActionsAlone) {
+    mock.AddService(kOut, R"({"UnitFileState":"enabled"})");
+    TWatched watched;
+    watched.Controler.SetServiceName("srvKVROCOutSrvc");
+    ASSERT_EQ(watched.Enabled(), "S---");
+    watched.Label.setText("saving");
+    watched.Start.setEnabled(false);
+    watched.Controler.RefreshStatus();
+    EXPECT_EQ(watched.Label.text(), "saving");
+    EXPECT_EQ(watched.Enabled(), "----");
+    mock.SetService(kOut, R"({"ActiveState":"active"})");
+    EXPECT_TRUE(Eventually([&] { return watched.Enabled() == "-RTP"; })) << watched.Enabled();
+    EXPECT_EQ(watched.Label.text(), "Auto - Started");
+}
+
 TEST_F(ServiceControler, TheStartTypeListShowsAndChangesTheStartType) {
     mock.AddService(kOut, R"({"UnitFileState":"disabled"})");
     TWatched watched;
