@@ -7,15 +7,19 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <QWidget>
 #include <cmath>
 
 #include "comunits/forms/uComBaseForm.h"
 #include "comunits/widgets/TDKLEdit.h"
 #include "comunits/widgets/TNumberEdit.h"
+#include "comunits/widgets/TRadioGroup.h"
 #include "comunits/widgets/TScrollDateTime.h"
 #include "comunits/widgets/TSpinEdit.h"
 #include "support/UserInput.h"
@@ -141,6 +145,44 @@ TEST(NumberEdit, WithTheZeroFloorANegativeOrUnreadableValueBecomesZeroAtOnce) {
     EXPECT_DOUBLE_EQ(w.control->Value(), -12.5);
     w.control->setText(QStringLiteral("1.2.3"));
     EXPECT_TRUE(std::isnan(w.control->Value()));
+}
+
+// --- text edit and radio group -------------------------------------------------------------
+
+// Setting the number mode again changes the maximum of the one validator the edit has.
+TEST(DKLEdit, ANewNumberModeKeepsOneValidatorWithTheNewMaximum) {
+    InputWindow<comunits::TDKLEdit> w;
+    w.control->SetNumberMode(4, 50);
+    w.control->SetNumberMode(4, 500);
+    EXPECT_EQ(w.control->findChildren<QValidator*>().size(), 1);
+    ASSERT_TRUE(w.focus(w.control));
+    kvrtest::typeText(*w.control, QStringLiteral("4a99"));
+    EXPECT_EQ(w.control->text(), QStringLiteral("499"));
+    w.control->SetNumberMode(3);
+    w.control->clear();
+    kvrtest::typeText(*w.control, QStringLiteral("9999"));
+    EXPECT_EQ(w.control->text(), QStringLiteral("999"));
+    EXPECT_EQ(w.control->findChildren<QValidator*>().size(), 1);
+}
+
+// New items keep the operator's choice while an item of its index exists, without a click.
+TEST(RadioGroup, NewItemsKeepTheChoiceWhileItsIndexExists) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* group = comunits::TRadioGroup::Create(layout, &window, "rgTest", 3, 0);
+    ASSERT_TRUE(kvrtest::activate(window, nullptr));
+    // On the round mark: the items have no text yet.
+    auto& third = kvrtest::child<QRadioButton>(window, "rgTest2");
+    QTest::mouseClick(&third, Qt::LeftButton, {}, QPoint(6, third.height() / 2));
+    ASSERT_EQ(group->itemIndex(), 2);
+    QSignalSpy clicks(group, &comunits::TRadioGroup::clicked);
+    group->setItems(
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    EXPECT_EQ(group->itemIndex(), 2);
+    EXPECT_TRUE(kvrtest::child<QRadioButton>(window, "rgTest2").isChecked());
+    group->setItems({QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(group->itemIndex(), -1);
+    EXPECT_EQ(clicks.count(), 0);
 }
 
 // --- spin edit ----------------------------------------------------------------------------
