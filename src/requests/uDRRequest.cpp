@@ -11,6 +11,7 @@
 
 #include "comunits/DialogHost.h"
 #include "comunits/uClockTime.h"
+#include "comunits/uMarkColumn.h"
 #include "comunits/uMessageBoxes.h"
 #include "comunits/widgets/TDBNavigator.h"
 #include "comunits/widgets/TRadioGroup.h"
@@ -30,7 +31,7 @@
 namespace requests {
 namespace {
 
-constexpr const char* kCheckField = "RCHECK";
+constexpr const char* kCheckField = comunits::kMarkField.data();
 constexpr const char* kRangeFormat = "dd.MM.yyyy HH:mm:ss";
 // The image of "select all" in the template's image list; the other marks follow it.
 constexpr int kCheckAllImage = 9;
@@ -116,8 +117,8 @@ void TfmDRRequest::BuildControls() {
     dbgrdDRRequest = new comunits::TwwDBGrid(ClientArea);
     dbgrdDRRequest->setObjectName(QStringLiteral("dbgrdDRRequest"));
     dbgrdDRRequest->setQuery(OraQuery1);
-    dbgrdDRRequest->setCheckField(QString::fromLatin1(kCheckField), QStringLiteral("+"),
-                                  QStringLiteral("-"));
+    dbgrdDRRequest->setCheckField(comunits::kMarkField, comunits::kMarkedText,
+                                  comunits::kUnmarkedText);
     dbgrdDRRequest->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgrdDRRequest->setWordWrap(true);
     dbgrdDRRequest->setShowGrid(true);
