@@ -128,7 +128,8 @@ TEST_F(Framework, PickersShowTheLocalesDateAndTimeWithoutTheZone) {
         window->range->SetRange(at, at);
         for (const QDateTimeEdit* edit :
              {static_cast<QDateTimeEdit*>(window->both), static_cast<QDateTimeEdit*>(window->time),
-              &window->range->BeginEdit(), &window->range->EndEdit()}) {
+              &kvrtest::child<QDateTimeEdit>(*window->range, "dtpBegin"),
+              &kvrtest::child<QDateTimeEdit>(*window->range, "dtpEnd")}) {
             EXPECT_FALSE(edit->text().contains(zone))
                 << locale.name().toStdString() << ": " << edit->text().toStdString();
             EXPECT_TRUE(edit->text().contains(QStringLiteral("24:24")))
@@ -136,7 +137,8 @@ TEST_F(Framework, PickersShowTheLocalesDateAndTimeWithoutTheZone) {
         }
         if (locale.language() == QLocale::Russian) {
             EXPECT_EQ(window->both->text(), "18.11.2026 23:24:24");
-            EXPECT_EQ(window->range->BeginEdit().text(), "18.11.2026 23:24:24");
+            EXPECT_EQ(kvrtest::child<QDateTimeEdit>(*window->range, "dtpBegin").text(),
+                      "18.11.2026 23:24:24");
             EXPECT_EQ(window->time->text(), "23:24:24");
         }
     }

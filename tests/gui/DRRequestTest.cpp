@@ -144,10 +144,13 @@ TEST_F(DRRequestWindow, ShowsTheDemoRequestsOfTheLast30Days) {
             EXPECT_EQ(window.sdtDateFilter->DateBegin().date(), QDate::currentDate().addDays(-30));
             // The range shows local times: date and time, no zone after them.
             const QDateTime end = window.sdtDateFilter->DateEnd();
-            EXPECT_FALSE(
-                window.sdtDateFilter->EndEdit().text().contains(end.timeZoneAbbreviation()))
-                << window.sdtDateFilter->EndEdit().text().toStdString();
-            EXPECT_TRUE(window.sdtDateFilter->EndEdit().text().endsWith(end.toString("ss")));
+            EXPECT_FALSE(kvrtest::child<QDateTimeEdit>(window, "dtpEnd")
+                             .text()
+                             .contains(end.timeZoneAbbreviation()))
+                << kvrtest::child<QDateTimeEdit>(window, "dtpEnd").text().toStdString();
+            EXPECT_TRUE(kvrtest::child<QDateTimeEdit>(window, "dtpEnd")
+                            .text()
+                            .endsWith(end.toString("ss")));
 
             QStringList titles;
             const comunits::TwwDBGrid& grid = *window.dbgrdDRRequest;
