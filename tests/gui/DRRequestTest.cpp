@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "ClientTestSupport.h"
 #include "DbTestSupport.h"
@@ -171,8 +172,7 @@ TEST_F(DRRequestWindow, ShowsTheDemoRequestsOfTheLast30Days) {
             EXPECT_EQ(window.stOILColor->text(), "ОИЛ");
             EXPECT_EQ(window.stILOCardColor->text(), "ИЛО карты");
             EXPECT_EQ(window.shpOIL->palette().color(QPalette::Window), QColor(221, 255, 221));
-            EXPECT_EQ(window.DBNavigator1->button(comunits::TDBNavigator::nbFirst)->toolTip(),
-                      "На первую запись");
+            EXPECT_EQ(kvrtest::child<QToolButton>(window, "nbFirst").toolTip(), "На первую запись");
             EXPECT_EQ(kvrtest::child<QAction>(window, "pFind").text(), "Искать");
             EXPECT_EQ(window.rgRequestType->title(), "  Заявки  ");
             EXPECT_EQ(window.rgRequestType->item(0)->text(), "ОИ");
