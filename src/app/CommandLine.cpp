@@ -14,6 +14,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             target = &line.languageTemplate;
         } else if (arg == QLatin1String("--check-connection")) {
             target = &line.checkConnection;
+        } else if (arg == QLatin1String("--notice")) {
+            target = &line.notice;
         }
         if (!target) {
             rest.append(arg);

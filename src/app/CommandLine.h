@@ -12,6 +12,7 @@ struct CommandLine {
     std::optional<QString> configDir;         // --config-dir DIR
     std::optional<QString> languageTemplate;  // --write-language-template FILE
     std::optional<QString> checkConnection;   // --check-connection FILE
+    std::optional<QString> notice;            // --notice TEXT, shown before anything else
     QString error;                            // an option without its value
 
     // The first remaining argument (empty when there is none) and what it asks for. Each

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <iterator>
 
+#include "comunits/uMarkColumn.h"
 #include "comunits/uOraFunctions.h"
 #include "db/Field.h"
 #include "db/Query.h"
@@ -124,9 +125,12 @@ void SetupClientQuery(db::Query& query, const ClientQueryOptions& options) {
     query.setMacro(QStringLiteral("ORDER"), QStringLiteral("ORDER BY"));
     query.setMacro(QStringLiteral("FIELD"), QStringLiteral("client_id"));
     const bool combined = options.rows == ClientRowSet::IsLnr;
-    std::vector<Column> columns = {
-        {"RCHECK", 3},       {"CLIENT_ID", 5}, {"CLIENT_WHO_STR", combined ? 7 : 5},
-        {"CLIENT_NAME", 35}, {"E_MAIL", 20},   {"KVR_STATE", 22}};
+    std::vector<Column> columns = {{comunits::kMarkField.data(), 3},
+                                   {"CLIENT_ID", 5},
+                                   {"CLIENT_WHO_STR", combined ? 7 : 5},
+                                   {"CLIENT_NAME", 35},
+                                   {"E_MAIL", 20},
+                                   {"KVR_STATE", 22}};
     if (!options.exportList) {
         columns.push_back({"DOGOVOR", 20});
     }
@@ -152,7 +156,7 @@ void SetupClientQuery(db::Query& query, const ClientQueryOptions& options) {
 
 void SetClientQueryTexts(db::Query& query, const ClientQueryOptions& options) {
     const std::pair<const char*, const QString*> labels[] = {
-        {"RCHECK", &lang::rstrdmMainoqIsLNRRCHECK},
+        {comunits::kMarkField.data(), &lang::rstrdmMainoqIsLNRRCHECK},
         {"CLIENT_ID", &lang::rstrdmMainoqIsLNRCLIENT_ID},
         {"CLIENT_WHO_STR", &lang::rstrdmMainoqIsLNRCLIENT_WHO_STR},
         {"CLIENT_NAME", &lang::rstrdmMainoqIsLNRCLIENT_NAME},

@@ -27,6 +27,7 @@
 #include "clients/ufrmReloadTRNDialog.h"
 #include "comunits/uAppError.h"
 #include "comunits/uLoginDialog.h"
+#include "comunits/uMarkColumn.h"
 #include "comunits/uMessageBoxes.h"
 #include "comunits/uShemaForm.h"
 #include "comunits/uUnsavedSettings.h"
@@ -178,7 +179,7 @@ void TfrmMain::CreateControls() {
                                          const QModelIndex& i,
                                          db::Field*) { PaintClientCell(p, o, i); });
     connect(grdClients, &comunits::TDBGrid::cellClicked, this, [this](db::Field* field) {
-        if (field && field->name() == QLatin1String("RCHECK")) {
+        if (field && field->name() == comunits::kMarkField) {
             comunits::RunGuarded([this] { ToggleMark(); });
         }
     });
@@ -578,7 +579,7 @@ void TfrmMain::PaintClientCell(QPainter* painter, const QStyleOptionViewItem& op
     }
     const db::Field* field = grdClients->fieldAt(index.column());
     const bool empty = FClientQuery->isEmpty();
-    if (field && field->name() == QLatin1String("RCHECK")) {
+    if (field && field->name() == comunits::kMarkField) {
         painter->fillRect(option.rect, kMarkColumnSilver);
         const QVariant mark = index.data(Qt::EditRole);
         comunits::DrawCheckBox(painter, option, !mark.isNull() && mark.toDouble() == 1.0, !empty,
@@ -607,7 +608,7 @@ void TfrmMain::ToggleMark() {
         FClientQuery->currentRow() < 0) {
         return;
     }
-    db::Field& mark = FClientQuery->fieldByName(QStringLiteral("RCHECK"));
+    db::Field& mark = FClientQuery->fieldByName(comunits::kMarkField);
     FClientQuery->edit();
     mark.setValue(std::abs(mark.asInteger() - 1));
     FClientQuery->post();
@@ -619,7 +620,7 @@ void TfrmMain::SetAllMarks(app::MarkChange change) {
     }
     const QVariant clientId = FClientQuery->value(QStringLiteral("CLIENT_ID"));
     // Every row shown at the start is marked, also one that the new mark takes out of view.
-    FClientQuery->changeShownRows(FClientQuery->fieldIndex(QStringLiteral("RCHECK")),
+    FClientQuery->changeShownRows(FClientQuery->fieldIndex(comunits::kMarkField),
                                   [change](const QVariant& mark) {
                                       switch (change) {
                                           case app::MarkChange::Set:

@@ -16,6 +16,7 @@
 #include "app/UDataModule.h"
 #include "app/URowRun.h"
 #include "comunits/DialogHost.h"
+#include "comunits/uMarkColumn.h"
 #include "comunits/uMessageBoxes.h"
 #include "comunits/widgets/TDBGrid.h"
 #include "comunits/widgets/TDBNavigator.h"
@@ -33,7 +34,7 @@ namespace {
 using app::ClientRowSet;
 
 const char* const kSetExportToWeb = "KVR_EXPORT_OUT_PACK.SET_EXPORT_TO_WEB";
-const char* const kMark = "RCHECK";
+const char* const kMark = comunits::kMarkField.data();
 
 bool isMarkField(const db::Field* field) {
     return field && field->name().compare(QLatin1String(kMark), Qt::CaseInsensitive) == 0;

@@ -10,6 +10,7 @@
 #include "app/URowRun.h"
 #include "comunits/DialogHost.h"
 #include "comunits/uClockTime.h"
+#include "comunits/uMarkColumn.h"
 #include "comunits/uMessageBoxes.h"
 #include "db/Field.h"
 #include "db/Package.h"
@@ -110,7 +111,7 @@ private:
 };
 
 bool hasMarkedRow(const db::Query& query) {
-    const int mark = query.fieldIndex(QStringLiteral("RCHECK"));
+    const int mark = query.fieldIndex(comunits::kMarkField);
     if (mark < 0) {
         return false;
     }

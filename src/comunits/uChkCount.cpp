@@ -4,6 +4,7 @@
 
 #include "comunits/uAssert.h"
 #include "comunits/uCommonTexts.h"
+#include "comunits/uMarkColumn.h"
 #include "comunits/uMessageBoxes.h"
 #include "comunits/uProcessObjects.h"
 #include "db/Error.h"
@@ -13,9 +14,6 @@
 
 namespace comunits {
 namespace {
-
-constexpr const char* kMarkText = "+";
-constexpr const char* kUnmarkText = "-";
 
 bool storeSelect() {
     return !ProcessObjects::exists() || ProcessObjects::instance().selectionSettingsIni().readBool(
@@ -32,7 +30,7 @@ bool GetCheckFldValue(const db::Field* field) {
 bool IsMarkedValue(const db::Field& field, const QVariant& value) {
     switch (field.dataType()) {
         case db::FieldType::String:
-            return value.toString() == QLatin1String(kMarkText);
+            return value.toString() == kMarkedText;
         case db::FieldType::Integer:
         case db::FieldType::LargeInt:
             return !value.isNull() && value.toLongLong() == 1;
@@ -53,7 +51,7 @@ void SetCheckFldValue(db::Field* field, bool marked) {
     QVariant value;
     switch (field->dataType()) {
         case db::FieldType::String:
-            value = QString::fromLatin1(marked ? kMarkText : kUnmarkText);
+            value = QString(marked ? kMarkedText : kUnmarkedText);
             break;
         case db::FieldType::Integer:
         case db::FieldType::LargeInt:

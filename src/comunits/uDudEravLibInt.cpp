@@ -8,6 +8,7 @@
 #include "comunits/uAssert.h"
 #include "comunits/uChkCount.h"
 #include "comunits/uComFunctions.h"
+#include "comunits/uMarkColumn.h"
 #include "db/Error.h"
 #include "db/Field.h"
 #include "db/FilterExpression.h"
@@ -30,7 +31,7 @@ void PrepareFieldTags(db::Query& query) {
         if (!field.isVisible() && !HasNonAsciiChar(label)) {
             continue;
         }
-        const bool mark = field.name().compare(QLatin1String("RCHECK"), Qt::CaseInsensitive) == 0;
+        const bool mark = field.name().compare(kMarkField, Qt::CaseInsensitive) == 0;
         field.setTag(!field.isCalculated() && !mark ? gridtools::kTagDataField
                                                     : gridtools::kTagOtherField);
     }

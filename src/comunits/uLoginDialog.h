@@ -4,19 +4,18 @@
 
 #include <QDialog>
 #include <QStringList>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <memory>
 
 namespace comunits {
+
+struct TLoginDialogUi;
 
 class TLoginDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit TLoginDialog(QWidget* parent = nullptr);
+    ~TLoginDialog() override;
 
     // Captions from the string table.
     void SetTexts();
@@ -41,15 +40,7 @@ private:
     // setText drops the edit's undo history too, where clear() would keep the characters.
     void ForgetPassword();
 
-    QLabel* lblUser = nullptr;
-    QLabel* lblPassword = nullptr;
-    QLabel* lblServer = nullptr;
-    QLineEdit* edUser = nullptr;
-    QLineEdit* edPassword = nullptr;
-    QComboBox* cbServer = nullptr;
-    QLabel* lblError = nullptr;
-    QPushButton* btnConnect = nullptr;
-    QPushButton* btnCancel = nullptr;
+    std::unique_ptr<TLoginDialogUi> FUi;
 };
 
 }  // namespace comunits

@@ -2,18 +2,16 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "comunits/uMessageBoxes.h"
 #include "comunits/uProcessObjects.h"
+#include "comunits/uShemaFormUi.h"
 #include "lang/StringTable.h"
 
 namespace comunits {
@@ -62,66 +60,31 @@ TfrmShemaForm::TfrmShemaForm(const QString& iniFileName, const TSchemeDialogText
     : TKvrBaseForm(parent),
       FTexts(texts),
       FSettings(std::make_unique<platform::IniFile>(toPath(iniFileName))),
-      FSchemes(*FSettings) {
+      FSchemes(*FSettings),
+      FUi(std::make_unique<TfrmShemaFormUi>()) {
     setObjectName(QStringLiteral("frmShemaForm"));
     setWindowTitle(texts.Caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
-    lblActiveScheme = new QLabel(texts.ActiveScheme, this);
-    lblActiveScheme->setObjectName(QStringLiteral("lblActiveScheme"));
-    stActiveScheme = new QLabel(this);
-    stActiveScheme->setObjectName(QStringLiteral("stActiveScheme"));
-    QFont bold = stActiveScheme->font();
-    bold.setBold(true);
-    stActiveScheme->setFont(bold);
-
-    tvSchemeList = new QTreeWidget(this);
-    tvSchemeList->setObjectName(QStringLiteral("tvSchemeList"));
-    tvSchemeList->setHeaderHidden(true);
-    tvSchemeList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvSchemeList->installEventFilter(this);
-
-    auto makeButton = [this](const char* name, const QString& caption) {
-        auto* button = new QPushButton(caption, this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAutoDefault(false);
-        return button;
-    };
-    btnNewScheme = makeButton("btnNewScheme", texts.NewScheme);
-    btnDelScheme = makeButton("btnDelScheme", texts.Delete);
-    btnActivateScheme = makeButton("btnActivateScheme", texts.Activate);
-    btnExit = makeButton("btnExit", texts.Exit);
-    btnExit->installEventFilter(this);
+    FUi->Setup(*this, texts);
+    FUi->tvSchemeList->installEventFilter(this);
+    FUi->btnExit->installEventFilter(this);
     if (ProcessObjects::exists() && ProcessObjects::instance().resourceLibrary().IsLoaded()) {
-        btnExit->setIcon(ProcessObjects::instance().resourceLibrary().Glyph(kExitGlyph));
+        FUi->btnExit->setIcon(ProcessObjects::instance().resourceLibrary().Glyph(kExitGlyph));
     }
 
-    auto* active = new QHBoxLayout;
-    active->addWidget(lblActiveScheme);
-    active->addWidget(stActiveScheme, 1);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(btnNewScheme);
-    buttons->addWidget(btnDelScheme);
-    buttons->addWidget(btnActivateScheme);
-    buttons->addStretch(1);
-    buttons->addWidget(btnExit);
-    auto* layout = new QGridLayout(this);
-    layout->addLayout(active, 0, 0, 1, 2);
-    layout->addWidget(tvSchemeList, 1, 0);
-    layout->addLayout(buttons, 1, 1);
-    resize(440, 300);
-
-    connect(tvSchemeList, &QTreeWidget::currentItemChanged, this, [this] { tvSchemeListChange(); });
-    connect(tvSchemeList, &QTreeWidget::itemDoubleClicked, this,
+    connect(FUi->tvSchemeList, &QTreeWidget::currentItemChanged, this,
+            [this] { tvSchemeListChange(); });
+    connect(FUi->tvSchemeList, &QTreeWidget::itemDoubleClicked, this,
             [this] { RunGuarded([this] { btnActivateSchemeClick(); }); });
-    connect(btnNewScheme, &QPushButton::clicked, this,
+    connect(FUi->btnNewScheme, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { btnNewSchemeClick(); }); });
-    connect(btnDelScheme, &QPushButton::clicked, this,
+    connect(FUi->btnDelScheme, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { btnDelSchemeClick(); }); });
-    connect(btnActivateScheme, &QPushButton::clicked, this,
+    connect(FUi->btnActivateScheme, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { btnActivateSchemeClick(); }); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
+    connect(FUi->btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
 
     FormCreate();
     FormShow();
@@ -130,25 +93,25 @@ TfrmShemaForm::TfrmShemaForm(const QString& iniFileName, const TSchemeDialogText
 TfrmShemaForm::~TfrmShemaForm() = default;
 
 void TfrmShemaForm::FormShow() {
-    tvSchemeList->clear();
-    auto* root = new QTreeWidgetItem(tvSchemeList, {FTexts.EnableSchemes});
+    FUi->tvSchemeList->clear();
+    auto* root = new QTreeWidgetItem(FUi->tvSchemeList, {FTexts.EnableSchemes});
     for (const QString& name : FSchemes.Names()) {
         new QTreeWidgetItem(root, {name});
     }
-    stActiveScheme->setText(FSchemes.GetActiveScheme());
+    FUi->stActiveScheme->setText(FSchemes.GetActiveScheme());
     root->setExpanded(true);
     tvSchemeListChange();
 }
 
 QTreeWidgetItem* TfrmShemaForm::SelectedScheme() const {
-    QTreeWidgetItem* item = tvSchemeList->currentItem();
+    QTreeWidgetItem* item = FUi->tvSchemeList->currentItem();
     return item && item->parent() ? item : nullptr;
 }
 
 void TfrmShemaForm::tvSchemeListChange() {
     const bool scheme = SelectedScheme() != nullptr;
-    btnDelScheme->setEnabled(scheme);
-    btnActivateScheme->setEnabled(scheme);
+    FUi->btnDelScheme->setEnabled(scheme);
+    FUi->btnActivateScheme->setEnabled(scheme);
 }
 
 void TfrmShemaForm::btnNewSchemeClick() {
@@ -157,7 +120,7 @@ void TfrmShemaForm::btnNewSchemeClick() {
         return;
     }
     FSchemes.AddScheme(*name, false);
-    new QTreeWidgetItem(tvSchemeList->topLevelItem(0), {name->trimmed()});
+    new QTreeWidgetItem(FUi->tvSchemeList->topLevelItem(0), {name->trimmed()});
 }
 
 void TfrmShemaForm::btnDelSchemeClick() {
@@ -182,7 +145,7 @@ void TfrmShemaForm::btnActivateSchemeClick() {
         return;
     }
     FSchemes.SetActiveScheme(item->text(0));
-    stActiveScheme->setText(item->text(0));
+    FUi->stActiveScheme->setText(item->text(0));
     accept();
 }
 
@@ -192,12 +155,13 @@ void TfrmShemaForm::btnExitClick() {
 
 bool TfrmShemaForm::eventFilter(QObject* watched, QEvent* event) {
     // The tree cannot be edited: a typed character only beeps.
-    if (event->type() == QEvent::KeyPress && (watched == tvSchemeList || watched == btnExit)) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == FUi->tvSchemeList || watched == FUi->btnExit)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
             QApplication::beep();
             // The button still takes its key: Space presses it.
-            return watched == tvSchemeList;
+            return watched == FUi->tvSchemeList;
         }
     }
     return TKvrBaseForm::eventFilter(watched, event);

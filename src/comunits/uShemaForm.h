@@ -8,12 +8,11 @@
 #include "comunits/uKvrBaseForm.h"
 #include "comunits/uSchemeList.h"
 
-class QLabel;
-class QPushButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace comunits {
+
+struct TfrmShemaFormUi;
 
 // The texts the caller passes in; the dialog holds none of its own.
 struct TSchemeDialogTexts {
@@ -56,13 +55,7 @@ private:
     std::unique_ptr<platform::IniFile> FSettings;
     TSchemeList FSchemes;
 
-    QLabel* lblActiveScheme = nullptr;
-    QLabel* stActiveScheme = nullptr;
-    QTreeWidget* tvSchemeList = nullptr;
-    QPushButton* btnNewScheme = nullptr;
-    QPushButton* btnDelScheme = nullptr;
-    QPushButton* btnActivateScheme = nullptr;
-    QPushButton* btnExit = nullptr;
+    std::unique_ptr<TfrmShemaFormUi> FUi;
 };
 
 // Shows the dialog modally and returns the active scheme of the file after it closed.

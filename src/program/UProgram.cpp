@@ -106,10 +106,9 @@ int RunProgram(int argc, char* argv[]) {
 }
 
 int RunConsole(const CommandLine& line, TdmMain& dataModule) {
-    // The demo runs the console against a simulated service manager and says so first.
-    const QString simulated = qEnvironmentVariable("KVR_SERVICES_SIMULATED");
-    if (!simulated.isEmpty()) {
-        comunits::ComMessage(nullptr, simulated, comunits::ckInformation);
+    // What the caller wants the operator told first (the demo: that its services are simulated).
+    if (line.notice && !line.notice->isEmpty()) {
+        comunits::ComMessage(nullptr, *line.notice, comunits::ckInformation);
     }
     if (line.schemeRun) {
         RunSchemeDialog(dataModule);

@@ -6,6 +6,7 @@
 
 #include "app/URowRun.h"
 #include "comunits/uClockTime.h"
+#include "comunits/uMarkColumn.h"
 #include "comunits/uMessageBoxes.h"
 #include "db/ControlsDisabled.h"
 #include "db/Package.h"
@@ -21,7 +22,7 @@ namespace {
 using comunits::ModalResult;
 using comunits::MsgKind;
 
-const QString kMarked = QStringLiteral("+");
+const QString kMarked = comunits::kMarkedText;
 
 bool isMarked(const db::Query& list, int row, int checkField) {
     return list.value(row, checkField).toString() == kMarked;
@@ -29,7 +30,7 @@ bool isMarked(const db::Query& list, int row, int checkField) {
 
 // The first marked row shown of one of the kinds (any kind when none is given), or -1.
 int findMarked(const db::Query& list, std::initializer_list<int> kinds = {}) {
-    const int check = list.fieldIndex(QStringLiteral("RCHECK"));
+    const int check = list.fieldIndex(comunits::kMarkField);
     const int kind = list.fieldIndex(QStringLiteral("TYPE_CHANGE"));
     for (int row = 0; row < list.recordCount(); ++row) {
         if (!isMarked(list, row, check)) {
@@ -64,7 +65,7 @@ bool askForMarked(const db::Query& list, QWidget* owner, const QString& question
 // the sender with its kind and request number. An error stops the run with a message that
 // says how far it got: the calls before it are kept by the server.
 void sendMarked(db::Query& list, const std::function<void(int kind, int requestId)>& send) {
-    const int check = list.fieldIndex(QStringLiteral("RCHECK"));
+    const int check = list.fieldIndex(comunits::kMarkField);
     const int kind = list.fieldIndex(QStringLiteral("TYPE_CHANGE"));
     const int id = list.fieldIndex(QStringLiteral("REQUEST_ID"));
     int marked = 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "comunits/uMarkColumn.h"
 #include "comunits/uOraFunctions.h"
 #include "db/Field.h"
 #include "db/Query.h"
@@ -70,7 +71,7 @@ struct Column {
 constexpr const char* kDateFormat = "dd.MM.yyyy";
 
 const Column kColumns[] = {
-    {"RCHECK", 1},
+    {comunits::kMarkField.data(), 1},
     // Wide enough for the longest label ("ИЛО карты") rather than three characters.
     {"TYPE_CHANGE_STR", 11},
     {"REQUEST_ID", 5},
@@ -166,7 +167,7 @@ void SetDRRequestQueryTexts(db::Query& query) {
         return lang::Format(QStringLiteral("[%s] %s"), {number, what});
     };
     const std::pair<const char*, QString> labels[] = {
-        {"RCHECK", lang::rstrdmMainoqIsLNRRCHECK},
+        {comunits::kMarkField.data(), lang::rstrdmMainoqIsLNRRCHECK},
         {"TYPE_CHANGE_STR", lang::rstrRequest},
         {"REQUEST_ID", number},
         {"CLIENT_NAME", numbered(lang::rstrClient)},

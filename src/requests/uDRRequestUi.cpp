@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+#include "comunits/uMarkColumn.h"
 #include "comunits/widgets/TDBNavigator.h"
 #include "comunits/widgets/TRadioGroup.h"
 #include "comunits/widgets/TScrollDateTime.h"
@@ -20,7 +21,6 @@
 namespace requests {
 namespace {
 
-constexpr const char* kCheckField = "RCHECK";
 constexpr const char* kRangeFormat = "dd.MM.yyyy HH:mm:ss";
 // The image of "select all" in the template's image list; the other marks follow it.
 constexpr int kCheckAllImage = 9;
@@ -88,8 +88,8 @@ void TfmDRRequestUi::Build(QWidget& window, QWidget& clientArea, db::Query& list
     dbgrdDRRequest = new comunits::TwwDBGrid(area);
     dbgrdDRRequest->setObjectName(QStringLiteral("dbgrdDRRequest"));
     dbgrdDRRequest->setQuery(&list);
-    dbgrdDRRequest->setCheckField(QString::fromLatin1(kCheckField), QStringLiteral("+"),
-                                  QStringLiteral("-"));
+    dbgrdDRRequest->setCheckField(comunits::kMarkField, comunits::kMarkedText,
+                                  comunits::kUnmarkedText);
     dbgrdDRRequest->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgrdDRRequest->setWordWrap(true);
     dbgrdDRRequest->setShowGrid(true);

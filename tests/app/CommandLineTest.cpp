@@ -42,11 +42,12 @@ TEST(CommandLine, OwnOptions) {
     EXPECT_TRUE(line.firstArgument.isEmpty());
     EXPECT_TRUE(line.error.isEmpty());
 
-    line = app::ParseCommandLine({"/register", "--check-connection", "c.ini"});
+    line = app::ParseCommandLine({"/register", "--check-connection", "c.ini", "--notice", "n"});
     EXPECT_EQ(line.checkConnection.value_or(""), "c.ini");
+    EXPECT_EQ(line.notice.value_or(""), "n");
     EXPECT_EQ(line.firstArgument, "/register");
 
-    for (const char* option : {"--config-dir", "--check-connection"}) {
+    for (const char* option : {"--config-dir", "--check-connection", "--notice"}) {
         line = app::ParseCommandLine({option});
         EXPECT_FALSE(line.error.isEmpty()) << option;
     }

@@ -3,6 +3,7 @@
 // interface choice, sort orders kept per scheme, and refreshing that keeps the position.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -187,7 +188,7 @@ TEST_F(DataWindows, NavigationActsOnTheFocusedGridAndAsksForOneElsewhere) {
     EXPECT_EQ(window->oqList->currentRow(), 3);
     kvrtest::press(*window->grdList, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
     EXPECT_EQ(window->oqList->currentRow(), 0);
-    EXPECT_TRUE(window->pFind->isVisible());
+    EXPECT_TRUE(kvrtest::child<QAction>(*window, "pFind").isVisible());
 
     window->other->setFocus();
     dialogs->answerMessage(comunits::ModalResult::OK);
@@ -224,11 +225,11 @@ TEST_F(DataWindows, FindAndReportAreOfferedOnlyOverRows) {
         "VARDOMEX5", session.get(),
         "select '-'::text as rcheck, id from &shema.v_kvr_clients where id <= 2");
     ASSERT_TRUE(kvrtest::activate(*window, window->grdList));
-    EXPECT_TRUE(window->pFind->isVisible());
-    EXPECT_TRUE(window->pReport->isVisible());
+    EXPECT_TRUE(kvrtest::child<QAction>(*window, "pFind").isVisible());
+    EXPECT_TRUE(kvrtest::child<QAction>(*window, "pReport").isVisible());
     window->oqList->close();
-    EXPECT_FALSE(window->pFind->isVisible());
-    EXPECT_FALSE(window->pReport->isVisible());
+    EXPECT_FALSE(kvrtest::child<QAction>(*window, "pFind").isVisible());
+    EXPECT_FALSE(kvrtest::child<QAction>(*window, "pReport").isVisible());
 }
 
 TEST_F(DataWindows, AFailingPreparationIsExplainedAndTheWindowStillOpens) {

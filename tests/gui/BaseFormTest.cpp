@@ -128,7 +128,8 @@ TEST_F(Framework, PickersShowTheLocalesDateAndTimeWithoutTheZone) {
         window->range->SetRange(at, at);
         for (const QDateTimeEdit* edit :
              {static_cast<QDateTimeEdit*>(window->both), static_cast<QDateTimeEdit*>(window->time),
-              &window->range->BeginEdit(), &window->range->EndEdit()}) {
+              &kvrtest::child<QDateTimeEdit>(*window->range, "dtpBegin"),
+              &kvrtest::child<QDateTimeEdit>(*window->range, "dtpEnd")}) {
             EXPECT_FALSE(edit->text().contains(zone))
                 << locale.name().toStdString() << ": " << edit->text().toStdString();
             EXPECT_TRUE(edit->text().contains(QStringLiteral("24:24")))
@@ -136,7 +137,8 @@ TEST_F(Framework, PickersShowTheLocalesDateAndTimeWithoutTheZone) {
         }
         if (locale.language() == QLocale::Russian) {
             EXPECT_EQ(window->both->text(), "18.11.2026 23:24:24");
-            EXPECT_EQ(window->range->BeginEdit().text(), "18.11.2026 23:24:24");
+            EXPECT_EQ(kvrtest::child<QDateTimeEdit>(*window->range, "dtpBegin").text(),
+                      "18.11.2026 23:24:24");
             EXPECT_EQ(window->time->text(), "23:24:24");
         }
     }
@@ -391,10 +393,10 @@ TEST_F(Framework, PopupMenuOpensOnlyOverAGrid) {
     window->layout()->addWidget(other);
     ASSERT_TRUE(kvrtest::activate(*window, other));
     rightClick(*other);
-    EXPECT_FALSE(window->PopupMenu1->isVisible());
+    EXPECT_FALSE(kvrtest::child<QMenu>(*window, "PopupMenu1").isVisible());
     rightClick(*window->grid->viewport());
-    EXPECT_TRUE(window->PopupMenu1->isVisible());
-    window->PopupMenu1->hide();
+    EXPECT_TRUE(kvrtest::child<QMenu>(*window, "PopupMenu1").isVisible());
+    kvrtest::child<QMenu>(*window, "PopupMenu1").hide();
 }
 
 // A window with access items, made with an access mode.
@@ -514,13 +516,16 @@ TEST_F(Framework, MainStyleWindowCommitsOnEveryWayOfClosing) {
     dbtest::superExec("create table if not exists public.kvrt_bases_commit (way text)");
     dbtest::superExec("delete from public.kvrt_bases_commit");
     const std::pair<const char*, std::function<void(MainWindow&)>> ways[] = {
-        {"button", [](MainWindow& w) { QTest::mouseClick(w.OkBtn, Qt::LeftButton); }},
+        {"button",
+         [](MainWindow& w) {
+             QTest::mouseClick(&kvrtest::child<QPushButton>(w, "OkBtn"), Qt::LeftButton);
+         }},
         {"system", [](MainWindow& w) { w.close(); }},
     };
     for (const auto& [way, closeIt] : ways) {
         auto session = dbtest::superSession();
         auto window = TComBaseForm::Create<MainWindow>(session.get());
-        ASSERT_TRUE(kvrtest::activate(*window, window->OkBtn));
+        ASSERT_TRUE(kvrtest::activate(*window, &kvrtest::child<QPushButton>(*window, "OkBtn")));
         session->startTransaction();
         db::Query insert;
         insert.setSession(session.get());
@@ -539,8 +544,9 @@ TEST_F(Framework, MainStyleWindowCommitsOnEveryWayOfClosing) {
 TEST_F(Framework, EscapeLeavesAMainStyleWindowOpen) {
     auto session = dbtest::superSession();
     auto window = TComBaseForm::Create<MainWindow>(session.get());
-    auto* grid = new QTableView(window->ClientArea);
-    for (QWidget* focus : std::initializer_list<QWidget*>{window->OkBtn, grid, window.get()}) {
+    auto* grid = new QTableView(&kvrtest::child<QWidget>(*window, "ClientArea"));
+    for (QWidget* focus : std::initializer_list<QWidget*>{
+             &kvrtest::child<QPushButton>(*window, "OkBtn"), grid, window.get()}) {
         ASSERT_TRUE(kvrtest::activate(*window, focus));
         session->startTransaction();
         kvrtest::press(*focus, QKeySequence(Qt::Key_Escape));
@@ -553,10 +559,10 @@ TEST_F(Framework, EscapeLeavesAMainStyleWindowOpen) {
 TEST_F(Framework, MainStyleWindowWithoutSessionTellsItAtCloseAndCommitsNothing) {
     WithLocale locale(25);
     auto window = TComBaseForm::Create<MainWindow>(nullptr);
-    EXPECT_EQ(window->OkBtn->text(), QString::fromUtf8("Выход"));
-    ASSERT_TRUE(kvrtest::activate(*window, window->OkBtn));
+    EXPECT_EQ(kvrtest::child<QPushButton>(*window, "OkBtn").text(), QString::fromUtf8("Выход"));
+    ASSERT_TRUE(kvrtest::activate(*window, &kvrtest::child<QPushButton>(*window, "OkBtn")));
     dialogs->answerMessage(comunits::ModalResult::OK);
-    QTest::mouseClick(window->OkBtn, Qt::LeftButton);
+    QTest::mouseClick(&kvrtest::child<QPushButton>(*window, "OkBtn"), Qt::LeftButton);
     EXPECT_EQ(window->result(), QDialog::Accepted);
     ASSERT_EQ(dialogs->messages().size(), 1);
     EXPECT_EQ(dialogs->messages()[0].text,
@@ -580,17 +586,17 @@ TEST_F(Framework, DialogButtonsAreCentredWhenTheyFit) {
         dialog->resize(c.width, 120);
         dialog->show();
         EXPECT_EQ(dialog->width(), c.width);
-        EXPECT_EQ(dialog->OkBtn->x(), c.ok) << c.width;
-        EXPECT_EQ(dialog->CancelBtn->x(), c.cancel) << c.width;
+        EXPECT_EQ(kvrtest::child<QPushButton>(*dialog, "OkBtn").x(), c.ok) << c.width;
+        EXPECT_EQ(kvrtest::child<QPushButton>(*dialog, "CancelBtn").x(), c.cancel) << c.width;
     }
 }
 
 TEST_F(Framework, DialogEndsWithCancelOnEscapeAndHasNoNavigation) {
     auto dialog = TComBaseForm::Create<Dialog>();
-    ASSERT_TRUE(kvrtest::activate(*dialog, dialog->OkBtn));
-    EXPECT_FALSE(dialog->pFirst->isVisible());
-    EXPECT_FALSE(dialog->pRefresh->isVisible());
-    EXPECT_TRUE(dialog->pFind->isVisible());
+    ASSERT_TRUE(kvrtest::activate(*dialog, &kvrtest::child<QPushButton>(*dialog, "OkBtn")));
+    EXPECT_FALSE(kvrtest::child<QAction>(*dialog, "pFirst").isVisible());
+    EXPECT_FALSE(kvrtest::child<QAction>(*dialog, "pRefresh").isVisible());
+    EXPECT_TRUE(kvrtest::child<QAction>(*dialog, "pFind").isVisible());
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);

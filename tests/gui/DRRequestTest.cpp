@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "ClientTestSupport.h"
 #include "DbTestSupport.h"
@@ -145,9 +146,9 @@ TEST_F(DRRequestWindow, ShowsTheDemoRequestsOfTheLast30Days) {
             EXPECT_EQ(range.DateBegin().date(), QDate::currentDate().addDays(-30));
             // The range shows local times: date and time, no zone after them.
             const QDateTime end = range.DateEnd();
-            EXPECT_FALSE(range.EndEdit().text().contains(end.timeZoneAbbreviation()))
-                << range.EndEdit().text().toStdString();
-            EXPECT_TRUE(range.EndEdit().text().endsWith(end.toString("ss")));
+            const QString endText = child<QDateTimeEdit>(window, "dtpEnd").text();
+            EXPECT_FALSE(endText.contains(end.timeZoneAbbreviation())) << endText.toStdString();
+            EXPECT_TRUE(endText.endsWith(end.toString("ss")));
 
             QStringList titles;
             const auto& grid = child<comunits::TwwDBGrid>(window, "dbgrdDRRequest");
@@ -169,10 +170,7 @@ TEST_F(DRRequestWindow, ShowsTheDemoRequestsOfTheLast30Days) {
             EXPECT_EQ(child<QLabel>(window, "stILOCardColor").text(), "ИЛО карты");
             EXPECT_EQ(child<QLabel>(window, "shpOIL").palette().color(QPalette::Window),
                       QColor(221, 255, 221));
-            EXPECT_EQ(child<comunits::TDBNavigator>(window, "DBNavigator1")
-                          .button(comunits::TDBNavigator::nbFirst)
-                          ->toolTip(),
-                      "На первую запись");
+            EXPECT_EQ(child<QToolButton>(window, "nbFirst").toolTip(), "На первую запись");
             EXPECT_EQ(child<QAction>(window, "pFind").text(), "Искать");
             EXPECT_EQ(child<comunits::TRadioGroup>(window, "rgRequestType").title(), "  Заявки  ");
             EXPECT_EQ(child<comunits::TRadioGroup>(window, "rgRequestType").item(0)->text(), "ОИ");

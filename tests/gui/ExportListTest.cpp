@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <functional>
 
 #include "ClientTestSupport.h"
@@ -146,12 +147,10 @@ TEST_F(ExportList, ListsTheClientsSentToTheWebThatAreInWork) {
         EXPECT_EQ(form.rgState->itemIndex(), 0);
         EXPECT_EQ(form.rgClientsType->itemIndex(), 2);
         EXPECT_EQ(form.rgChecks->itemIndex(), 2);
-        for (auto b : {comunits::TDBNavigator::nbFirst, comunits::TDBNavigator::nbPrior,
-                       comunits::TDBNavigator::nbNext, comunits::TDBNavigator::nbLast,
-                       comunits::TDBNavigator::nbRefresh}) {
-            EXPECT_FALSE(form.DBNavigator1->button(b)->isHidden()) << b;
+        for (const char* b : {"nbFirst", "nbPrior", "nbNext", "nbLast", "nbRefresh"}) {
+            EXPECT_FALSE(kvrtest::child<QToolButton>(form, b).isHidden()) << b;
         }
-        EXPECT_TRUE(form.DBNavigator1->button(comunits::TDBNavigator::nbDelete)->isHidden());
+        EXPECT_TRUE(kvrtest::child<QToolButton>(form, "nbDelete").isHidden());
         for (QAction* action : {form.acCheckAll, form.acUnCheckAll, form.acInvertCheck}) {
             EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
         }

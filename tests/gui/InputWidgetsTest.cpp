@@ -7,15 +7,19 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <QWidget>
 #include <cmath>
 
 #include "comunits/forms/uComBaseForm.h"
 #include "comunits/widgets/TDKLEdit.h"
 #include "comunits/widgets/TNumberEdit.h"
+#include "comunits/widgets/TRadioGroup.h"
 #include "comunits/widgets/TScrollDateTime.h"
 #include "comunits/widgets/TSpinEdit.h"
 #include "support/UserInput.h"
@@ -143,6 +147,44 @@ TEST(NumberEdit, WithTheZeroFloorANegativeOrUnreadableValueBecomesZeroAtOnce) {
     EXPECT_TRUE(std::isnan(w.control->Value()));
 }
 
+// --- text edit and radio group -------------------------------------------------------------
+
+// Setting the number mode again changes the maximum of the one validator the edit has.
+TEST(DKLEdit, ANewNumberModeKeepsOneValidatorWithTheNewMaximum) {
+    InputWindow<comunits::TDKLEdit> w;
+    w.control->SetNumberMode(4, 50);
+    w.control->SetNumberMode(4, 500);
+    EXPECT_EQ(w.control->findChildren<QValidator*>().size(), 1);
+    ASSERT_TRUE(w.focus(w.control));
+    kvrtest::typeText(*w.control, QStringLiteral("4a99"));
+    EXPECT_EQ(w.control->text(), QStringLiteral("499"));
+    w.control->SetNumberMode(3);
+    w.control->clear();
+    kvrtest::typeText(*w.control, QStringLiteral("9999"));
+    EXPECT_EQ(w.control->text(), QStringLiteral("999"));
+    EXPECT_EQ(w.control->findChildren<QValidator*>().size(), 1);
+}
+
+// New items keep the operator's choice while an item of its index exists, without a click.
+TEST(RadioGroup, NewItemsKeepTheChoiceWhileItsIndexExists) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* group = comunits::TRadioGroup::Create(layout, &window, "rgTest", 3, 0);
+    ASSERT_TRUE(kvrtest::activate(window, nullptr));
+    // On the round mark: the items have no text yet.
+    auto& third = kvrtest::child<QRadioButton>(window, "rgTest2");
+    QTest::mouseClick(&third, Qt::LeftButton, {}, QPoint(6, third.height() / 2));
+    ASSERT_EQ(group->itemIndex(), 2);
+    QSignalSpy clicks(group, &comunits::TRadioGroup::clicked);
+    group->setItems(
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    EXPECT_EQ(group->itemIndex(), 2);
+    EXPECT_TRUE(kvrtest::child<QRadioButton>(window, "rgTest2").isChecked());
+    group->setItems({QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(group->itemIndex(), -1);
+    EXPECT_EQ(clicks.count(), 0);
+}
+
 // --- spin edit ----------------------------------------------------------------------------
 
 TEST(SpinEdit, TakesDigitsUpToItsBoundAndLength) {
@@ -228,20 +270,22 @@ TEST(ScrollDateTime, ButtonsKeysAndThePeriodBoxScrollAsTheOperatorChooses) {
     w.control->SetRange(at(2026, 5, 10), at(2026, 5, 12));
     int changes = 0;
     QObject::connect(w.control, &TScrollDateTime::RangeChanged, [&] { ++changes; });
-    ASSERT_TRUE(w.focus(&w.control->BeginEdit()));
+    ASSERT_TRUE(w.focus(&kvrtest::child<QDateTimeEdit>(*w.control, "dtpBegin")));
 
-    QTest::mouseClick(&w.control->NextButton(), Qt::LeftButton);
+    QTest::mouseClick(&kvrtest::child<QToolButton>(*w.control, "btnNext"), Qt::LeftButton);
     EXPECT_EQ(w.control->DateBegin(), at(2026, 5, 11));
-    kvrtest::press(w.control->BeginEdit(), QKeySequence(Qt::ALT | Qt::Key_Left));
-    kvrtest::press(w.control->BeginEdit(), QKeySequence(Qt::ALT | Qt::Key_Left));
+    kvrtest::press(kvrtest::child<QDateTimeEdit>(*w.control, "dtpBegin"),
+                   QKeySequence(Qt::ALT | Qt::Key_Left));
+    kvrtest::press(kvrtest::child<QDateTimeEdit>(*w.control, "dtpBegin"),
+                   QKeySequence(Qt::ALT | Qt::Key_Left));
     EXPECT_EQ(w.control->DateBegin(), at(2026, 5, 9));
     EXPECT_EQ(w.control->DateEnd(), at(2026, 5, 11));
 
     // The period box as a user picks an item: the keyboard on the box.
-    w.control->PeriodBox().setFocus();
-    kvrtest::press(w.control->PeriodBox(), QKeySequence(Qt::Key_Down));
+    kvrtest::child<QComboBox>(*w.control, "cbPeriod").setFocus();
+    kvrtest::press(kvrtest::child<QComboBox>(*w.control, "cbPeriod"), QKeySequence(Qt::Key_Down));
     EXPECT_EQ(w.control->ScrollPeriod(), TScrollDateTime::Period::Month);
-    QTest::mouseClick(&w.control->PriorButton(), Qt::LeftButton);
+    QTest::mouseClick(&kvrtest::child<QToolButton>(*w.control, "btnPrior"), Qt::LeftButton);
     EXPECT_EQ(w.control->DateBegin(), at(2026, 4, 9));
     EXPECT_EQ(w.control->DateEnd(), at(2026, 4, 11));
     EXPECT_EQ(changes, 4);
@@ -253,10 +297,10 @@ TEST(ScrollDateTime, TheRangeNeverRunsBackwards) {
     EXPECT_EQ(range.DateEnd(), at(2026, 5, 10));
 
     range.SetRange(at(2026, 5, 10), at(2026, 5, 12));
-    range.BeginEdit().setDateTime(at(2026, 5, 20));
+    kvrtest::child<QDateTimeEdit>(range, "dtpBegin").setDateTime(at(2026, 5, 20));
     EXPECT_EQ(range.DateBegin(), at(2026, 5, 20));
     EXPECT_EQ(range.DateEnd(), at(2026, 5, 20));
-    range.EndEdit().setDateTime(at(2026, 5, 3));
+    kvrtest::child<QDateTimeEdit>(range, "dtpEnd").setDateTime(at(2026, 5, 3));
     EXPECT_EQ(range.DateBegin(), at(2026, 5, 3));
     EXPECT_EQ(range.DateEnd(), at(2026, 5, 3));
 }
@@ -264,13 +308,13 @@ TEST(ScrollDateTime, TheRangeNeverRunsBackwards) {
 TEST(ScrollDateTime, PeriodNamesComeFromTheCommonTextsAndMayBeReplaced) {
     TScrollDateTime range;
     QStringList names;
-    for (int i = 0; i < range.PeriodBox().count(); ++i) {
-        names << range.PeriodBox().itemText(i);
+    for (int i = 0; i < kvrtest::child<QComboBox>(range, "cbPeriod").count(); ++i) {
+        names << kvrtest::child<QComboBox>(range, "cbPeriod").itemText(i);
     }
     EXPECT_EQ(names, (QStringList{QStringLiteral("День"), QStringLiteral("Месяц"),
                                   QStringLiteral("Квартал"), QStringLiteral("Год")}));
     range.SetPeriodText(TScrollDateTime::Period::Quarter, QStringLiteral("Quarter"));
-    EXPECT_EQ(range.PeriodBox().itemText(2), QStringLiteral("Quarter"));
+    EXPECT_EQ(kvrtest::child<QComboBox>(range, "cbPeriod").itemText(2), QStringLiteral("Quarter"));
 }
 
 TEST(ScrollDateTime, AWindowsTextTableNamesThePeriodsOnceShown) {
@@ -286,8 +330,8 @@ TEST(ScrollDateTime, AWindowsTextTableNamesThePeriodsOnceShown) {
     reference.SetSources(&sources);
     ASSERT_TRUE(w.focus(nullptr));
     QStringList names;
-    for (int i = 0; i < w.control->PeriodBox().count(); ++i) {
-        names << w.control->PeriodBox().itemText(i);
+    for (int i = 0; i < kvrtest::child<QComboBox>(*w.control, "cbPeriod").count(); ++i) {
+        names << kvrtest::child<QComboBox>(*w.control, "cbPeriod").itemText(i);
     }
     // 140 has no text in the table: the common text stays.
     EXPECT_EQ(names, (QStringList{QStringLiteral("Day"), QStringLiteral("Месяц"),

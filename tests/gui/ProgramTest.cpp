@@ -70,15 +70,13 @@ TEST(Program, SaysFirstThatTheServicesAreSimulated) {
     comunits::ProcessObjects objects(folder.qpath());
     kvrtest::ScriptedDialogs dialogs;
     app::TdmMain dm;
-    qputenv("KVR_SERVICES_SIMULATED", "Службы смоделированы");
     dialogs->answerMessage(comunits::ModalResult::OK);
     int messagesBeforeLogin = -1;
     dialogs->answerExec([&](QDialog&) {
         messagesBeforeLogin = int(dialogs->messages().size());
         return int(QDialog::Rejected);
     });
-    app::RunConsole(app::ParseCommandLine({}), dm);
-    qunsetenv("KVR_SERVICES_SIMULATED");
+    app::RunConsole(app::ParseCommandLine({"--notice", "Службы смоделированы"}), dm);
     ASSERT_EQ(dialogs->messages().size(), 1);
     EXPECT_EQ(dialogs->messages()[0].text, QString("Службы смоделированы"));
     EXPECT_EQ(dialogs->messages()[0].kind, comunits::MsgKind::Information);

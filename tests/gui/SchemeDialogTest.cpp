@@ -69,7 +69,7 @@ TEST_F(SchemeDialog, FreshFileShowsTheDefaultSchemeAsActive) {
         t->setCurrentItem(t->topLevelItem(0));
         EXPECT_FALSE(button(form, "btnDelScheme")->isEnabled());
         EXPECT_FALSE(button(form, "btnActivateScheme")->isEnabled());
-        form.btnActivateSchemeClick();
+        kvrtest::doubleClickCell(*t, t->model()->index(0, 0));
         EXPECT_FALSE(form.result() == QDialog::Accepted);
         form.FormShow();
         ASSERT_EQ(t->topLevelItem(0)->childCount(), 1);

@@ -171,6 +171,23 @@ TEST_F(ServiceControler, PollingFollowsChangesOfTheService) {
     EXPECT_EQ(watched.Label.text(), "Запущена");
 }
 
+// A poll that finds the service as it was writes nothing: what the window put into the label
+// and the actions meanwhile stays until the service changes.
+TEST_F(ServiceControler, APollWithoutAChangeLeavesTheLabelAndActionsAlone) {
+    mock.AddService(kOut, R"({"UnitFileState":"enabled"})");
+    TWatched watched;
+    watched.Controler.SetServiceName("srvKVROCOutSrvc");
+    ASSERT_EQ(watched.Enabled(), "S---");
+    watched.Label.setText("saving");
+    watched.Start.setEnabled(false);
+    watched.Controler.RefreshStatus();
+    EXPECT_EQ(watched.Label.text(), "saving");
+    EXPECT_EQ(watched.Enabled(), "----");
+    mock.SetService(kOut, R"({"ActiveState":"active"})");
+    EXPECT_TRUE(Eventually([&] { return watched.Enabled() == "-RTP"; })) << watched.Enabled();
+    EXPECT_EQ(watched.Label.text(), "Auto - Started");
+}
+
 TEST_F(ServiceControler, TheStartTypeListShowsAndChangesTheStartType) {
     mock.AddService(kOut, R"({"UnitFileState":"disabled"})");
     TWatched watched;
@@ -303,8 +320,8 @@ TEST_F(ServiceControler, TheWaitWindowClosesWhenTheServiceIsUp) {
     dialogs->answerExec([&](QDialog& dialog) {
         auto& window = dynamic_cast<TfmWait&>(dialog);
         const int result = window.exec();
-        maximum = window.pb1->maximum();
-        reached = window.pb1->value();
+        maximum = kvrtest::child<QProgressBar>(window, "pb1").maximum();
+        reached = kvrtest::child<QProgressBar>(window, "pb1").value();
         statusAtClose = svc::QueryServiceInfo("", "srvKVROCOutSrvc").Status;
         return result;
     });
@@ -329,7 +346,8 @@ TEST_F(ServiceControler, CommandsOfTwoControlersRunOneAfterTheOther) {
     for (int i = 0; i < 2; ++i) {
         dialogs->answerExec([&](QDialog& dialog) {
             auto& window = dynamic_cast<TfmWait&>(dialog);
-            windows.push_back(window.lbl1->text().toStdString() + (open ? " over another" : ""));
+            windows.push_back(kvrtest::child<QLabel>(window, "lbl1").text().toStdString() +
+                              (open ? " over another" : ""));
             ++open;
             const int result = window.exec();
             --open;

@@ -21,6 +21,7 @@
 #include "services/ServiceControl.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
+#include "support/UserInput.h"
 #include "system/ProgramFolder.h"
 
 namespace svc = platform::services;
@@ -36,7 +37,7 @@ TEST(WaitWindow, ClosesOnTheTickThatFillsTheBar) {
     } cases[] = {{0, 1}, {100, 1}, {250, 3}, {1000, 10}};
     for (const TCase& c : cases) {
         TfmWait window;
-        window.tmr1->stop();
+        kvrtest::child<QTimer>(window, "tmr1").stop();
         window.SetWaitTime(c.WaitMs);
         QSignalSpy closed(&window, &QDialog::accepted);
         for (int tick = 1; tick < c.Ticks; ++tick) {
@@ -45,14 +46,15 @@ TEST(WaitWindow, ClosesOnTheTickThatFillsTheBar) {
         EXPECT_EQ(closed.count(), 0) << c.WaitMs << " ms closed early";
         window.tmr1Timer();
         EXPECT_EQ(closed.count(), 1) << c.WaitMs << " ms did not close";
-        EXPECT_EQ(window.pb1->value(), window.pb1->maximum());
+        const auto& bar = kvrtest::child<QProgressBar>(window, "pb1");
+        EXPECT_EQ(bar.value(), bar.maximum());
     }
 }
 
 // A window told the end of its change closes at the tick after it, whatever its bar shows.
 TEST(WaitWindow, ClosesAtTheTickAfterTheChangeEnded) {
     TfmWait window;
-    window.tmr1->stop();
+    kvrtest::child<QTimer>(window, "tmr1").stop();
     window.SetWaitTime(90000);
     const auto end = std::make_shared<std::atomic<bool>>(false);
     window.SetWaitEnd(end);
@@ -62,7 +64,7 @@ TEST(WaitWindow, ClosesAtTheTickAfterTheChangeEnded) {
     *end = true;
     window.tmr1Timer();
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(window.pb1->value(), 200);
+    EXPECT_EQ(kvrtest::child<QProgressBar>(window, "pb1").value(), 200);
 }
 
 struct TShown {
@@ -85,15 +87,16 @@ protected:
             dialogs->answerExec([this](QDialog& dialog) {
                 auto& window = dynamic_cast<TfmWait&>(dialog);
                 TShown shown{window.windowTitle(),
-                             window.lbl1->text(),
-                             window.pb1->maximum(),
+                             kvrtest::child<QLabel>(window, "lbl1").text(),
+                             kvrtest::child<QProgressBar>(window, "pb1").maximum(),
                              0,
                              QThread::currentThread() == qApp->thread(),
                              FOpen,
                              window.windowFlags().testFlag(Qt::Tool) &&
                                  !window.windowFlags().testFlag(Qt::WindowCloseButtonHint) &&
                                  !window.windowFlags().testFlag(Qt::WindowSystemMenuHint)};
-                QObject::connect(window.tmr1, &QTimer::timeout, [&shown] { ++shown.Ticks; });
+                QObject::connect(&kvrtest::child<QTimer>(window, "tmr1"), &QTimer::timeout,
+                                 [&shown] { ++shown.Ticks; });
                 ++FOpen;
                 const int result = window.exec();
                 --FOpen;

@@ -33,6 +33,7 @@
 #include "comunits/grids/uTwwDBGridInterface_IMPL.h"
 #include "comunits/uClockTime.h"
 #include "comunits/uLoginDialog.h"
+#include "comunits/uMarkColumn.h"
 #include "comunits/uProcessObjects.h"
 #include "comunits/uShemaForm.h"
 #include "comunits/widgets/TScrollDateTime.h"
@@ -276,7 +277,7 @@ public:
         layout->addWidget(grid);
         using db::FieldType;
         const std::vector<db::Query::Column> columns = {
-            {QStringLiteral("RCHECK"), FieldType::String, 1, {}},
+            {QString(comunits::kMarkField), FieldType::String, 1, {}},
             {QStringLiteral("TYPE_CHANGE_STR"), FieldType::String, 10, {}},
             {QStringLiteral("REQUEST_ID"), FieldType::Integer, 0, {}},
             {QStringLiteral("CLIENT_NAME"), FieldType::String, 40, {}},
@@ -309,9 +310,9 @@ public:
         FQuery.openRows(columns, std::move(rows));
         FQuery.fieldByName(QStringLiteral("DATE_BEGIN")).setDisplayLabel(lang::rstrFrom);
         FQuery.fieldByName(QStringLiteral("DATE_END")).setDisplayLabel(lang::rstrTill);
-        FQuery.fieldByName(QStringLiteral("RCHECK")).setDisplayLabel(lang::rstrdmMainoqIsLNRRCHECK);
+        FQuery.fieldByName(comunits::kMarkField).setDisplayLabel(lang::rstrdmMainoqIsLNRRCHECK);
         grid->setQuery(&FQuery);
-        grid->setCheckField(QStringLiteral("RCHECK"), QStringLiteral("+"), QStringLiteral("-"));
+        grid->setCheckField(comunits::kMarkField, comunits::kMarkedText, comunits::kUnmarkedText);
         grid->setTitleGroup(QStringLiteral("DATE_BEGIN"), lang::rstrDRValidityPeriod);
         grid->setTitleGroup(QStringLiteral("DATE_END"), lang::rstrDRValidityPeriod);
         const QColor colours[] = {QColor(255, 255, 204), QColor(204, 255, 204),

@@ -24,6 +24,7 @@
 #include "comunits/uCommonTexts.h"
 #include "comunits/uDudEravLibInt.h"
 #include "comunits/uKvrBaseForm.h"
+#include "comunits/uMarkColumn.h"
 #include "comunits/uMessageBoxes.h"
 #include "comunits/uOraFunctions.h"
 #include "comunits/uProcessObjects.h"
@@ -239,7 +240,7 @@ void TBaseForm::Preparation() {
         [this](db::Query& dataSet) -> QWidget* { return FindGridOfDataSet(dataSet); });
     FChkStates->SetUpdateEvent([this](db::Query&, int) { CheckCountChanged(); });
     FHandlers = std::make_unique<TScrollComponentList>(this);
-    FCheckFieldName = QStringLiteral("RCHECK");
+    FCheckFieldName = kMarkField;
     SetMainQuery(OraQuery1);
     if (FBindOnCreate) {
         BindComponents(db::DataComponent::componentsOf(this));

@@ -57,22 +57,9 @@ public:
     TBaseForm(QWidget* owner, const QString& shema, db::Session* session);
     ~TBaseForm() override;
 
-    // The template components.
+    // The template's data components.
     db::Session* MainSession = nullptr;
     db::Query* OraQuery1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* EmptyAction = nullptr;
-    QAction* EmptyAction1 = nullptr;
-    QAction* pFind = nullptr;
-    QAction* pSort = nullptr;
-    QAction* pReport = nullptr;
-    QAction* pFilter = nullptr;
-    QAction* N1 = nullptr;  // the popup menu's separator
-    QAction* pFirst = nullptr;
-    QAction* pPrev = nullptr;
-    QAction* pNext = nullptr;
-    QAction* pLast = nullptr;
-    QAction* pRefresh = nullptr;
     // The template's images; an action shows the image of its index.
     QList<QIcon> ImageList1;
 
@@ -145,6 +132,22 @@ public:
     QRect MaximisedGeometry() const;
 
 protected:
+    // The template's menu and actions, found by object name from outside; descendants name
+    // them in their texts and hide the ones they do not offer.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* EmptyAction = nullptr;
+    QAction* EmptyAction1 = nullptr;
+    QAction* pFind = nullptr;
+    QAction* pSort = nullptr;
+    QAction* pReport = nullptr;
+    QAction* pFilter = nullptr;
+    QAction* N1 = nullptr;  // the popup menu's separator
+    QAction* pFirst = nullptr;
+    QAction* pPrev = nullptr;
+    QAction* pNext = nullptr;
+    QAction* pLast = nullptr;
+    QAction* pRefresh = nullptr;
+
     // The extended constructor with an access mode ("1" followed by one flag per access item).
     TBaseForm(QWidget* owner, const QString& shema, db::Session* session, const QString& mode);
 

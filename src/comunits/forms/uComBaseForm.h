@@ -57,9 +57,6 @@ public:
     explicit TComBaseForm(QWidget* parent = nullptr);
     ~TComBaseForm() override;
 
-    TDKLSourcesReference* DKLSourcesReference = nullptr;
-    QAction* acDBGExist = nullptr;
-
     // The table the window's controls read; none before SetTexts.
     TDKLDefSources* DefSources() const { return FDefSources.get(); }
     bool IsClosing() const { return FClosing; }
@@ -103,6 +100,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    TDKLSourcesReference* DKLSourcesReference = nullptr;
+    QAction* acDBGExist = nullptr;
+
     static void DestroyForm(TComBaseForm* form);
     // FormCloseQuery and, when it allows, FormClose: once per showing.
     bool CloseRequested();

@@ -20,12 +20,6 @@ public:
     TDlgBaseForm(QWidget* owner, quint8 buttonMode, bool keepLayout, const QString& shema,
                  db::Session* session);
 
-    QWidget* ClientArea = nullptr;
-    QWidget* Panel1 = nullptr;
-    QFrame* BaseBevelDlg = nullptr;
-    QPushButton* OkBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-
     quint8 ButtonMode() const { return FButtonMode; }
     bool KeepLayout() const { return FKeepLayout; }
 
@@ -35,6 +29,12 @@ public:
                                                              int cancelWidth);
 
 protected:
+    // Where a descendant puts its controls: above Panel1.
+    QWidget* ClientArea = nullptr;
+    QWidget* Panel1 = nullptr;
+    QPushButton* OkBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+
     void FormCreate() override;
     void FormShow() override;
     void LoadImages() override;
@@ -42,6 +42,7 @@ protected:
     virtual int ButtonGap() { return 40; }
 
 private:
+    QFrame* BaseBevelDlg = nullptr;
     quint8 FButtonMode;
     bool FKeepLayout;
     int FButtonGap = 0;

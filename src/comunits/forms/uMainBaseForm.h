@@ -17,15 +17,15 @@ class TMainBaseForm : public TBaseForm {
 public:
     TMainBaseForm(QWidget* owner, const QString& shema, db::Session* session);
 
+    // Closes the window; a modal run ends with OK.
+    void OkBtnClick();
+
+protected:
     // Where a descendant puts its controls: above Panel1.
     QWidget* ClientArea = nullptr;
     QWidget* Panel1 = nullptr;
     QPushButton* OkBtn = nullptr;
 
-    // Closes the window; a modal run ends with OK.
-    void OkBtnClick();
-
-protected:
     void LoadImages() override;
     void SetTexts() override;
     void FormClose() override;

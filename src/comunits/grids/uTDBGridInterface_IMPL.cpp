@@ -8,6 +8,7 @@
 #include "comunits/uAssert.h"
 #include "comunits/uChkCount.h"
 #include "comunits/uDudEravLibInt.h"
+#include "comunits/uMarkColumn.h"
 #include "comunits/widgets/TDBGrid.h"
 #include "db/Field.h"
 #include "db/Macro.h"
@@ -17,7 +18,6 @@ namespace comunits {
 namespace {
 
 // The mark operations name this field whatever mark field name the grid keeps.
-const QString kMarkField = QStringLiteral("RCHECK");
 
 // The handlers of the library's select with events: an object and a function of it.
 struct MarkTrampoline {

@@ -1,6 +1,7 @@
 #include "comunits/grids/uTwwDBGridInterface_IMPL.h"
 
 #include "comunits/uAssert.h"
+#include "comunits/uMarkColumn.h"
 #include "comunits/widgets/TwwDBGrid.h"
 #include "db/ControlsDisabled.h"
 #include "db/Field.h"
@@ -35,13 +36,13 @@ void TwwDBGridIntObj::SetChecked(bool checked) {
     if (!dataSet) {
         return;
     }
-    db::Field& field = dataSet->fieldByName(QStringLiteral("RCHECK"));
+    db::Field& field = dataSet->fieldByName(kMarkField);
     const db::ControlsDisabled disabled(*dataSet);
     const bool started = dataSet->state() != db::Query::State::Edit;
     if (started) {
         dataSet->edit();
     }
-    field.setValue(checked ? QStringLiteral("+") : QStringLiteral("-"));
+    field.setValue(QString(checked ? kMarkedText : kUnmarkedText));
     if (started) {
         dataSet->post();
     }

@@ -5,20 +5,23 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 #include "services/ServiceControl.h"
 
-class QLabel;
-class QProgressBar;
-class QTimer;
-
 namespace comunits::services {
+
+struct TfmWaitUi;
 
 class TfmWait : public QDialog {
     Q_OBJECT
 
 public:
     explicit TfmWait(QWidget* parent = nullptr);
+    ~TfmWait() override;
+
+    // The pending state and the service's name.
+    void SetText(const QString& text);
 
     // The bar's maximum, in milliseconds.
     void SetWaitTime(int milliseconds);
@@ -27,14 +30,11 @@ public:
     // One step of 100 ms; closes the window when the bar is full or the change ended.
     void tmr1Timer();
 
-    QLabel* lbl1;
-    QProgressBar* pb1;
-    QTimer* tmr1;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    std::unique_ptr<TfmWaitUi> FUi;
     platform::services::TWaitEnd FEnd;
 };
 

@@ -78,6 +78,7 @@ void TSvcControler::SetActions(TSvcActionSet* actions) {
     if (actions) {
         actions->SetControler(this);
     }
+    UpdateActions();
 }
 
 void TSvcControler::SetLabelSet(TSvcLabelSet labels) {
@@ -111,16 +112,22 @@ void TSvcControler::RefreshStatus() {
         return;
     }
     const TSvcInfo info = QueryServiceInfo(std::string(), FServiceName.toStdString());
-    FAccessTypes = info.Accesses;
     FExePath = QString::fromStdString(info.ExePath);
     FDisplayName = QString::fromStdString(info.DisplayName);
-    if (info.Status != FStatus || info.RunType != FRunType) {
-        FStatus = info.Status;
-        FRunType = info.RunType;
+    const bool accessesChanged = !(info.Accesses == FAccessTypes);
+    const bool stateChanged = info.Status != FStatus || info.RunType != FRunType;
+    FAccessTypes = info.Accesses;
+    FStatus = info.Status;
+    FRunType = info.RunType;
+    // The label, list and actions are written on a change only: a poll that finds the
+    // service as it was leaves alone what the window did with them meanwhile.
+    if (stateChanged) {
         UpdateRunTypeCombo();
+        UpdateLabel();
     }
-    UpdateLabel();
-    UpdateActions();
+    if (stateChanged || accessesChanged) {
+        UpdateActions();
+    }
     if (OnAfterStatusUpdate) {
         Fire([this] { OnAfterStatusUpdate(this, FStatus); });
     }

@@ -66,7 +66,7 @@ void TWaitThread::run() {
         application,
         [this, waitMs] {
             TfmWait window;
-            window.lbl1->setText(WindowText());
+            window.SetText(WindowText());
             window.SetWaitTime(waitMs);
             window.SetWaitEnd(FEnd);
             dialogHost().exec(window);

@@ -36,7 +36,6 @@ public:
     void setQuery(db::Query* query);
     db::Query* query() const { return FQuery; }
     void setVisibleButtons(std::initializer_list<Button> buttons);
-    QToolButton* button(Button which) const { return FButtons[static_cast<size_t>(which)]; }
     void setGlyph(Button which, const QIcon& icon);
     void setHint(Button which, const QString& hint);
 
@@ -49,6 +48,8 @@ signals:
     void refreshed();
 
 private:
+    QToolButton* button(Button which) const { return FButtons[static_cast<size_t>(which)]; }
+
     db::Query* FQuery = nullptr;
     std::array<QToolButton*, kButtonCount> FButtons{};
     QList<QMetaObject::Connection> FConnections;

@@ -5,12 +5,15 @@
 
 namespace comunits {
 
-namespace {
-
-class DigitsValidator final : public QValidator {
+// Decimal digits only, up to an optional maximum.
+class TDKLEdit::DigitsValidator final : public QValidator {
 public:
-    DigitsValidator(std::optional<qlonglong> maxValue, QObject* parent)
-        : QValidator(parent), FMaxValue(maxValue) {}
+    explicit DigitsValidator(QObject* parent) : QValidator(parent) {}
+
+    void SetMaxValue(std::optional<qlonglong> maxValue) {
+        FMaxValue = maxValue;
+        emit changed();
+    }
 
     State validate(QString& input, int&) const override {
         for (const QChar c : input) {
@@ -30,6 +33,8 @@ public:
 private:
     std::optional<qlonglong> FMaxValue;
 };
+
+namespace {
 
 class MaskStyle final : public QProxyStyle {
 public:
@@ -56,7 +61,12 @@ TDKLEdit::TDKLEdit(QWidget* parent) : QLineEdit(parent) {
 void TDKLEdit::SetNumberMode(int maxDigits, std::optional<qlonglong> maxValue) {
     FNumberMode = true;
     setMaxLength(maxDigits);
-    setValidator(new DigitsValidator(maxValue, this));
+    // One validator for the edit's life: a second call only changes its maximum.
+    if (!FValidator) {
+        FValidator = new DigitsValidator(this);
+        setValidator(FValidator);
+    }
+    FValidator->SetMaxValue(maxValue);
 }
 
 void TDKLEdit::SetPasswordChar(QChar mask) {

@@ -21,7 +21,10 @@ public:
     void SetPasswordChar(QChar mask);
 
 private:
+    class DigitsValidator;
+
     bool FNumberMode = false;
+    DigitsValidator* FValidator = nullptr;
 };
 
 }  // namespace comunits

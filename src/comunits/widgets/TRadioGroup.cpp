@@ -25,6 +25,7 @@ TRadioGroup* TRadioGroup::Create(QBoxLayout* layout, QWidget* parent, const char
 }
 
 void TRadioGroup::setItems(const QStringList& items) {
+    const int chosen = itemIndex();
     for (QRadioButton* b : FButtons) {
         FGroup.removeButton(b);
         delete b;
@@ -36,6 +37,10 @@ void TRadioGroup::setItems(const QStringList& items) {
         FGroup.addButton(b, i);
         layout()->addWidget(b);
         FButtons.append(b);
+    }
+    // The choice stays while its item exists; no click: the operator chose nothing.
+    if (QRadioButton* b = item(chosen)) {
+        b->setChecked(true);
     }
 }
 

@@ -18,6 +18,7 @@ public:
     static TRadioGroup* Create(QBoxLayout* layout, QWidget* parent, const char* name, int items,
                                int checked);
 
+    // New items; the chosen index stays chosen when there still is an item of that index.
     void setItems(const QStringList& items);
     int count() const { return static_cast<int>(FButtons.size()); }
     QRadioButton* item(int index) const { return FButtons.value(index); }

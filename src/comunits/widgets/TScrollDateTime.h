@@ -45,12 +45,6 @@ public:
     QObject* SourceReference() const;
     void SetSourceReference(QObject* reference);
 
-    QDateTimeEdit& BeginEdit() const { return *FBegin; }
-    QDateTimeEdit& EndEdit() const { return *FEnd; }
-    QComboBox& PeriodBox() const { return *FPeriod; }
-    QToolButton& PriorButton() const { return *FPrior; }
-    QToolButton& NextButton() const { return *FNext; }
-
 signals:
     void RangeChanged();
 
