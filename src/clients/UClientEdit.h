@@ -3,19 +3,30 @@
 // row only; the web-cabinet state is kept by the server and the exchange, never by the console.
 #pragma once
 
-#include "comunits/uKvrBaseForm.h"
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+#include "comunits/uKvrBaseForm.h"
 
 namespace db {
 class Query;
 }
 
 namespace clients {
+
+struct TfrmClientEditUi;
+
+// What the card shows of a client.
+struct ClientCard {
+    QString name;
+    QString email;
+    QString dogovor;
+    QStringList states;  // the names of the web-cabinet states, in the list's language
+    QString state;       // the client's, selected when it is among them
+    QString description;
+};
 
 class TfrmClientEdit : public comunits::TKvrBaseForm {
     Q_OBJECT
@@ -25,29 +36,23 @@ public:
     // them.
     TfrmClientEdit(int clientId, int clientWho, int clientLnr, QWidget* parent = nullptr);
 
+    ~TfrmClientEdit() override;
+
     void SetTexts();
+    // Puts the client into the controls; the description is shown on one line.
+    void ShowClient(const ClientCard& card);
+    // The state selected; none when the client's state has no name in the list.
+    std::optional<QString> ChosenState() const;
 
     int ClientId() const { return FClientId; }
     int ClientWho() const { return FClientWho; }
     int ClientLnr() const { return FClientLnr; }
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLineEdit* edName = nullptr;
-    QLineEdit* edEmail = nullptr;
-    QLineEdit* edDogovor = nullptr;
-    QComboBox* cbState = nullptr;
-    QPlainTextEdit* memDescr = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
-
 private:
     // The dialog result alone decides; the button's own handler has nothing to do.
     void btnOkClick() {}
 
+    std::unique_ptr<TfrmClientEditUi> FUi;
     int FClientId;
     int FClientWho;
     int FClientLnr;

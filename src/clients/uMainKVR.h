@@ -30,12 +30,13 @@ public:
 
     static void PrepareFieldTags(db::Query& query) { TGridTools::PrepareFieldTags(query); }
 
+protected:
+    // The grid tools' actions, for the descendant's menus, tool bars and texts.
     QAction* acFind = nullptr;
     QAction* acSort = nullptr;
     QAction* acFilter = nullptr;
     QAction* acReport = nullptr;
 
-protected:
     // The grid the tools act on: the focused grid, else none.
     virtual comunits::TDBGrid* CurrentGrid() const;
     // The interface language the tools speak.

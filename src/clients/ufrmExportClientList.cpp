@@ -15,6 +15,7 @@
 #include "app/UClientQueries.h"
 #include "app/UDataModule.h"
 #include "app/URowRun.h"
+#include "clients/ufrmExportClientListUi.h"
 #include "comunits/DialogHost.h"
 #include "comunits/uMarkColumn.h"
 #include "comunits/uMessageBoxes.h"
@@ -53,11 +54,8 @@ TfrmExportClientList::TfrmExportClientList(db::Session& session, bool bonusMode,
       FSession(session),
       FTools(
           *this, [this] { return qobject_cast<comunits::TDBGrid*>(focusWidget()); },
-          [] { return app::dmMain().LanguageId(); }) {
-    acFind = FTools.find();
-    acSort = FTools.sort();
-    acFilter = FTools.filter();
-    acReport = FTools.report();
+          [] { return app::dmMain().LanguageId(); }),
+      FUi(std::make_unique<TfrmExportClientListUi>()) {
     setObjectName(QStringLiteral("frmExportClientList"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -83,7 +81,8 @@ TfrmExportClientList::TfrmExportClientList(db::Session& session, bool bonusMode,
                                     db::FieldType::Float);
     }
 
-    CreateControls();
+    FUi->Build(*this, {FTools.find(), FTools.sort(), FTools.filter(), FTools.report()});
+    ConnectControls();
     SetTexts();
     FormCreate();
     alMainActionsUpdate();
@@ -95,140 +94,45 @@ TfrmExportClientList::~TfrmExportClientList() {
     }
 }
 
-QAction* TfrmExportClientList::MakeAction(const char* name,
-                                          void (TfrmExportClientList::*handler)()) {
-    auto* action = new QAction(this);
-    action->setObjectName(QString::fromLatin1(name));
-    connect(action, &QAction::triggered, this,
-            [this, handler] { comunits::RunGuarded([this, handler] { (this->*handler)(); }); });
-    addAction(action);
-    return action;
-}
-
-void TfrmExportClientList::CreateControls() {
-    acCheckAll = MakeAction("acCheckAll", &TfrmExportClientList::acCheckAllExecute);
-    acUnCheckAll = MakeAction("acUnCheckAll", &TfrmExportClientList::acUnCheckAllExecute);
-    acInvertCheck = MakeAction("acInvertCheck", &TfrmExportClientList::acInvertCheckExecute);
-
-    DBNavigator1 = new comunits::TDBNavigator(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->setVisibleButtons({comunits::TDBNavigator::nbFirst,
-                                     comunits::TDBNavigator::nbPrior,
-                                     comunits::TDBNavigator::nbNext, comunits::TDBNavigator::nbLast,
-                                     comunits::TDBNavigator::nbRefresh});
-    connect(DBNavigator1, &comunits::TDBNavigator::refreshed, this,
-            [this] { alMainActionsUpdate(); });
-    const auto toolButton = [this](const char* name, QAction* action) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setAutoRaise(true);
-        return button;
-    };
-    tbCheckAll = toolButton("tbCheckAll", acCheckAll);
-    tbUnCheckAll = toolButton("tbUnCheckAll", acUnCheckAll);
-    tbInvertCheck = toolButton("tbInvertCheck", acInvertCheck);
-    auto* separator = new QFrame(this);
-    separator->setFrameShape(QFrame::VLine);
-    separator->setFrameShadow(QFrame::Sunken);
-    auto* toolBar = new QHBoxLayout;
-    toolBar->setSpacing(2);
-    toolBar->addWidget(DBNavigator1);
-    toolBar->addSpacing(4);
-    toolBar->addWidget(separator);
-    toolBar->addSpacing(4);
-    toolBar->addWidget(tbCheckAll);
-    toolBar->addWidget(tbUnCheckAll);
-    toolBar->addWidget(tbInvertCheck);
-    toolBar->addStretch(1);
-
-    dbgClientList = new comunits::TDBGrid(this);
-    dbgClientList->setObjectName(QStringLiteral("dbgClientList"));
-    dbgClientList->setContextMenuPolicy(Qt::ActionsContextMenu);
-    for (QAction* tool : {acFind, acSort, acFilter, acReport}) {
-        dbgClientList->addAction(tool);
+void TfrmExportClientList::ConnectControls() {
+    const std::pair<QAction*, void (TfrmExportClientList::*)()> actions[] = {
+        {FUi->acCheckAll, &TfrmExportClientList::acCheckAllExecute},
+        {FUi->acUnCheckAll, &TfrmExportClientList::acUnCheckAllExecute},
+        {FUi->acInvertCheck, &TfrmExportClientList::acInvertCheckExecute}};
+    for (const auto& [action, handler] : actions) {
+        connect(action, &QAction::triggered, this, [this, handler = handler] {
+            comunits::RunGuarded([this, handler] { (this->*handler)(); });
+        });
     }
+    connect(FUi->DBNavigator1, &comunits::TDBNavigator::refreshed, this,
+            [this] { alMainActionsUpdate(); });
+
+    comunits::TDBGrid* grid = FUi->dbgClientList;
     // Installed before the base creation, which then leaves the grid its own painter.
-    dbgClientList->setOwnCellPainter(
+    grid->setOwnCellPainter(
         [this](QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                db::Field* field) { dbgDrawColumnCellCheck(painter, option, index, field); });
-    dbgClientList->viewport()->installEventFilter(this);
-    connect(dbgClientList, &comunits::TDBGrid::cellClicked, this, [this](db::Field* field) {
+    grid->viewport()->installEventFilter(this);
+    connect(grid, &comunits::TDBGrid::cellClicked, this, [this](db::Field* field) {
         comunits::RunGuarded([this, field] { dbgClientListCellClick(field); });
     });
-    connect(dbgClientList, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& index) {
-                comunits::RunGuarded([this, index] { dbgClientListDblClick(index); });
-            });
-    connect(dbgClientList, &comunits::TDBGrid::gridKeyPressed, this, [this](QKeyEvent* event) {
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        comunits::RunGuarded([this, index] { dbgClientListDblClick(index); });
+    });
+    connect(grid, &comunits::TDBGrid::gridKeyPressed, this, [this](QKeyEvent* event) {
         comunits::RunGuarded([this, event] { dbgClientListKeyDown(event); });
     });
 
-    FFilterPanel = new QWidget(this);
-    FFilterPanel->setObjectName(QStringLiteral("paFilters"));
-    auto* filters = new QVBoxLayout(FFilterPanel);
-    filters->setContentsMargins(0, 0, 0, 0);
-    const auto group = [&](const char* name, int items, int initial) {
-        auto* g = comunits::TRadioGroup::Create(filters, FFilterPanel, name, items, initial);
-        connect(g, &comunits::TRadioGroup::clicked, this,
+    for (comunits::TRadioGroup* group :
+         {FUi->rgSrc, FUi->rgClientsType, FUi->rgChecks, FUi->rgState}) {
+        connect(group, &comunits::TRadioGroup::clicked, this,
                 [this] { comunits::RunGuarded([this] { rgSrcClick(); }); });
-        return g;
-    };
-    rgSrc = group("rgSrc", 4, srcBoth);
-    rgClientsType = group("rgClientsType", 3, app::ctAllTypes);
-    rgChecks = group("rgChecks", 3, app::chAllChecks);
-    // The list is of clients in work; the group keeps "В работе" and is not offered.
-    rgState = group("rgState", 3, app::stInWork);
-    rgState->hide();
-    filters->addStretch(1);
-    OkBtn = new QPushButton(FFilterPanel);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    OkBtn->setDefault(false);
-    OkBtn->setAutoDefault(false);
-    connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
-    filters->addWidget(OkBtn);
-
-    auto* body = new QHBoxLayout;
-    body->addWidget(dbgClientList, 1);
-    body->addWidget(FFilterPanel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 6);
-    layout->setSpacing(4);
-    layout->addLayout(toolBar);
-    layout->addLayout(body, 1);
-    resize(900, 600);
+    }
+    connect(FUi->OkBtn, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TfrmExportClientList::SetTexts() {
-    setWindowTitle(lang::rstrClientListExport);
-    dbgClientList->setToolTip(lang::rstrClientListExport);
-    const std::pair<QAction*, const QString*> actions[] = {
-        {acFind, &lang::rstracFindC},         {acSort, &lang::rstracSortC},
-        {acFilter, &lang::rstracFilterC},     {acReport, &lang::rstracReportC},
-        {acCheckAll, &lang::rstracSelAllC},   {acUnCheckAll, &lang::rstracDeSelAllC},
-        {acInvertCheck, &lang::rstracInvSelC}};
-    for (const auto& [action, text] : actions) {
-        action->setText(*text);
-        action->setToolTip(QString(*text).remove(QLatin1Char('&')));
-    }
-    const auto groupTexts = [](comunits::TRadioGroup* g, const QString& title,
-                               std::initializer_list<const QString*> items) {
-        g->setTitle(title);
-        int i = 0;
-        for (const QString* item : items) {
-            g->setItemText(i++, *item);
-        }
-    };
-    groupTexts(rgSrc, lang::rstrrgSrc,
-               {&lang::rstrrgSrc0, &lang::rstrrgSrc1, &lang::rstrrgSrc2, &lang::rstrrgSrc3});
-    groupTexts(rgClientsType, lang::rstrrgClientsType,
-               {&lang::rstrrgClientsType0, &lang::rstrrgClientsType1, &lang::rstrrgClientsType2});
-    groupTexts(rgChecks, lang::rstrrgChecks,
-               {&lang::rstrrgChecks0, &lang::rstrrgChecks1, &lang::rstrrgChecks2});
-    groupTexts(rgState, lang::rstrrgState,
-               {&lang::rstrrgState0, &lang::rstrrgState1, &lang::rstrrgState2});
-    OkBtn->setText(lang::rstrExitShort);
+    FUi->SetTexts(*this);
     app::SetClientQueryTexts(*oqIsLNR, {ClientRowSet::IsLnr, true});
     app::SetClientQueryTexts(*oqNoLNR, {ClientRowSet::NoLnr, true});
     app::SetClientQueryTexts(*oqBonusClub, {ClientRowSet::BonusClub, true});
@@ -240,8 +144,8 @@ void TfrmExportClientList::BindQuery(db::Query* query) {
     }
     FQueryConnections.clear();
     FQuery = query;
-    dbgClientList->setQuery(query);
-    DBNavigator1->setQuery(query);
+    FUi->dbgClientList->setQuery(query);
+    FUi->DBNavigator1->setQuery(query);
     if (FQuery) {
         // Enabling follows the rows as an idle update of the actions would.
         FQueryConnections << connect(FQuery, &db::Query::resetDone, this,
@@ -256,17 +160,16 @@ void TfrmExportClientList::BindQuery(db::Query* query) {
 void TfrmExportClientList::FitWidthToGrid() {
     // Wide enough for every column of the list beside the filter panel; the operator may
     // narrow it.
+    const comunits::TDBGrid& list = *FUi->dbgClientList;
     int columns = 0;
-    for (int column = 0; column < dbgClientList->model()->columnCount(); ++column) {
-        columns += dbgClientList->columnWidth(column);
+    for (int column = 0; column < list.model()->columnCount(); ++column) {
+        columns += list.columnWidth(column);
     }
-    const int grid =
-        columns + dbgClientList->verticalHeader()->sizeHint().width() +
-        2 * dbgClientList->frameWidth() +
-        dbgClientList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dbgClientList) + 4;
+    const int grid = columns + list.verticalHeader()->sizeHint().width() + 2 * list.frameWidth() +
+                     list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list) + 4;
     const QMargins margins = layout()->contentsMargins();
     const int wanted = margins.left() + grid + layout()->spacing() +
-                       FFilterPanel->sizeHint().width() + margins.right();
+                       FUi->paFilters->sizeHint().width() + margins.right();
     resize(std::max(width(), wanted), height());
 }
 
@@ -280,11 +183,11 @@ void TfrmExportClientList::showEvent(QShowEvent* event) {
 
 void TfrmExportClientList::FormShow() {
     // A bonus club lists its own clients only; any other installation never the bonus club.
-    for (int i = 0; i < rgSrc->count(); ++i) {
-        rgSrc->item(i)->setEnabled(FBonusMode == (i == srcBonusClub));
+    for (int i = 0; i < FUi->rgSrc->count(); ++i) {
+        FUi->rgSrc->item(i)->setEnabled(FBonusMode == (i == srcBonusClub));
     }
-    rgSrc->setItemIndex(FBonusMode ? srcBonusClub : srcBoth);
-    dbgClientList->setFocus();
+    FUi->rgSrc->setItemIndex(FBonusMode ? srcBonusClub : srcBoth);
+    FUi->dbgClientList->setFocus();
 }
 
 void TfrmExportClientList::rgSrcClick() {
@@ -295,7 +198,7 @@ void TfrmExportClientList::rgSrcClick() {
     FQuery->setFiltered(false);
     FQuery->setFilter(QString());
     QString source;
-    switch (rgSrc->itemIndex()) {
+    switch (FUi->rgSrc->itemIndex()) {
         case srcOC:
             source = FBonusMode ? QStringLiteral("1=0") : QStringLiteral("CLIENT_LNR = 0");
             break;
@@ -308,8 +211,8 @@ void TfrmExportClientList::rgSrcClick() {
         default:
             break;
     }
-    FQuery->setFilter(app::ClientListFilter(rgClientsType->itemIndex(), source,
-                                            rgState->itemIndex(), rgChecks->itemIndex()));
+    FQuery->setFilter(app::ClientListFilter(FUi->rgClientsType->itemIndex(), source,
+                                            FUi->rgState->itemIndex(), FUi->rgChecks->itemIndex()));
     FQuery->setFiltered(true);
 }
 
@@ -326,7 +229,7 @@ void TfrmExportClientList::dbgClientListCellClick(db::Field* field) {
 }
 
 bool TfrmExportClientList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == dbgClientList->viewport()) {
+    if (watched == FUi->dbgClientList->viewport()) {
         if (event->type() == QEvent::MouseButtonDblClick) {
             FInDoubleClick = true;
         } else if (event->type() == QEvent::MouseButtonPress) {
@@ -339,7 +242,7 @@ bool TfrmExportClientList::eventFilter(QObject* watched, QEvent* event) {
 void TfrmExportClientList::dbgClientListDblClick(const QModelIndex& index) {
     // In the check-box column the first click of the double click has toggled already; a
     // second toggle would undo what the operator sees happen.
-    if (isMarkField(dbgClientList->fieldAt(index.column()))) {
+    if (isMarkField(FUi->dbgClientList->fieldAt(index.column()))) {
         return;
     }
     ToggleExport();
@@ -354,7 +257,7 @@ void TfrmExportClientList::dbgClientListKeyDown(QKeyEvent* event) {
 
 void TfrmExportClientList::alMainActionsUpdate() {
     const bool rows = FQuery && FQuery->isActive() && !FQuery->isEmpty();
-    for (QAction* action : {acCheckAll, acUnCheckAll, acInvertCheck}) {
+    for (QAction* action : {FUi->acCheckAll, FUi->acUnCheckAll, FUi->acInvertCheck}) {
         action->setEnabled(rows);
     }
 }
@@ -424,10 +327,10 @@ void TfrmExportClientList::dbgDrawColumnCellCheck(QPainter* painter,
         return;
     }
     const bool empty = !FQuery || FQuery->isEmpty();
-    painter->fillRect(option.rect, dbgClientList->palette().color(QPalette::Button));
+    painter->fillRect(option.rect, FUi->dbgClientList->palette().color(QPalette::Button));
     painter->setPen(Qt::black);
     comunits::DrawCheckBox(painter, option, exportFlag(index.data(Qt::EditRole)) == 1, !empty,
-                           dbgClientList);
+                           FUi->dbgClientList);
 }
 
 std::unique_ptr<TfrmExportClientList> CreateExportClientList(db::Session& session,

@@ -11,10 +11,7 @@
 #include "clients/uGridTools.h"
 #include "comunits/uKvrBaseForm.h"
 
-class QAction;
 class QKeyEvent;
-class QPushButton;
-class QToolButton;
 
 namespace db {
 class Field;
@@ -23,13 +20,9 @@ class Session;
 class StoredProc;
 }  // namespace db
 
-namespace comunits {
-class TDBGrid;
-class TDBNavigator;
-class TRadioGroup;
-}  // namespace comunits
-
 namespace clients {
+
+struct TfrmExportClientListUi;
 
 // A modal list with an OK button: a dialog, with the grid tools of the list windows.
 class TfrmExportClientList : public comunits::TKvrBaseForm {
@@ -72,32 +65,14 @@ public:
     db::Query* oqBonusClub = nullptr;
     db::StoredProc* ospSetExportToWeb = nullptr;
 
-    comunits::TDBGrid* dbgClientList = nullptr;
-    comunits::TRadioGroup* rgSrc = nullptr;
-    comunits::TRadioGroup* rgClientsType = nullptr;
-    comunits::TRadioGroup* rgChecks = nullptr;
-    comunits::TRadioGroup* rgState = nullptr;
-    comunits::TDBNavigator* DBNavigator1 = nullptr;
-    QAction* acCheckAll = nullptr;
-    QAction* acUnCheckAll = nullptr;
-    QAction* acInvertCheck = nullptr;
-    QToolButton* tbCheckAll = nullptr;
-    QToolButton* tbUnCheckAll = nullptr;
-    QToolButton* tbInvertCheck = nullptr;
-    QPushButton* OkBtn = nullptr;
-    QAction* acFind = nullptr;
-    QAction* acSort = nullptr;
-    QAction* acFilter = nullptr;
-    QAction* acReport = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void CreateControls();
+    // Connects the controls the interface part built to the window's handlers.
+    void ConnectControls();
     void FitWidthToGrid();
-    QAction* MakeAction(const char* name, void (TfrmExportClientList::*handler)());
     // Sends the current row's client with the status to the server.
     void SetExport(int status);
     void dbgDrawColumnCellCheck(QPainter* painter, const QStyleOptionViewItem& option,
@@ -105,9 +80,9 @@ private:
 
     db::Session& FSession;
     TGridTools FTools;
+    std::unique_ptr<TfrmExportClientListUi> FUi;
     db::Query* FQuery = nullptr;
     bool FInDoubleClick = false;  // the mouse is in the second click of a double click
-    QWidget* FFilterPanel = nullptr;
     QList<QMetaObject::Connection> FQueryConnections;
     bool FShown = false;
 };

@@ -2,12 +2,10 @@
 #include "clients/ufrmReloadTRNDialog.h"
 
 #include <QDateTimeEdit>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "app/URowRun.h"
+#include "clients/ufrmReloadTRNDialogUi.h"
 #include "comunits/DialogHost.h"
 #include "comunits/uClockTime.h"
 #include "comunits/uMarkColumn.h"
@@ -24,7 +22,6 @@ namespace {
 using comunits::ModalResult;
 using comunits::TMsgDlgType;
 
-const char* const kDateTimeFormat = "dd.MM.yyyy HH:mm:ss";
 // The product has this text outside its string table, so it is the same in every language.
 const char* const kInvalidPeriod = "Неверный период";
 
@@ -32,17 +29,6 @@ QDateTime withMilliseconds(const QDateTime& value, int ms) {
     const QTime time = value.time();
     return QDateTime(value.date(), QTime(time.hour(), time.minute(), time.second(), ms),
                      value.timeSpec());
-}
-
-QDateTimeEdit* makeDateTimeEdit(const char* name, QWidget* parent) {
-    auto* edit = new QDateTimeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QString::fromLatin1(kDateTimeFormat));
-    // The whole date and time beside the calendar button, whatever the font's digits.
-    edit->setMinimumWidth(
-        edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 48);
-    return edit;
 }
 
 // What one call of the package needs: the client as the list holds it, and the period.
@@ -132,74 +118,49 @@ ReloadPeriod PreviousMonth(const QDateTime& now) {
             QDateTime(firstOfThisMonth.addDays(-1), QTime(23, 59, 59, 999), Qt::LocalTime)};
 }
 
-TfrmReloadTRNDialog::TfrmReloadTRNDialog(QWidget* parent) : TKvrBaseForm(parent) {
+TfrmReloadTRNDialog::TfrmReloadTRNDialog(QWidget* parent)
+    : TKvrBaseForm(parent), FUi(std::make_unique<TfrmReloadTRNDialogUi>()) {
     setObjectName(QStringLiteral("frmReloadTRNDialog"));
     // Fixed, no system menu, above the other windows.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowStaysOnTopHint);
 
-    sdtReloadTRNPeriod = new QWidget(this);
-    sdtReloadTRNPeriod->setObjectName(QStringLiteral("sdtReloadTRNPeriod"));
-    sdtReloadTRNPeriodBegin = makeDateTimeEdit("sdtReloadTRNPeriodBegin", sdtReloadTRNPeriod);
-    sdtReloadTRNPeriodEnd = makeDateTimeEdit("sdtReloadTRNPeriodEnd", sdtReloadTRNPeriod);
-    auto* dash = new QLabel(QStringLiteral("\u2014"), sdtReloadTRNPeriod);
-    dash->setObjectName(QStringLiteral("lblPeriodDash"));
-    auto* period = new QHBoxLayout(sdtReloadTRNPeriod);
-    period->setContentsMargins(0, 0, 0, 0);
-    period->addWidget(sdtReloadTRNPeriodBegin, 1);
-    period->addWidget(dash);
-    period->addWidget(sdtReloadTRNPeriodEnd, 1);
-
-    btnOk = new QPushButton(this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    connect(btnOk, &QPushButton::clicked, this,
+    FUi->Build(*this);
+    connect(FUi->btnOk, &QPushButton::clicked, this,
             [this] { comunits::RunGuarded([this] { btnOkClick(); }); });
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(sdtReloadTRNPeriod);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(FUi->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     const ReloadPeriod offered = PreviousMonth(comunits::ClockNow());
     SetPeriod(offered.begin, offered.end);
     SetTexts();
     FormCreate();
     // Enter takes the period offered.
-    btnOk->setFocus();
+    FUi->btnOk->setFocus();
 }
 
+TfrmReloadTRNDialog::~TfrmReloadTRNDialog() = default;
+
 void TfrmReloadTRNDialog::SetTexts() {
-    setWindowTitle(lang::rstrfrmReloadTRNDialogbtnCaption);
-    btnOk->setText(lang::rstrfrmReloadTRNDialogbtnOK);
-    btnCancel->setText(lang::rstrfrmReloadTRNDialogbtnCancel);
+    FUi->SetTexts(*this);
 }
 
 void TfrmReloadTRNDialog::SetPeriod(const QDateTime& begin, const QDateTime& end) {
-    sdtReloadTRNPeriodBegin->setDateTime(begin);
-    sdtReloadTRNPeriodEnd->setDateTime(end);
+    FUi->sdtReloadTRNPeriodBegin->setDateTime(begin);
+    FUi->sdtReloadTRNPeriodEnd->setDateTime(end);
 }
 
 // The boxes show whole seconds: the begin is the first instant of its second, the end the
 // last one of its own, so an end of 23:59:59 takes in the whole last second of a day.
 QDateTime TfrmReloadTRNDialog::DateBegin() const {
-    return withMilliseconds(sdtReloadTRNPeriodBegin->dateTime(), 0);
+    return withMilliseconds(FUi->sdtReloadTRNPeriodBegin->dateTime(), 0);
 }
 
 QDateTime TfrmReloadTRNDialog::DateEnd() const {
-    return withMilliseconds(sdtReloadTRNPeriodEnd->dateTime(), 999);
+    return withMilliseconds(FUi->sdtReloadTRNPeriodEnd->dateTime(), 999);
 }
 
 void TfrmReloadTRNDialog::btnOkClick() {
-    if (withMilliseconds(sdtReloadTRNPeriodEnd->dateTime(), 0) < DateBegin()) {
+    if (withMilliseconds(FUi->sdtReloadTRNPeriodEnd->dateTime(), 0) < DateBegin()) {
         comunits::ShowMessageDlg(QString::fromUtf8(kInvalidPeriod), TMsgDlgType::mtError,
                                  {ModalResult::OK});
         return;

@@ -3,11 +3,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <memory>
 
 #include "comunits/uKvrBaseForm.h"
-
-class QDateTimeEdit;
-class QPushButton;
 
 namespace db {
 class Package;
@@ -15,6 +13,8 @@ class Query;
 }  // namespace db
 
 namespace clients {
+
+struct TfrmReloadTRNDialogUi;
 
 struct ReloadPeriod {
     QDateTime begin;
@@ -31,6 +31,7 @@ class TfrmReloadTRNDialog : public comunits::TKvrBaseForm {
 public:
     // The period offered is the previous month, counted from platform::clock().
     explicit TfrmReloadTRNDialog(QWidget* parent = nullptr);
+    ~TfrmReloadTRNDialog() override;
 
     void SetTexts();
     QDateTime DateBegin() const;
@@ -40,12 +41,8 @@ public:
     // Accepts unless the period ends before it begins ("Неверный период"; the dialog stays).
     void btnOkClick();
 
-    // The period selector: a begin and an end, each with a drop-down calendar.
-    QWidget* sdtReloadTRNPeriod = nullptr;
-    QDateTimeEdit* sdtReloadTRNPeriodBegin = nullptr;
-    QDateTimeEdit* sdtReloadTRNPeriodEnd = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
+private:
+    std::unique_ptr<TfrmReloadTRNDialogUi> FUi;
 };
 
 // acReloadTRNExecute of the main window. Asks for the period, then calls the package's

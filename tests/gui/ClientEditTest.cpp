@@ -17,6 +17,7 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "lang/StringTable.h"
+#include "support/UserInput.h"
 
 namespace {
 
@@ -89,37 +90,38 @@ TEST_F(ClientEdit, CardShowsTheCurrentClientReadOnly) {
             auto& card = dynamic_cast<TfrmClientEdit&>(dialog);
             EXPECT_TRUE(list.controlsDisabled());
             EXPECT_EQ(card.windowTitle(), "Клиент");
-            EXPECT_EQ(card.Label1->text(), "Название:");
-            EXPECT_EQ(card.Label3->text(), "Эл. почта:");
-            EXPECT_EQ(card.Label5->text(), "Состояние:");
-            EXPECT_EQ(card.Label4->text(), "Договор:");
-            EXPECT_EQ(card.Label2->text(), "Описание:");
-            EXPECT_EQ(card.btnOk->text(), "ОK");
-            EXPECT_EQ(card.btnCancel->text(), "Отмена");
-            EXPECT_TRUE(card.btnOk->isDefault());
+            EXPECT_EQ(kvrtest::child<QLabel>(card, "Label1").text(), "Название:");
+            EXPECT_EQ(kvrtest::child<QLabel>(card, "Label3").text(), "Эл. почта:");
+            EXPECT_EQ(kvrtest::child<QLabel>(card, "Label5").text(), "Состояние:");
+            EXPECT_EQ(kvrtest::child<QLabel>(card, "Label4").text(), "Договор:");
+            EXPECT_EQ(kvrtest::child<QLabel>(card, "Label2").text(), "Описание:");
+            EXPECT_EQ(kvrtest::child<QPushButton>(card, "btnOk").text(), "ОK");
+            EXPECT_EQ(kvrtest::child<QPushButton>(card, "btnCancel").text(), "Отмена");
+            EXPECT_TRUE(kvrtest::child<QPushButton>(card, "btnOk").isDefault());
             EXPECT_EQ(card.ClientId(), c.id);
             EXPECT_EQ(card.ClientWho(), c.who);
             EXPECT_EQ(card.ClientLnr(), c.lnr);
 
-            EXPECT_EQ(card.edName->text(), c.name);
-            EXPECT_EQ(card.edEmail->text(), c.email);
-            EXPECT_EQ(card.edDogovor->text(), c.dogovor);
-            EXPECT_EQ(card.memDescr->toPlainText(), c.description);
-            EXPECT_EQ(card.memDescr->document()->blockCount(), 1);
-            for (QLineEdit* edit : {card.edName, card.edEmail, card.edDogovor}) {
-                EXPECT_TRUE(edit->isReadOnly()) << edit->objectName().toStdString();
+            EXPECT_EQ(kvrtest::child<QLineEdit>(card, "edName").text(), c.name);
+            EXPECT_EQ(kvrtest::child<QLineEdit>(card, "edEmail").text(), c.email);
+            EXPECT_EQ(kvrtest::child<QLineEdit>(card, "edDogovor").text(), c.dogovor);
+            EXPECT_EQ(kvrtest::child<QPlainTextEdit>(card, "memDescr").toPlainText(),
+                      c.description);
+            EXPECT_EQ(kvrtest::child<QPlainTextEdit>(card, "memDescr").document()->blockCount(), 1);
+            for (const char* edit : {"edName", "edEmail", "edDogovor"}) {
+                EXPECT_TRUE(kvrtest::child<QLineEdit>(card, edit).isReadOnly()) << edit;
             }
-            EXPECT_TRUE(card.memDescr->isReadOnly());
-            EXPECT_FALSE(card.cbState->isEnabled());
+            EXPECT_TRUE(kvrtest::child<QPlainTextEdit>(card, "memDescr").isReadOnly());
+            EXPECT_FALSE(kvrtest::child<QComboBox>(card, "cbState").isEnabled());
 
             QStringList items;
-            for (int i = 0; i < card.cbState->count(); ++i) {
-                items << card.cbState->itemText(i);
+            for (int i = 0; i < kvrtest::child<QComboBox>(card, "cbState").count(); ++i) {
+                items << kvrtest::child<QComboBox>(card, "cbState").itemText(i);
             }
             EXPECT_EQ(items, QStringList({"нет в Web", "отправлен в Web", "Выслано пришлашение",
                                           "нет подписки", "с подпиской", "заблокирован"}));
-            EXPECT_EQ(card.cbState->currentIndex(), c.stateIndex);
-            card.btnCancel->click();
+            EXPECT_EQ(kvrtest::child<QComboBox>(card, "cbState").currentIndex(), c.stateIndex);
+            kvrtest::child<QPushButton>(card, "btnCancel").click();
             return card.result();
         });
         clients::EditClient(list, nullptr);
@@ -137,7 +139,7 @@ TEST_F(ClientEdit, OkChangesTheLocalRowOnlyAndNeedsNoServer) {
         goTo(list, id, 0);
         dialogs->answerExec([](QDialog& dialog) {
             auto& card = dynamic_cast<TfrmClientEdit&>(dialog);
-            card.btnOk->click();
+            kvrtest::child<QPushButton>(card, "btnOk").click();
             return card.result();
         });
         clients::EditClient(list, nullptr);
@@ -172,9 +174,10 @@ TEST_F(ClientEdit, StateNamesFollowTheListsLanguage) {
     ASSERT_EQ(list.value("KVR_STATE").toString(), "with subscriber's plan");
     dialogs->answerExec([](QDialog& dialog) {
         auto& card = dynamic_cast<TfrmClientEdit&>(dialog);
-        EXPECT_EQ(card.cbState->itemText(0), "not in Web");
-        EXPECT_EQ(card.cbState->currentText(), "with subscriber's plan");
-        card.btnOk->click();
+        EXPECT_EQ(kvrtest::child<QComboBox>(card, "cbState").itemText(0), "not in Web");
+        EXPECT_EQ(kvrtest::child<QComboBox>(card, "cbState").currentText(),
+                  "with subscriber's plan");
+        kvrtest::child<QPushButton>(card, "btnOk").click();
         return card.result();
     });
     clients::EditClient(list, nullptr);

@@ -58,7 +58,7 @@ protected:
             auto& form = dynamic_cast<TfrmExportClientList&>(dialog);
             form.show();
             body(form);
-            form.OkBtn->click();
+            kvrtest::child<QPushButton>(form, "OkBtn").click();
             return form.result();
         });
         clients::ShowExportClientList(dm->sesMain(), dm->Scheme(), lnrMode, bonusMode, nullptr);
@@ -80,16 +80,27 @@ protected:
         return shown.join(' ');
     }
 
+    static comunits::TDBGrid& grid(const TfrmExportClientList& form) {
+        return kvrtest::child<comunits::TDBGrid>(form, "dbgClientList");
+    }
+    static comunits::TRadioGroup& group(const TfrmExportClientList& form, const char* name) {
+        return kvrtest::child<comunits::TRadioGroup>(form, name);
+    }
+
+    static comunits::TDBNavigator& navigator(const TfrmExportClientList& form) {
+        return kvrtest::child<comunits::TDBNavigator>(form, "DBNavigator1");
+    }
+
     static void goTo(TfrmExportClientList& form, int id, int lnr = 0) {
         ASSERT_TRUE(form.BoundQuery()->locate(QStringList{"CLIENT_ID", "CLIENT_LNR"},
                                               QVariantList{id, lnr}));
     }
 
     static QPoint cellCentre(TfrmExportClientList& form, const char* field) {
-        comunits::TDBGrid& grid = *form.dbgClientList;
+        comunits::TDBGrid& list = grid(form);
         const QModelIndex index =
-            grid.model()->index(form.BoundQuery()->currentRow(), grid.columnOf(field));
-        return grid.visualRect(index).center();
+            list.model()->index(form.BoundQuery()->currentRow(), list.columnOf(field));
+        return list.visualRect(index).center();
     }
     static void mouse(QWidget* target, QEvent::Type type, QPoint at) {
         QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
@@ -99,35 +110,35 @@ protected:
     }
     // What the operator's mouse sends for a click, and for a double click on the current row.
     static void click(TfrmExportClientList& form, const char* field) {
-        QWidget* viewport = form.dbgClientList->viewport();
+        QWidget* viewport = grid(form).viewport();
         const QPoint at = cellCentre(form, field);
         mouse(viewport, QEvent::MouseButtonPress, at);
         mouse(viewport, QEvent::MouseButtonRelease, at);
     }
     static void doubleClick(TfrmExportClientList& form, const char* field) {
         click(form, field);
-        QWidget* viewport = form.dbgClientList->viewport();
+        QWidget* viewport = grid(form).viewport();
         const QPoint at = cellCentre(form, field);
         mouse(viewport, QEvent::MouseButtonDblClick, at);
         mouse(viewport, QEvent::MouseButtonRelease, at);
     }
     static void space(TfrmExportClientList& form) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-        QApplication::sendEvent(form.dbgClientList, &press);
+        QApplication::sendEvent(&grid(form), &press);
     }
 };
 
 TEST_F(ExportList, ListsTheClientsSentToTheWebThatAreInWork) {
     withList(true, false, [](TfrmExportClientList& form) {
         EXPECT_EQ(form.windowTitle(), "Список выгружаемых клиентов");
-        EXPECT_EQ(form.dbgClientList->toolTip(), "Список выгружаемых клиентов");
-        EXPECT_EQ(form.OkBtn->text(), "Выход");
+        EXPECT_EQ(grid(form).toolTip(), "Список выгружаемых клиентов");
+        EXPECT_EQ(kvrtest::child<QPushButton>(form, "OkBtn").text(), "Выход");
         EXPECT_EQ(form.BoundQuery(), form.oqIsLNR);
         EXPECT_EQ(rows(form), "1/0=0 1/1=0 2/0=1 3/0=0");
         EXPECT_EQ(form.BoundQuery()->filter(), "udalena = 0");
 
         QStringList titles;
-        const QAbstractItemModel& model = *form.dbgClientList->model();
+        const QAbstractItemModel& model = *grid(form).model();
         for (int column = 0; column < model.columnCount(); ++column) {
             titles << model.headerData(column, Qt::Horizontal).toString();
         }
@@ -138,25 +149,25 @@ TEST_F(ExportList, ListsTheClientsSentToTheWebThatAreInWork) {
         EXPECT_EQ(form.BoundQuery()->value("KVR_STATE").toString(), "отправлен в Web");
 
         // Every source but the bonus club; the state group stays hidden at "В работе".
-        EXPECT_EQ(form.rgSrc->itemIndex(), TfrmExportClientList::srcBoth);
-        EXPECT_EQ(form.rgSrc->item(3)->text(), "Бонус клуб");
+        EXPECT_EQ(group(form, "rgSrc").itemIndex(), TfrmExportClientList::srcBoth);
+        EXPECT_EQ(group(form, "rgSrc").item(3)->text(), "Бонус клуб");
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(form.rgSrc->item(i)->isEnabled(), i != 3) << i;
+            EXPECT_EQ(group(form, "rgSrc").item(i)->isEnabled(), i != 3) << i;
         }
-        EXPECT_TRUE(form.rgState->isHidden());
-        EXPECT_EQ(form.rgState->itemIndex(), 0);
-        EXPECT_EQ(form.rgClientsType->itemIndex(), 2);
-        EXPECT_EQ(form.rgChecks->itemIndex(), 2);
+        EXPECT_TRUE(group(form, "rgState").isHidden());
+        EXPECT_EQ(group(form, "rgState").itemIndex(), 0);
+        EXPECT_EQ(group(form, "rgClientsType").itemIndex(), 2);
+        EXPECT_EQ(group(form, "rgChecks").itemIndex(), 2);
         for (const char* b : {"nbFirst", "nbPrior", "nbNext", "nbLast", "nbRefresh"}) {
             EXPECT_FALSE(kvrtest::child<QToolButton>(form, b).isHidden()) << b;
         }
         EXPECT_TRUE(kvrtest::child<QToolButton>(form, "nbDelete").isHidden());
-        for (QAction* action : {form.acCheckAll, form.acUnCheckAll, form.acInvertCheck}) {
-            EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+        for (const char* action : {"acCheckAll", "acUnCheckAll", "acInvertCheck"}) {
+            EXPECT_TRUE(kvrtest::child<QAction>(form, action).isEnabled()) << action;
         }
-        EXPECT_EQ(form.acCheckAll->text(), "Выделить все");
-        EXPECT_EQ(form.acUnCheckAll->text(), "Снять выделение");
-        EXPECT_EQ(form.acInvertCheck->text(), "Обратить выделение");
+        EXPECT_EQ(kvrtest::child<QAction>(form, "acCheckAll").text(), "Выделить все");
+        EXPECT_EQ(kvrtest::child<QAction>(form, "acUnCheckAll").text(), "Снять выделение");
+        EXPECT_EQ(kvrtest::child<QAction>(form, "acInvertCheck").text(), "Обратить выделение");
     });
 }
 
@@ -180,12 +191,12 @@ TEST_F(ExportList, RadioGroupsNarrowTheList) {
     withList(true, false, [&](TfrmExportClientList& form) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.filter);
-            form.rgClientsType->item(c.type)->setChecked(true);
-            form.rgChecks->item(c.checks)->setChecked(true);
-            form.rgSrc->setItemIndex(c.src);
+            group(form, "rgClientsType").item(c.type)->setChecked(true);
+            group(form, "rgChecks").item(c.checks)->setChecked(true);
+            group(form, "rgSrc").setItemIndex(c.src);
             EXPECT_EQ(form.BoundQuery()->filter(), c.filter);
             EXPECT_EQ(rows(form), c.rows);
-            EXPECT_EQ(form.acInvertCheck->isEnabled(), *c.rows != '\0');
+            EXPECT_EQ(kvrtest::child<QAction>(form, "acInvertCheck").isEnabled(), *c.rows != '\0');
         }
     });
 }
@@ -193,9 +204,9 @@ TEST_F(ExportList, RadioGroupsNarrowTheList) {
 TEST_F(ExportList, BonusClubListsItsOwnClients) {
     withList(false, true, [](TfrmExportClientList& form) {
         EXPECT_EQ(form.BoundQuery(), form.oqBonusClub);
-        EXPECT_EQ(form.rgSrc->itemIndex(), TfrmExportClientList::srcBonusClub);
+        EXPECT_EQ(group(form, "rgSrc").itemIndex(), TfrmExportClientList::srcBonusClub);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(form.rgSrc->item(i)->isEnabled(), i == 3) << i;
+            EXPECT_EQ(group(form, "rgSrc").item(i)->isEnabled(), i == 3) << i;
         }
         EXPECT_EQ(rows(form), "1/0=0 2/0=1 3/0=0");
         goTo(form, 2);
@@ -230,7 +241,7 @@ TEST_F(ExportList, OneClientToggledByClickDoubleClickAndSpace) {
         EXPECT_EQ(form.BoundQuery()->value("CLIENT_ID").toInt(), 3);
 
         // Taken off while only the chosen ones are shown: the re-read row leaves the list.
-        form.rgChecks->setItemIndex(app::chMarked);
+        group(form, "rgChecks").setItemIndex(app::chMarked);
         EXPECT_EQ(rows(form), "2/0=1 3/0=1");
         goTo(form, 2);
         space(form);
@@ -241,11 +252,11 @@ TEST_F(ExportList, OneClientToggledByClickDoubleClickAndSpace) {
 
 TEST_F(ExportList, DoubleClickOnACheckBoxThatLeavesTheListTogglesOnlyThatClient) {
     withList(true, false, [](TfrmExportClientList& form) {
-        form.rgChecks->setItemIndex(app::chUnmarked);  // the unchosen ones: 1/0, 1/1, 3/0
+        group(form, "rgChecks").setItemIndex(app::chUnmarked);  // the unchosen ones: 1/0, 1/1, 3/0
         goTo(form, 1);
         // The mouse stays where it was; the first click takes the row out of the list and
         // the next client moves up under it.
-        QWidget* viewport = form.dbgClientList->viewport();
+        QWidget* viewport = grid(form).viewport();
         const QPoint at = cellCentre(form, "RCHECK");
         mouse(viewport, QEvent::MouseButtonPress, at);
         mouse(viewport, QEvent::MouseButtonRelease, at);
@@ -260,7 +271,7 @@ TEST_F(ExportList, DoubleClickOnACheckBoxThatLeavesTheListTogglesOnlyThatClient)
 TEST_F(ExportList, InvertSendsEveryClientShownAndReadsTheListAgain) {
     withList(false, false, [](TfrmExportClientList& form) {
         goTo(form, 2);
-        ASSERT_TRUE(kvrtest::trigger(form.acInvertCheck));
+        ASSERT_TRUE(kvrtest::trigger(form, "acInvertCheck"));
         EXPECT_EQ(exportFlag(1, 0), 1);
         EXPECT_EQ(exportFlag(2, 0), 0);
         EXPECT_EQ(exportFlag(3, 0), 1);
@@ -274,14 +285,14 @@ TEST_F(ExportList, InvertSendsEveryClientShownAndReadsTheListAgain) {
 
 TEST_F(ExportList, CheckAllAmongTheUncheckedEmptiesTheList) {
     withList(false, false, [](TfrmExportClientList& form) {
-        form.rgChecks->setItemIndex(app::chUnmarked);
+        group(form, "rgChecks").setItemIndex(app::chUnmarked);
         EXPECT_EQ(rows(form), "1/0=0 3/0=0");
-        ASSERT_TRUE(kvrtest::trigger(form.acCheckAll));
+        ASSERT_TRUE(kvrtest::trigger(form, "acCheckAll"));
         EXPECT_EQ(exportFlag(1, 0), 1);
         EXPECT_EQ(exportFlag(3, 0), 1);
         EXPECT_EQ(rows(form), "");
-        for (QAction* action : {form.acCheckAll, form.acUnCheckAll, form.acInvertCheck}) {
-            EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+        for (const char* action : {"acCheckAll", "acUnCheckAll", "acInvertCheck"}) {
+            EXPECT_FALSE(kvrtest::child<QAction>(form, action).isEnabled()) << action;
         }
     });
 }
@@ -297,15 +308,15 @@ TEST_F(ExportList, SetAllSendsOnlyTheClientsThatChange) {
     };
     withList(false, false, [&](TfrmExportClientList& form) {
         refuse(2, true);  // on the list already
-        ASSERT_TRUE(kvrtest::trigger(form.acCheckAll));
+        ASSERT_TRUE(kvrtest::trigger(form, "acCheckAll"));
         EXPECT_EQ(rows(form), "1/0=1 2/0=1 3/0=1");
         refuse(2, false);
-        form.DBNavigator1->click(comunits::TDBNavigator::nbRefresh);  // its type as it is again
+        navigator(form).click(comunits::TDBNavigator::nbRefresh);  // its type as it is again
 
         goTo(form, 3);
         space(form);
         refuse(3, true);  // off the list already
-        ASSERT_TRUE(kvrtest::trigger(form.acUnCheckAll));
+        ASSERT_TRUE(kvrtest::trigger(form, "acUnCheckAll"));
         EXPECT_EQ(rows(form), "1/0=0 2/0=0 3/0=0");
         refuse(3, false);
     });
@@ -326,7 +337,7 @@ TEST_F(ExportList, ARefusalInTheMiddleKeepsWhatWasSentBefore) {
             EXPECT_TRUE(box.text.contains("client 2")) << box.text.toStdString();
             return ModalResult::OK;
         });
-        ASSERT_TRUE(kvrtest::trigger(form.acInvertCheck));
+        ASSERT_TRUE(kvrtest::trigger(form, "acInvertCheck"));
         // Client 1 was sent before the refusal and keeps its flag; client 3 was never sent.
         EXPECT_EQ(exportFlag(1, 0), 1);
         EXPECT_EQ(exportFlag(2, 0), 1);
@@ -334,7 +345,7 @@ TEST_F(ExportList, ARefusalInTheMiddleKeepsWhatWasSentBefore) {
         // The list was not read again; the controls work.
         EXPECT_EQ(rows(form), "1/0=0 2/0=1 3/0=0");
         EXPECT_FALSE(form.BoundQuery()->controlsDisabled());
-        form.DBNavigator1->click(comunits::TDBNavigator::nbRefresh);
+        navigator(form).click(comunits::TDBNavigator::nbRefresh);
         EXPECT_EQ(rows(form), "1/0=1 2/0=1 3/0=0");
     });
 }
@@ -351,7 +362,7 @@ TEST_F(ExportList, ALostConnectionInTheMiddleSaysWhatWasSaved) {
         "execute function &s.cut_at_two()");
     withList(false, false, [this](TfrmExportClientList& form) {
         dialogs->answerMessage(ModalResult::OK);
-        ASSERT_TRUE(kvrtest::trigger(form.acInvertCheck));
+        ASSERT_TRUE(kvrtest::trigger(form, "acInvertCheck"));
         EXPECT_EQ(dialogs->messages().size(), 1);
         EXPECT_EQ(dialogs->messages().last().text,
                   "Ошибка соединения с базой: Соединение с сервером БД потеряно на записи "

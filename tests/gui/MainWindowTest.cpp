@@ -424,8 +424,9 @@ TEST_F(MainWindow, EachActionOnALostConnectionSaysSoOnce) {
     TfrmMain& w = open();
     dbtest::cutServerSession(dm->sesMain());
     const QString lost = "Ошибка соединения с базой: Соединение с сервером БД потеряно";
-    for (QAction* action : {w.acExportClientList, w.acFilter, w.acSort, w.acFind, w.acReport,
-                            w.actEditClient, w.acExportClientList}) {
+    const auto tool = [&w](const char* name) { return &kvrtest::child<QAction>(w, name); };
+    for (QAction* action : {w.acExportClientList, tool("acFilter"), tool("acSort"), tool("acFind"),
+                            tool("acReport"), w.actEditClient, w.acExportClientList}) {
         SCOPED_TRACE(action->objectName().toStdString());
         const qsizetype boxes = dialogs->messages().size();
         const int dialogsShown = dialogs->execCount();

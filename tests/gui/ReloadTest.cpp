@@ -15,6 +15,7 @@
 #include "db/Field.h"
 #include "db/Package.h"
 #include "db/Query.h"
+#include "support/UserInput.h"
 #include "system/Clock.h"
 
 namespace {
@@ -68,9 +69,9 @@ TEST_F(ReloadDialog, OffersThePreviousCalendarMonth) {
         TfrmReloadTRNDialog dialog;
         EXPECT_EQ(dialog.DateBegin(), local(c.begin));
         EXPECT_EQ(dialog.DateEnd(), local(c.end));
-        EXPECT_EQ(dialog.sdtReloadTRNPeriodBegin->text(),
+        EXPECT_EQ(kvrtest::child<QDateTimeEdit>(dialog, "sdtReloadTRNPeriodBegin").text(),
                   local(c.begin).toString("dd.MM.yyyy HH:mm:ss"));
-        EXPECT_EQ(dialog.sdtReloadTRNPeriodEnd->text(),
+        EXPECT_EQ(kvrtest::child<QDateTimeEdit>(dialog, "sdtReloadTRNPeriodEnd").text(),
                   local(c.end).toString("dd.MM.yyyy HH:mm:ss"));
     }
 }
@@ -78,14 +79,15 @@ TEST_F(ReloadDialog, OffersThePreviousCalendarMonth) {
 TEST_F(ReloadDialog, LooksAsTheProductsDialog) {
     TfrmReloadTRNDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), "Обновление транзакции");
-    EXPECT_EQ(dialog.btnOk->text(), "Ok");
-    EXPECT_EQ(dialog.btnCancel->text(), "Отмена");
+    EXPECT_EQ(kvrtest::child<QPushButton>(dialog, "btnOk").text(), "Ok");
+    EXPECT_EQ(kvrtest::child<QPushButton>(dialog, "btnCancel").text(), "Отмена");
     EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowSystemMenuHint));
-    for (QDateTimeEdit* edit : {dialog.sdtReloadTRNPeriodBegin, dialog.sdtReloadTRNPeriodEnd}) {
-        EXPECT_TRUE(edit->calendarPopup());
-        EXPECT_EQ(edit->displayFormat(), "dd.MM.yyyy HH:mm:ss");
-        EXPECT_TRUE(dialog.sdtReloadTRNPeriod->isAncestorOf(edit));
+    for (const char* name : {"sdtReloadTRNPeriodBegin", "sdtReloadTRNPeriodEnd"}) {
+        auto& edit = kvrtest::child<QDateTimeEdit>(dialog, name);
+        EXPECT_TRUE(edit.calendarPopup());
+        EXPECT_EQ(edit.displayFormat(), "dd.MM.yyyy HH:mm:ss");
+        EXPECT_TRUE(kvrtest::child<QWidget>(dialog, "sdtReloadTRNPeriod").isAncestorOf(&edit));
     }
 }
 
@@ -100,12 +102,12 @@ TEST_F(ReloadDialog, AnEndBeforeTheBeginIsRefusedAndTheDialogStays) {
         EXPECT_EQ(box.buttons.size(), 1);
         return ModalResult::OK;
     });
-    dialog.btnOk->click();
+    kvrtest::child<QPushButton>(dialog, "btnOk").click();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 
     // An end equal to the begin is a period of one second.
     dialog.SetPeriod(begin, begin);
-    dialog.btnOk->click();
+    kvrtest::child<QPushButton>(dialog, "btnOk").click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.DateEnd(), local("2024-02-10 12:00:00.999"));
 }
@@ -152,7 +154,7 @@ protected:
     void acceptPeriod() {
         dialogs->answerExec([](QDialog& dialog) {
             auto& period = dynamic_cast<TfrmReloadTRNDialog&>(dialog);
-            period.btnOk->click();
+            kvrtest::child<QPushButton>(period, "btnOk").click();
             return period.result();
         });
     }
@@ -285,7 +287,8 @@ TEST_F(Reload, ALostConnectionInTheWalkSaysWhatWasSaved) {
 TEST_F(Reload, CancelledDialogCallsNothing) {
     mark({1});
     dialogs->answerExec([](QDialog& dialog) {
-        dynamic_cast<TfrmReloadTRNDialog&>(dialog).btnCancel->click();
+        kvrtest::child<QPushButton>(dynamic_cast<TfrmReloadTRNDialog&>(dialog), "btnCancel")
+            .click();
         return dialog.result();
     });
     reload();

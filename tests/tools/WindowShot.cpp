@@ -123,16 +123,14 @@ std::unique_ptr<QWidget> mainWindow(const QString&) {
 
 std::unique_ptr<QWidget> clientEdit(const QString&) {
     auto dialog = std::make_unique<clients::TfrmClientEdit>(17, 1, 0);
-    dialog->edName->setText(QString::fromUtf8("ООО «Северная звезда» — филиал №3"));
-    dialog->edEmail->setText(QStringLiteral("accounts.north-star@example.org"));
-    dialog->edDogovor->setText(QString::fromUtf8("Д-17/2024 от 01.02.2024"));
-    dialog->cbState->addItems({lang::rstrQNoWeb, lang::rstrQGoToWeb, lang::rstrQSendInvite,
-                               lang::rstrQNoSubscribe, lang::rstrQWithSubscribe,
-                               lang::rstrQBlocked});
-    dialog->cbState->setCurrentIndex(2);
-    dialog->memDescr->setPlainText(clients::OneLineDescription(
-        QString::fromUtf8("Топливные карты на 12 автомобилей,\r\nлимиты по "
-                          "договору,\r\nконтакт: бухгалтерия")));
+    dialog->ShowClient({QString::fromUtf8("ООО «Северная звезда» — филиал №3"),
+                        QStringLiteral("accounts.north-star@example.org"),
+                        QString::fromUtf8("Д-17/2024 от 01.02.2024"),
+                        {lang::rstrQNoWeb, lang::rstrQGoToWeb, lang::rstrQSendInvite,
+                         lang::rstrQNoSubscribe, lang::rstrQWithSubscribe, lang::rstrQBlocked},
+                        lang::rstrQSendInvite,
+                        QString::fromUtf8("Топливные карты на 12 автомобилей,\r\nлимиты по "
+                                          "договору,\r\nконтакт: бухгалтерия")});
     return dialog;
 }
 
