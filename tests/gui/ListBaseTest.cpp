@@ -25,6 +25,7 @@
 #include "lang/StringTable.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
+#include "support/UserInput.h"
 #include "system/ProgramFolder.h"
 
 namespace {
@@ -115,20 +116,20 @@ TEST_F(ListBase, FindStartsOnTheFieldSearchedLastTimeOfItsOwnDataSet) {
     };
     window.focused = window.grids[0];
     findIn("Описание", [](int) {});
-    window.acFindExecute();
+    ASSERT_TRUE(kvrtest::trigger(window, "acFind"));
     int remembered = -1;
     findIn("Описание", [&](int start) { remembered = start; });
-    window.acFindExecute();
+    ASSERT_TRUE(kvrtest::trigger(window, "acFind"));
     window.focused = window.grids[1];
     int other = -1;
     findIn("Описание", [&](int start) { other = start; });
-    window.acFindExecute();
+    ASSERT_TRUE(kvrtest::trigger(window, "acFind"));
     EXPECT_NE(remembered, other) << "the second data set started on the first one's field";
 
     // Not a grid in focus: nothing happens.
     window.focused = nullptr;
-    window.acFindExecute();
-    window.acSortExecute();
+    ASSERT_TRUE(kvrtest::trigger(window, "acFind"));
+    ASSERT_TRUE(kvrtest::trigger(window, "acSort"));
 }
 
 TEST_F(ListBase, WheelMovesOneRecord) {
