@@ -43,6 +43,8 @@ public:
     void FormShow();
     bool FormCloseQuery();
     void SetTexts();
+    // Runs whenever what the actions depend on changes: the list, the session, the service
+    // rights, the settings, the language.
     void actMainUpdate();
     void rgSrcClick();
     void UpdateServiceState();
