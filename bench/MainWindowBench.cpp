@@ -7,6 +7,7 @@
 //   main_window_bench [--runs N]   (default 7, or KVR_BENCH_RUNS)
 #include <sys/resource.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -69,11 +70,18 @@ int main(int argc, char* argv[]) {
         rows = list->totalRecordCount();
         // Settle what the first show left pending, so the baseline is one repaint.
         QApplication::processEvents();
-        repaint.push_back(timed([&] { window->grdClients->viewport()->update(); }));
-        toFirms.push_back(timed([&] { window->rgClientsType->setItemIndex(app::ctFirms); }));
+        auto* grid = window->findChild<comunits::TDBGrid*>(QStringLiteral("grdClients"));
+        auto* types = window->findChild<comunits::TRadioGroup*>(QStringLiteral("rgClientsType"));
+        auto* invertMarks = window->findChild<QAction*>(QStringLiteral("acInvSel"));
+        if (!grid || !types || !invertMarks) {
+            std::fprintf(stderr, "main_window_bench: a control of the main window is missing\n");
+            return 1;
+        }
+        repaint.push_back(timed([&] { grid->viewport()->update(); }));
+        toFirms.push_back(timed([&] { types->setItemIndex(app::ctFirms); }));
         firms = list->recordCount();
-        back.push_back(timed([&] { window->rgClientsType->setItemIndex(app::ctAllTypes); }));
-        invert.push_back(timed([&] { window->acInvSelExecute(); }));
+        back.push_back(timed([&] { types->setItemIndex(app::ctAllTypes); }));
+        invert.push_back(timed([&] { invertMarks->trigger(); }));
         closeWindow.push_back(timed([&] {
             window->close();
             window.reset();

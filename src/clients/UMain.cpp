@@ -4,30 +4,21 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLibrary>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QSplitter>
-#include <QStatusBar>
-#include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include "about/AboutApi.h"
 #include "app/UClientQueries.h"
 #include "app/UDataModule.h"
 #include "clients/UClientEdit.h"
+#include "clients/UMainUi.h"
 #include "clients/ufrmExportClientList.h"
 #include "clients/ufrmReloadTRNDialog.h"
 #include "comunits/uAppError.h"
 #include "comunits/uLoginDialog.h"
-#include "comunits/uMarkColumn.h"
 #include "comunits/uMessageBoxes.h"
 #include "comunits/uShemaForm.h"
 #include "comunits/uUnsavedSettings.h"
@@ -40,8 +31,6 @@
 #include "db/Package.h"
 #include "db/Query.h"
 #include "db/Session.h"
-#include "exchange/uDeploymentSettings.h"
-#include "exchange/uExchangeSettingsStore.h"
 #include "exchange/uFormConfig.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
@@ -57,7 +46,7 @@ using comunits::TMsgDlgType;
 
 const QColor kNotExchangeGrey(221, 221, 221);
 const QColor kMarkColumnSilver(192, 192, 192);
-constexpr int kStatusWidths[TfrmMain::spPanelCount] = {300, 200, 200, 120, 100};
+static_assert(TfrmMain::spPanelCount == TfrmMainUi::kStatusPanels);
 
 // Runs the about box library's modal window through the dialog host.
 class AboutRunner final : public about::IDialogRunner {
@@ -68,11 +57,12 @@ public:
 }  // namespace
 
 TfrmMain::TfrmMain(app::TdmMain& dataModule, QWidget* parent)
-    : TfmMainKVR(parent), FDataModule(dataModule) {
+    : TfmMainKVR(parent), FDataModule(dataModule), FUi(std::make_unique<TfrmMainUi>()) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Window);
-    CreateActions();
-    CreateControls();
+    FUi->CreateActions(*this);
+    FUi->CreateControls(*this, GridTools());
+    ConnectControls();
     FormCreate();
     if (lang::Translator().Languages().isEmpty()) {
         FDataModule.SetLanguageId(lang::kBuiltInLanguageId);
@@ -81,199 +71,79 @@ TfrmMain::TfrmMain(app::TdmMain& dataModule, QWidget* parent)
     SetTexts();
     LoginAndOpen();
     UpdateServiceState();
-    actMainUpdate();
-    // Enabling follows the list as the actions' idle update did.
-    auto* updater = new QTimer(this);
-    connect(updater, &QTimer::timeout, this, [this] { actMainUpdate(); });
-    updater->start(250);
 }
 
-TfrmMain::~TfrmMain() = default;
-
-QAction* TfrmMain::MakeAction(const char* name, void (TfrmMain::*handler)()) {
-    auto* action = new QAction(this);
-    action->setObjectName(QString::fromLatin1(name));
-    connect(action, &QAction::triggered, this,
-            [this, handler] { comunits::RunGuarded([this, handler] { (this->*handler)(); }); });
-    return action;
-}
-
-void TfrmMain::CreateActions() {
-    actReconnect = MakeAction("actReconnect", &TfrmMain::actReconnectExecute);
-    actChangeScheme = MakeAction("actChangeScheme", &TfrmMain::actChangeSchemeExecute);
-    actExit = MakeAction("actExit", &TfrmMain::actExitExecute);
-    acReloadTRN = MakeAction("acReloadTRN", &TfrmMain::acReloadTRNExecute);
-    acReloadTRN->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    acReloadTRN->setEnabled(false);
-    acReloadTRN->setVisible(false);
-    actExchangeSettings = MakeAction("actExchangeSettings", &TfrmMain::actExchangeSettingsExecute);
-    actExchangeSettings->setVisible(false);
-    actRegisterServices = MakeAction("actRegisterServices", &TfrmMain::actRegisterServicesExecute);
-    actRegisterServices->setVisible(false);
-    acDRRequest = MakeAction("acDRRequest", &TfrmMain::acDRRequestExecute);
-    actAbout = MakeAction("actAbout", &TfrmMain::actAboutExecute);
-    actEditClient = MakeAction("actEditClient", &TfrmMain::actEditClientExecute);
-    acExportClientList = MakeAction("acExportClientList", &TfrmMain::acExportClientListExecute);
-    acSelAll = MakeAction("acSelAll", &TfrmMain::acSelAllExecute);
-    acInvSel = MakeAction("acInvSel", &TfrmMain::acInvSelExecute);
-    acDeSelAll = MakeAction("acDeSelAll", &TfrmMain::acDeSelAllExecute);
-    for (QAction* hidden : {acSelAll, acInvSel, acDeSelAll}) {
-        hidden->setVisible(false);
-        addAction(hidden);
+TfrmMain::~TfrmMain() {
+    // The data module outlives the window: its signals must not reach the freed controls.
+    QObject::disconnect(&FDataModule.sesMain(), nullptr, this, nullptr);
+    for (db::Query* query :
+         {&FDataModule.oqNoLNR(), &FDataModule.oqIsLNR(), &FDataModule.oqBonusClub()}) {
+        QObject::disconnect(query, nullptr, this, nullptr);
     }
 }
 
-void TfrmMain::CreateControls() {
-    mmMain = new QMenuBar(this);
-    mmMain->setObjectName(QStringLiteral("mmMain"));
-    FMenus[0] = mmMain->addMenu(QString());
-    FMenus[0]->setObjectName(QStringLiteral("miConnection"));
-    FMenus[0]->addAction(actReconnect);
-    FMenus[0]->addAction(actChangeScheme);
-    FMenus[0]->addSeparator();
-    FMenus[0]->addAction(actExit);
-    FMenus[1] = mmMain->addMenu(QString());
-    FMenus[1]->setObjectName(QStringLiteral("miSettings"));
-    FMenus[1]->addAction(acReloadTRN);
-    FMenus[1]->addAction(actExchangeSettings);
-    miLanguageSelect = FMenus[1]->addMenu(QString());
-    miLanguageSelect->setObjectName(QStringLiteral("miLanguageSelect"));
-    FMenus[1]->addAction(actRegisterServices);
-    FMenus[2] = mmMain->addMenu(QString());
-    FMenus[2]->setObjectName(QStringLiteral("miRequests"));
-    FMenus[2]->addAction(acDRRequest);
-    FMenus[3] = mmMain->addMenu(QString());
-    FMenus[3]->setObjectName(QStringLiteral("miHelp"));
-    FMenus[3]->addAction(actAbout);
-
-    auto* toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("tbMain"));
-    toolBar->setIconSize(QSize(16, 16));
-    toolBar->setMovable(false);
-    toolBar->toggleViewAction()->setVisible(false);
-    dbnavClients = new comunits::TDBNavigator(toolBar);
-    dbnavClients->setObjectName(QStringLiteral("dbnavClients"));
-    dbnavClients->setVisibleButtons({comunits::TDBNavigator::nbFirst,
-                                     comunits::TDBNavigator::nbPrior,
-                                     comunits::TDBNavigator::nbNext, comunits::TDBNavigator::nbLast,
-                                     comunits::TDBNavigator::nbRefresh});
-    toolBar->addWidget(dbnavClients);
-    toolBar->addSeparator();
-    tbtnExportClientList = new QToolButton(toolBar);
-    tbtnExportClientList->setObjectName(QStringLiteral("tbtnExportClientList"));
-    tbtnExportClientList->setDefaultAction(acExportClientList);
-    tbtnExportClientList->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    toolBar->addWidget(tbtnExportClientList);
-
-    grdClients = new comunits::TDBGrid(this);
-    grdClients->setObjectName(QStringLiteral("grdClients"));
-    grdClients->setContextMenuPolicy(Qt::ActionsContextMenu);
-    grdClients->addAction(acReloadTRN);
-    auto* separator = new QAction(grdClients);
-    separator->setSeparator(true);
-    grdClients->addAction(separator);
-    for (QAction* tool : {acFind, acSort, acFilter, acReport}) {
-        grdClients->addAction(tool);
+void TfrmMain::ConnectControls() {
+    const std::pair<QAction*, void (TfrmMain::*)()> handlers[] = {
+        {FUi->actReconnect, &TfrmMain::actReconnectExecute},
+        {FUi->actChangeScheme, &TfrmMain::actChangeSchemeExecute},
+        {FUi->actExit, &TfrmMain::actExitExecute},
+        {FUi->acReloadTRN, &TfrmMain::acReloadTRNExecute},
+        {FUi->actExchangeSettings, &TfrmMain::actExchangeSettingsExecute},
+        {FUi->actRegisterServices, &TfrmMain::actRegisterServicesExecute},
+        {FUi->acDRRequest, &TfrmMain::acDRRequestExecute},
+        {FUi->actAbout, &TfrmMain::actAboutExecute},
+        {FUi->actEditClient, &TfrmMain::actEditClientExecute},
+        {FUi->acExportClientList, &TfrmMain::acExportClientListExecute},
+        {FUi->acSelAll, &TfrmMain::acSelAllExecute},
+        {FUi->acInvSel, &TfrmMain::acInvSelExecute},
+        {FUi->acDeSelAll, &TfrmMain::acDeSelAllExecute}};
+    for (const auto& [action, handler] : handlers) {
+        connect(action, &QAction::triggered, this, [this, handler = handler] {
+            comunits::RunGuarded([this, handler] { (this->*handler)(); });
+        });
     }
-    grdClients->setOwnCellPainter([this](QPainter* p, const QStyleOptionViewItem& o,
-                                         const QModelIndex& i,
-                                         db::Field*) { PaintClientCell(p, o, i); });
-    connect(grdClients, &comunits::TDBGrid::cellClicked, this, [this](db::Field* field) {
-        if (field && field->name() == comunits::kMarkField) {
+    comunits::TDBGrid* const grid = FUi->grdClients;
+    grid->setOwnCellPainter([this](QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i,
+                                   db::Field*) { PaintClientCell(p, o, i); });
+    connect(grid, &comunits::TDBGrid::cellClicked, this, [this](db::Field* field) {
+        if (field && field->name() == QLatin1String("RCHECK")) {
             comunits::RunGuarded([this] { ToggleMark(); });
         }
     });
-    connect(grdClients, &comunits::TDBGrid::gridKeyPressed, this, [this](QKeyEvent* event) {
+    connect(grid, &comunits::TDBGrid::gridKeyPressed, this, [this](QKeyEvent* event) {
         if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
             event->accept();
             comunits::RunGuarded([this] { ToggleMark(); });
         }
     });
-    connect(grdClients, &QAbstractItemView::doubleClicked, this, [this] {
-        if (actEditClient->isEnabled()) {
-            actEditClient->trigger();
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (FUi->actEditClient->isEnabled()) {
+            FUi->actEditClient->trigger();
         }
     });
-
-    memDescr = new QPlainTextEdit(this);
-    memDescr->setObjectName(QStringLiteral("memDescr"));
-    memDescr->setReadOnly(true);
-    auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setObjectName(QStringLiteral("Splitter1"));
-    splitter->addWidget(grdClients);
-    splitter->addWidget(memDescr);
-    splitter->setStretchFactor(0, 5);
-    splitter->setStretchFactor(1, 1);
-    splitter->setChildrenCollapsible(false);
-
-    paClientsFilter = new QWidget(this);
-    paClientsFilter->setObjectName(QStringLiteral("paClientsFilter"));
-    auto* filters = new QVBoxLayout(paClientsFilter);
-    filters->setContentsMargins(4, 0, 0, 0);
-    const auto group = [&](const char* name, int items, int initial) {
-        auto* g = comunits::TRadioGroup::Create(filters, paClientsFilter, name, items, initial);
-        connect(g, &comunits::TRadioGroup::clicked, this,
+    for (comunits::TRadioGroup* group :
+         {FUi->rgSrc, FUi->rgClientsType, FUi->rgState, FUi->rgChecks}) {
+        connect(group, &comunits::TRadioGroup::clicked, this,
                 [this] { comunits::RunGuarded([this] { rgSrcClick(); }); });
-        return g;
-    };
-    rgSrc = group("rgSrc", 3, srcOC);
-    rgClientsType = group("rgClientsType", 3, app::ctAllTypes);
-    rgState = group("rgState", 3, app::stInWork);
-    rgChecks = group("rgChecks", 3, app::chAllChecks);
-    rgChecks->hide();
-    gbLegend = new QGroupBox(paClientsFilter);
-    gbLegend->setObjectName(QStringLiteral("gbLegend"));
-    auto* legend = new QHBoxLayout(gbLegend);
-    auto* swatch = new QLabel(gbLegend);
-    swatch->setObjectName(QStringLiteral("shpNotExchange"));
-    swatch->setFixedSize(24, 14);
-    swatch->setStyleSheet(QStringLiteral("background: rgb(221,221,221); border: 1px solid #888;"));
-    FLegendText = new QLabel(gbLegend);
-    FLegendText->setObjectName(QStringLiteral("lblNotExchange"));
-    FLegendText->setWordWrap(true);
-    legend->addWidget(swatch, 0, Qt::AlignTop);
-    legend->addWidget(FLegendText, 1);
-    filters->addWidget(gbLegend);
-    filters->addStretch(1);
-    paClientsFilter->setFixedWidth(200);
-
-    pnlStatus = new QStatusBar(this);
-    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
-    pnlStatus->setSizeGripEnabled(true);
-    for (int i = 0; i < spPanelCount; ++i) {
-        FStatusPanels[i] = new QLabel(pnlStatus);
-        FStatusPanels[i]->setObjectName(QStringLiteral("pnlStatus%1").arg(i));
-        FStatusPanels[i]->setMinimumWidth(kStatusWidths[i]);
-        FStatusPanels[i]->setFrameShape(QFrame::Panel);
-        FStatusPanels[i]->setFrameShadow(QFrame::Sunken);
-        pnlStatus->addWidget(FStatusPanels[i], i == spFilial ? 1 : 0);
     }
-
-    auto* central = new QWidget(this);
-    auto* body = new QHBoxLayout(central);
-    body->setContentsMargins(4, 0, 4, 0);
-    body->addWidget(splitter, 1);
-    body->addWidget(paClientsFilter);
-    setMenuBar(mmMain);
-    addToolBar(toolBar);
-    setCentralWidget(central);
-    setStatusBar(pnlStatus);
-    resize(1280, 720);
+    // A lost session offers the card, which then tells why it cannot open.
+    connect(&FDataModule.sesMain(), &db::Session::connectionChanged, this,
+            &TfrmMain::actMainUpdate);
 }
 
 void TfrmMain::BuildLanguageMenu() {
-    miLanguageSelect->clear();
-    miLang_RU = miLanguageSelect->addAction(QString());
-    miLang_RU->setObjectName(QStringLiteral("miLang_RU"));
-    miLang_RU->setData(lang::kBuiltInLanguageId);
-    miLang_RU->setCheckable(true);
-    connect(miLang_RU, &QAction::triggered, this,
-            [this] { comunits::RunGuarded([this] { SelectLanguage(miLang_RU); }); });
+    FUi->miLanguageSelect->clear();
+    FUi->miLang_RU = FUi->miLanguageSelect->addAction(QString());
+    FUi->miLang_RU->setObjectName(QStringLiteral("miLang_RU"));
+    FUi->miLang_RU->setData(lang::kBuiltInLanguageId);
+    FUi->miLang_RU->setCheckable(true);
+    connect(FUi->miLang_RU, &QAction::triggered, this,
+            [this] { comunits::RunGuarded([this] { SelectLanguage(FUi->miLang_RU); }); });
     for (const lang::TLanguageInfo& info : lang::Translator().Languages()) {
-        if (info.LangId == miLang_RU->data().toInt()) {
+        if (info.LangId == FUi->miLang_RU->data().toInt()) {
             continue;
         }
-        QAction* item = miLanguageSelect->addAction(info.LangName);
+        QAction* item = FUi->miLanguageSelect->addAction(info.LangName);
         item->setObjectName(QStringLiteral("miLang_%1").arg(info.LangId));
         item->setData(info.LangId);
         item->setCheckable(true);
@@ -286,16 +156,16 @@ void TfrmMain::BuildLanguageMenu() {
 void TfrmMain::SetCheckedLanguage(int id) {
     // Of two files with one id the translator takes the last: its item carries the mark.
     QAction* inForce = nullptr;
-    for (QAction* item : miLanguageSelect->actions()) {
+    for (QAction* item : FUi->miLanguageSelect->actions()) {
         if (item->data().toInt() == id) {
             inForce = item;
         }
     }
     // No item of the current id: "Русский" carries the mark, the id stays.
     if (!inForce) {
-        inForce = miLang_RU;
+        inForce = FUi->miLang_RU;
     }
-    for (QAction* item : miLanguageSelect->actions()) {
+    for (QAction* item : FUi->miLanguageSelect->actions()) {
         item->setChecked(item == inForce);
     }
 }
@@ -304,7 +174,7 @@ void TfrmMain::SelectLanguage(QAction* item) {
     const int id = item->data().toInt();
     if (id == FDataModule.LanguageId()) {
         // The click took the check off this item; it alone gets it back.
-        for (QAction* other : miLanguageSelect->actions()) {
+        for (QAction* other : FUi->miLanguageSelect->actions()) {
             other->setChecked(other == item);
         }
         return;
@@ -324,7 +194,7 @@ void TfrmMain::SelectLanguage(QAction* item) {
     } enable{FClientQuery};
     lang::Translator().SelectLanguage(id);
     SetTexts();
-    for (QAction* other : miLanguageSelect->actions()) {
+    for (QAction* other : FUi->miLanguageSelect->actions()) {
         other->setChecked(other == item);
     }
     FillStatusBar();
@@ -336,68 +206,16 @@ void TfrmMain::SelectLanguage(QAction* item) {
             FClientQuery->locate(QStringLiteral("CLIENT_ID"), first);
         }
     }
+    actMainUpdate();
 }
 
 void TfrmMain::SetTexts() {
     setWindowTitle(lang::rstrMainCaption);
-    const std::pair<QMenu*, const QString*> menus[] = {{FMenus[0], &lang::vrstrConnection},
-                                                       {FMenus[1], &lang::vrstrSettings},
-                                                       {FMenus[2], &lang::vrstrRequests},
-                                                       {FMenus[3], &lang::rstrN5}};
-    for (const auto& [menu, text] : menus) {
-        menu->setTitle(*text);
-    }
-    miLanguageSelect->setTitle(lang::rstrmiLanguageSelect);
-    if (miLang_RU) {
-        miLang_RU->setText(lang::rstrmiLang_RU);
-    }
-    const std::pair<QAction*, const QString*> actions[] = {
-        {actReconnect, &lang::rstractReconnectC},
-        {actChangeScheme, &lang::rstrChangeScheme},
-        {actExit, &lang::rstractExitC},
-        {acReloadTRN, &lang::rstracReloadTRNC},
-        {actExchangeSettings, &lang::vrstrExchangeSettings},
-        {actRegisterServices, &lang::vrstrRegisterServices},
-        {acDRRequest, &lang::vrstrRequestsManagement},
-        {actAbout, &lang::rstractAboutC},
-        {actEditClient, &lang::rstractEditClientC},
-        {acExportClientList, &lang::rstrClientListExport},
-        {acSelAll, &lang::rstracSelAllC},
-        {acInvSel, &lang::rstracInvSelC},
-        {acDeSelAll, &lang::rstracDeSelAllC},
-        {acFind, &lang::rstracFindC},
-        {acSort, &lang::rstracSortC},
-        {acFilter, &lang::rstracFilterC},
-        {acReport, &lang::rstracReportC}};
-    for (const auto& [action, text] : actions) {
-        action->setText(*text);
-        action->setToolTip(QString(*text).remove(QLatin1Char('&')));
-    }
-    actRegisterServices->setToolTip(lang::vrstrRegisterServicesHint);
-    const auto groupTexts = [](comunits::TRadioGroup* g, const QString& title,
-                               std::initializer_list<const QString*> items) {
-        g->setTitle(title);
-        int i = 0;
-        for (const QString* item : items) {
-            g->setItemText(i++, *item);
-        }
-    };
-    groupTexts(rgSrc, lang::rstrrgSrc, {&lang::rstrrgSrc0, &lang::rstrrgSrc1, &lang::rstrrgSrc2});
-    groupTexts(rgClientsType, lang::rstrrgClientsType,
-               {&lang::rstrrgClientsType0, &lang::rstrrgClientsType1, &lang::rstrrgClientsType2});
-    groupTexts(rgState, lang::rstrrgState,
-               {&lang::rstrrgState0, &lang::rstrrgState1, &lang::rstrrgState2});
-    groupTexts(rgChecks, lang::rstrrgChecks,
-               {&lang::rstrrgChecks0, &lang::rstrrgChecks1, &lang::rstrrgChecks2});
-    gbLegend->setTitle(lang::rstrLegend);
-    FLegendText->setText(lang::rstrClientNotExchange);
-    grdClients->setToolTip(lang::rstrClients);
-    memDescr->setToolTip(lang::rstrmemDescrHint);
+    FUi->ApplyTexts(GridTools());
     app::SetClientQueryTexts(FDataModule.oqIsLNR(), {app::ClientRowSet::IsLnr, false});
     app::SetClientQueryTexts(FDataModule.oqNoLNR(), {app::ClientRowSet::NoLnr, false});
     app::SetClientQueryTexts(FDataModule.oqBonusClub(), {app::ClientRowSet::BonusClub, false});
     FDataModule.ConDlg().SetTexts();
-    comunits::PrepareNavigator(*dbnavClients);
     SetCheckedLanguage(FDataModule.LanguageId());
 }
 
@@ -411,8 +229,8 @@ db::Query* TfrmMain::SelectClientQuery() {
         query = &FDataModule.oqIsLNR();
     }
     FDataModule.SetLnrMode(query == &FDataModule.oqIsLNR());
-    grdClients->setQuery(query);
-    dbnavClients->setQuery(query);
+    FUi->grdClients->setQuery(query);
+    FUi->dbnavClients->setQuery(query);
     query->open();
     return query;
 }
@@ -450,7 +268,7 @@ bool TfrmMain::LoginAndOpen(bool keepSourceGroup) {
         for (int row = 0;
              !keepSourceGroup && row < FClientQuery->totalRecordCount() && lnrField >= 0; ++row) {
             if (FClientQuery->storedValue(row, lnrField).toInt() == 1) {
-                rgSrc->setItemIndex(srcBoth);
+                FUi->rgSrc->setItemIndex(srcBoth);
                 break;
             }
         }
@@ -458,6 +276,14 @@ bool TfrmMain::LoginAndOpen(bool keepSourceGroup) {
                 Qt::UniqueConnection);
         connect(FClientQuery, &db::Query::resetDone, this, &TfrmMain::UpdateDescription,
                 Qt::UniqueConnection);
+        // The actions follow the list: opened, closed, filtered, refreshed, moved, a row gone.
+        connect(FClientQuery, &db::Query::resetDone, this, &TfrmMain::actMainUpdate,
+                Qt::UniqueConnection);
+        for (auto rowSignal :
+             {&db::Query::currentChanged, &db::Query::rowChanged, &db::Query::rowRemoved}) {
+            connect(FClientQuery, rowSignal, this, &TfrmMain::actMainUpdate, Qt::UniqueConnection);
+        }
+        actMainUpdate();
         UpdateDescription();
         FillStatusBar();
     } catch (const db::Abort&) {
@@ -474,28 +300,28 @@ bool TfrmMain::LoginAndOpen(bool keepSourceGroup) {
 
 void TfrmMain::FillStatusBar() {
     db::Session& session = FDataModule.sesMain();
-    FStatusPanels[spServer]->setText(lang::rstrServerName + session.server());
-    FStatusPanels[spUser]->setText(lang::rstrUserName + session.userName());
-    FStatusPanels[spScheme]->setText(lang::vrstrActiveSheme + QStringLiteral(": ") +
-                                     FDataModule.Scheme());
+    FUi->StatusPanels[spServer]->setText(lang::rstrServerName + session.server());
+    FUi->StatusPanels[spUser]->setText(lang::rstrUserName + session.userName());
+    FUi->StatusPanels[spScheme]->setText(lang::vrstrActiveSheme + QStringLiteral(": ") +
+                                         FDataModule.Scheme());
     if (!session.connected()) {
         return;
     }
     db::Package& pack = FDataModule.opKVRExportOutPack();
-    FStatusPanels[spEmitent]->setText(lang::rstrEmitentName +
-                                      pack.variable(QStringLiteral("GV_EMITENT")).toString());
-    FStatusPanels[spFilial]->setText(lang::rstrFilialName +
-                                     pack.variable(QStringLiteral("GV_FILIAL")).toString());
+    FUi->StatusPanels[spEmitent]->setText(lang::rstrEmitentName +
+                                          pack.variable(QStringLiteral("GV_EMITENT")).toString());
+    FUi->StatusPanels[spFilial]->setText(lang::rstrFilialName +
+                                         pack.variable(QStringLiteral("GV_FILIAL")).toString());
 }
 
 QString TfrmMain::StatusText(StatusPanel panel) const {
-    return panel >= 0 && panel < spPanelCount ? FStatusPanels[panel]->text() : QString();
+    return panel >= 0 && panel < spPanelCount ? FUi->StatusPanels[panel]->text() : QString();
 }
 
 void TfrmMain::UpdateDescription() {
     const bool row = FClientQuery && FClientQuery->isActive() && FClientQuery->currentRow() >= 0;
-    memDescr->setPlainText(row ? FClientQuery->value(QStringLiteral("DESCR")).toString()
-                               : QString());
+    FUi->memDescr->setPlainText(row ? FClientQuery->value(QStringLiteral("DESCR")).toString()
+                                    : QString());
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -513,7 +339,7 @@ void TfrmMain::FormShow() {
     }
     // The version and parameter reads end the login's checks.
     const app::TdmMain::TLoginChecks checks(FDataModule);
-    grdClients->setFocus();
+    FUi->grdClients->setFocus();
     const QString version = FDataModule.GetDBVersion();
     if (version.left(7) != QLatin1String(kExpectedDbVersion)) {
         comunits::ShowMessageDlg(lang::vrstrCheckVersion, TMsgDlgType::mtError, {ModalResult::OK});
@@ -527,20 +353,21 @@ void TfrmMain::FormShow() {
     FDataModule.SetExportNewClient(
         FDataModule.GetParamDef(QStringLiteral("EXPORT_NEW_CLIENT"), QStringLiteral("1")) ==
         QLatin1String("1"));
-    grdClients->viewport()->update();
+    actMainUpdate();
+    FUi->grdClients->viewport()->update();
 }
 
 void TfrmMain::rgSrcClick() {
     if (!FClientQuery) {
         return;
     }
-    const int source = rgSrc->itemIndex();
+    const int source = FUi->rgSrc->itemIndex();
     const QString filter =
-        app::ClientListFilter(rgClientsType->itemIndex(),
+        app::ClientListFilter(FUi->rgClientsType->itemIndex(),
                               source == srcOC || source == srcLNR
                                   ? QStringLiteral("CLIENT_LNR = %1").arg(source == srcLNR ? 1 : 0)
                                   : QString(),
-                              rgState->itemIndex(), rgChecks->itemIndex());
+                              FUi->rgState->itemIndex(), FUi->rgChecks->itemIndex());
     // A filtered query takes another filter in one pass over the rows; the same one is put
     // in force again, the first row current, as a click always did.
     if (FClientQuery->filtered() && FClientQuery->filter() == filter) {
@@ -554,12 +381,12 @@ void TfrmMain::actMainUpdate() {
     if (!FClientQuery) {
         return;
     }
-    actExchangeSettings->setVisible(FServiceRights != svNone);
-    actRegisterServices->setVisible(FDataModule.RegisterMode());
+    FUi->actExchangeSettings->setVisible(FServiceRights != svNone);
+    FUi->actRegisterServices->setVisible(FDataModule.RegisterMode());
     // A list closed by a lost connection keeps the card's action, which then says why.
-    actEditClient->setEnabled((FClientQuery->isActive() && !FClientQuery->isEmpty()) ||
-                              !FDataModule.sesMain().connected());
-    acExportClientList->setEnabled(FDataModule.ExportNewClient());
+    FUi->actEditClient->setEnabled((FClientQuery->isActive() && !FClientQuery->isEmpty()) ||
+                                   !FDataModule.sesMain().connected());
+    FUi->acExportClientList->setEnabled(FDataModule.ExportNewClient());
 }
 
 bool TfrmMain::TakesPartInExchange(int row) const {
@@ -577,13 +404,13 @@ void TfrmMain::PaintClientCell(QPainter* painter, const QStyleOptionViewItem& op
     if (!FClientQuery) {
         return;
     }
-    const db::Field* field = grdClients->fieldAt(index.column());
+    const db::Field* field = FUi->grdClients->fieldAt(index.column());
     const bool empty = FClientQuery->isEmpty();
-    if (field && field->name() == comunits::kMarkField) {
+    if (field && field->name() == QLatin1String("RCHECK")) {
         painter->fillRect(option.rect, kMarkColumnSilver);
         const QVariant mark = index.data(Qt::EditRole);
         comunits::DrawCheckBox(painter, option, !mark.isNull() && mark.toDouble() == 1.0, !empty,
-                               grdClients);
+                               FUi->grdClients);
         return;
     }
     if (empty || index.row() >= FClientQuery->recordCount() || TakesPartInExchange(index.row())) {
@@ -608,7 +435,7 @@ void TfrmMain::ToggleMark() {
         FClientQuery->currentRow() < 0) {
         return;
     }
-    db::Field& mark = FClientQuery->fieldByName(comunits::kMarkField);
+    db::Field& mark = FClientQuery->fieldByName(QStringLiteral("RCHECK"));
     FClientQuery->edit();
     mark.setValue(std::abs(mark.asInteger() - 1));
     FClientQuery->post();
@@ -620,7 +447,7 @@ void TfrmMain::SetAllMarks(app::MarkChange change) {
     }
     const QVariant clientId = FClientQuery->value(QStringLiteral("CLIENT_ID"));
     // Every row shown at the start is marked, also one that the new mark takes out of view.
-    FClientQuery->changeShownRows(FClientQuery->fieldIndex(comunits::kMarkField),
+    FClientQuery->changeShownRows(FClientQuery->fieldIndex(QStringLiteral("RCHECK")),
                                   [change](const QVariant& mark) {
                                       switch (change) {
                                           case app::MarkChange::Set:
@@ -642,6 +469,7 @@ void TfrmMain::UpdateServiceState() {
         ServiceSet((importInstalled ? svImport : svNone) | (exportInstalled ? svExport : svNone));
     FServiceRights = svNone;
     if (!FDataModule.sesMain().connected()) {
+        actMainUpdate();
         return;
     }
     const QString me = comunits::GetLocalComputerName().toUpper();
@@ -657,6 +485,7 @@ void TfrmMain::UpdateServiceState() {
     } else if (mine(exportInstalled, &app::TdmMain::GetExportServiceOwner)) {
         FServiceRights = svExport;
     }
+    actMainUpdate();
 }
 
 void TfrmMain::Terminate() {
@@ -735,7 +564,7 @@ void TfrmMain::acExportClientListExecute() {
 void TfrmMain::actExchangeSettingsExecute() {
     exchange::ShowExchangeSettings(FDataModule, FServiceRights, this, [this] {
         actMainUpdate();
-        grdClients->viewport()->update();
+        FUi->grdClients->viewport()->update();
     });
 }
 

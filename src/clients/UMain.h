@@ -2,21 +2,13 @@
 // checks the database version, and opens every other window.
 #pragma once
 
-#include <QPointer>
 #include <QStyleOptionViewItem>
+#include <memory>
 
 #include "app/UClientQueries.h"
 #include "clients/uMainKVR.h"
 
 class QAction;
-class QLabel;
-class QMenu;
-class QMenuBar;
-class QPlainTextEdit;
-class QSplitter;
-class QStatusBar;
-class QToolButton;
-class QGroupBox;
 
 namespace app {
 class TdmMain;
@@ -24,13 +16,10 @@ class TdmMain;
 namespace db {
 class Query;
 }
-namespace comunits {
-class TDBGrid;
-class TDBNavigator;
-class TRadioGroup;
-}  // namespace comunits
 
 namespace clients {
+
+struct TfrmMainUi;
 
 inline constexpr const char* kExpectedDbVersion = "2.9.5.0";
 
@@ -54,6 +43,8 @@ public:
     void FormShow();
     bool FormCloseQuery();
     void SetTexts();
+    // Runs whenever what the actions depend on changes: the list, the session, the service
+    // rights, the settings, the language.
     void actMainUpdate();
     void rgSrcClick();
     void UpdateServiceState();
@@ -89,43 +80,14 @@ public:
     // The installed services this computer owns.
     ServiceSet ServiceRights() const { return FServiceRights; }
 
-    comunits::TDBGrid* grdClients = nullptr;
-    QPlainTextEdit* memDescr = nullptr;
-    QWidget* paClientsFilter = nullptr;
-    comunits::TRadioGroup* rgSrc = nullptr;
-    comunits::TRadioGroup* rgClientsType = nullptr;
-    comunits::TRadioGroup* rgState = nullptr;
-    comunits::TRadioGroup* rgChecks = nullptr;
-    QGroupBox* gbLegend = nullptr;
-    comunits::TDBNavigator* dbnavClients = nullptr;
-    QToolButton* tbtnExportClientList = nullptr;
-    QStatusBar* pnlStatus = nullptr;
-    QMenuBar* mmMain = nullptr;
-    QMenu* miLanguageSelect = nullptr;
-    QAction* miLang_RU = nullptr;
-
-    QAction* actReconnect = nullptr;
-    QAction* actChangeScheme = nullptr;
-    QAction* actExit = nullptr;
-    QAction* acReloadTRN = nullptr;
-    QAction* actExchangeSettings = nullptr;
-    QAction* actRegisterServices = nullptr;
-    QAction* acDRRequest = nullptr;
-    QAction* actAbout = nullptr;
-    QAction* actEditClient = nullptr;
-    QAction* acExportClientList = nullptr;
-    QAction* acSelAll = nullptr;
-    QAction* acInvSel = nullptr;
-    QAction* acDeSelAll = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     int LanguageId() const override;
 
 private:
-    void CreateControls();
-    void CreateActions();
+    // What the controls do: the handlers behind the actions, the grid and the groups.
+    void ConnectControls();
     void BuildLanguageMenu();
     void SetCheckedLanguage(int id);
     void FillStatusBar();
@@ -134,7 +96,6 @@ private:
                          const QModelIndex& index);
     void UpdateDescription();
     void Terminate();
-    QAction* MakeAction(const char* name, void (TfrmMain::*handler)());
 
     app::TdmMain& FDataModule;
     db::Query* FClientQuery = nullptr;
@@ -142,9 +103,7 @@ private:
     QString FPrevScheme;
     ServiceSet FServiceRights = svNone;
     ServiceSet FServicesInstalled = svNone;
-    QLabel* FStatusPanels[spPanelCount] = {};
-    QMenu* FMenus[4] = {};
-    QLabel* FLegendText = nullptr;
+    std::unique_ptr<TfrmMainUi> FUi;
     QString FLibraryFolder;
     bool FShown = false;
     // The saved sort orders are put in force once, at the first login.

@@ -8,12 +8,7 @@ namespace clients {
 TfmMainKVR::TfmMainKVR(QWidget* parent)
     : TKvrBaseWindow(parent),
       FTools(
-          *this, [this] { return CurrentGrid(); }, [this] { return LanguageId(); }) {
-    acFind = FTools.find();
-    acSort = FTools.sort();
-    acFilter = FTools.filter();
-    acReport = FTools.report();
-}
+          *this, [this] { return CurrentGrid(); }, [this] { return LanguageId(); }) {}
 
 comunits::TDBGrid* TfmMainKVR::CurrentGrid() const {
     return qobject_cast<comunits::TDBGrid*>(focusWidget());

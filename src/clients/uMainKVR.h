@@ -5,8 +5,6 @@
 #include "clients/uGridTools.h"
 #include "comunits/uKvrBaseWindow.h"
 
-class QAction;
-
 namespace db {
 class Query;
 }
@@ -31,12 +29,8 @@ public:
     static void PrepareFieldTags(db::Query& query) { TGridTools::PrepareFieldTags(query); }
 
 protected:
-    // The grid tools' actions, for the descendant's menus, tool bars and texts.
-    QAction* acFind = nullptr;
-    QAction* acSort = nullptr;
-    QAction* acFilter = nullptr;
-    QAction* acReport = nullptr;
-
+    // The four tools' actions, acFind, acSort, acFilter and acReport, for menus and texts.
+    const TGridTools& GridTools() const { return FTools; }
     // The grid the tools act on: the focused grid, else none.
     virtual comunits::TDBGrid* CurrentGrid() const;
     // The interface language the tools speak.

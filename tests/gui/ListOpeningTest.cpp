@@ -81,7 +81,7 @@ protected:
     // The rows of the grid (client number, name, "+" for a mark), the current one, the
     // radio groups' items and the description below the grid.
     static QString shown(const TfrmMain& w) {
-        const comunits::TDBGrid& grid = *w.grdClients;
+        const auto& grid = kvrtest::child<comunits::TDBGrid>(w, "grdClients");
         const QAbstractItemModel& model = *grid.model();
         QStringList rows;
         for (int row = 0; row < model.rowCount(); ++row) {
@@ -93,12 +93,12 @@ protected:
                         (cell("RCHECK", Qt::EditRole) == "1" ? "+" : "");
         }
         QStringList groups;
-        for (const comunits::TRadioGroup* group :
-             {w.rgSrc, w.rgClientsType, w.rgState, w.rgChecks}) {
-            groups << QString::number(group->itemIndex());
+        for (const char* group : {"rgSrc", "rgClientsType", "rgState", "rgChecks"}) {
+            groups << QString::number(kvrtest::child<comunits::TRadioGroup>(w, group).itemIndex());
         }
         return rows.join(", ") + " | current " + QString::number(grid.currentIndex().row()) +
-               " | groups " + groups.join(" ") + " | " + w.memDescr->toPlainText();
+               " | groups " + groups.join(" ") + " | " +
+               kvrtest::child<QPlainTextEdit>(w, "memDescr").toPlainText();
     }
 
     std::unique_ptr<TfrmMain> window;
@@ -147,9 +147,10 @@ TEST_F(ListOpening, TheLoginReadsTheListOnceInTheSavedOrder) {
 TEST_F(ListOpening, ALanguageSwitchReadsTheListOnceAndKeepsOrderAndGroups) {
     saveOrder("CLIENT_NAME DESC");
     TfrmMain& w = login();
-    comunits::TDBGrid& grid = *w.grdClients;
+    auto& grid = kvrtest::child<comunits::TDBGrid>(w, "grdClients");
     // On the round box of "all states".
-    QRadioButton* allStates = w.rgState->item(app::stAllStates);
+    QRadioButton* allStates =
+        kvrtest::child<comunits::TRadioGroup>(w, "rgState").item(app::stAllStates);
     QTest::mouseClick(allStates, Qt::LeftButton, {}, QPoint(8, allStates->height() / 2));
     kvrtest::clickCell(grid, grid.model()->index(2, grid.columnOf("RCHECK")));
     ASSERT_EQ(shown(w),
@@ -157,7 +158,7 @@ TEST_F(ListOpening, ALanguageSwitchReadsTheListOnceAndKeepsOrderAndGroups) {
               "| ");
 
     const int before = listReads();
-    ASSERT_TRUE(kvrtest::trigger(w.findChild<QAction*>("miLang_9")));
+    ASSERT_TRUE(kvrtest::trigger(w, "miLang_9"));
     EXPECT_EQ(listReads() - before, 1);
     // Read again: the marks are gone and the first row is the current one.
     EXPECT_EQ(shown(w),

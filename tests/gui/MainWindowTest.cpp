@@ -117,9 +117,22 @@ protected:
     TfrmMain& open() {
         answerLogin();
         window = std::make_unique<TfrmMain>(*dm);
-        window->FormShow();
+        window->show();
         return *window;
     }
+    QAction& action(const char* name) { return kvrtest::child<QAction>(*window, name); }
+    comunits::TRadioGroup& group(const char* name) {
+        return kvrtest::child<comunits::TRadioGroup>(*window, name);
+    }
+    comunits::TDBGrid& grid() { return kvrtest::child<comunits::TDBGrid>(*window, "grdClients"); }
+    QList<QAction*> languageItems() {
+        return kvrtest::child<QMenu>(*window, "miLanguageSelect").actions();
+    }
+    // The mark actions are hidden, in no menu, which Qt reports as disabled too, so the
+    // trigger helper does not reach them; a trigger runs one the window has not disabled.
+    void runMarkAction(const char* name) { action(name).trigger(); }
+    // Space in the grid: the current row's mark.
+    void toggleMark() { kvrtest::press(grid(), Qt::Key_Space); }
     db::Query& list() { return *window->ClientQuery(); }
     int serverCount(const QString& where) {
         return dbtest::superExec(
@@ -146,7 +159,7 @@ TEST_F(MainWindow, LoginOpensTheCombinedListWithItsStatusBar) {
     EXPECT_FALSE(w.TerminateRequested());
     EXPECT_EQ(&list(), &dm->oqIsLNR());
     EXPECT_TRUE(dm->LnrMode());
-    EXPECT_EQ(w.rgSrc->itemIndex(), TfrmMain::srcBoth);  // LNR rows in the list: "ОЦ и ЛНР"
+    EXPECT_EQ(group("rgSrc").itemIndex(), TfrmMain::srcBoth);  // LNR rows in the list: "ОЦ и ЛНР"
     EXPECT_EQ(w.windowTitle(), "KVR OC Администратор (Версия БД KVR: 2.9.5.0)");
     EXPECT_EQ(w.StatusText(TfrmMain::spServer), "Сервер: " + dbtest::serverName());
     EXPECT_EQ(w.StatusText(TfrmMain::spUser), "Пользователь: kvr_user");
@@ -157,9 +170,9 @@ TEST_F(MainWindow, LoginOpensTheCombinedListWithItsStatusBar) {
     EXPECT_EQ(list().filter(), "udalena = 0");
     EXPECT_EQ(list().recordCount(), serverCount("udalena = 0"));
     EXPECT_EQ(w.ServiceRights(), TfrmMain::svNone);
-    EXPECT_FALSE(w.actRegisterServices->isVisible());
-    EXPECT_FALSE(w.acReloadTRN->isVisible());
-    EXPECT_FALSE(w.acReloadTRN->isEnabled());
+    EXPECT_FALSE(action("actRegisterServices").isVisible());
+    EXPECT_FALSE(action("acReloadTRN").isVisible());
+    EXPECT_FALSE(action("acReloadTRN").isEnabled());
 }
 
 TEST_F(MainWindow, RadioGroupsBuildTheFilter) {
@@ -177,9 +190,9 @@ TEST_F(MainWindow, RadioGroupsBuildTheFilter) {
         {2, 2, 2, "", "true"},
     };
     for (const Case& c : cases) {
-        w.rgClientsType->setItemIndex(c.type);
-        w.rgSrc->setItemIndex(c.source);
-        w.rgState->setItemIndex(c.state);
+        group("rgClientsType").setItemIndex(c.type);
+        group("rgSrc").setItemIndex(c.source);
+        group("rgState").setItemIndex(c.state);
         EXPECT_EQ(list().filter(), c.filter);
         EXPECT_EQ(list().recordCount(), serverCount(c.where)) << c.filter;
     }
@@ -187,23 +200,23 @@ TEST_F(MainWindow, RadioGroupsBuildTheFilter) {
 
 TEST_F(MainWindow, MarksByClickSpaceAndTheSetAllActions) {
     TfrmMain& w = open();
-    w.rgState->setItemIndex(app::stAllStates);
+    group("rgState").setItemIndex(app::stAllStates);
     list().first();
     const QVariant firstId = list().value("CLIENT_ID");
-    w.ToggleMark();
+    toggleMark();
     EXPECT_EQ(list().value("RCHECK").toInt(), 1);
-    w.ToggleMark();
+    toggleMark();
     EXPECT_EQ(list().value("RCHECK").toInt(), 0);
 
     // Invert with a filter: only the rows shown change; the current client stays current.
-    w.rgClientsType->setItemIndex(app::ctFirms);
+    group("rgClientsType").setItemIndex(app::ctFirms);
     list().setCurrentRow(1);
     const QVariant current = list().value("CLIENT_ID");
     const QVariant currentSource = list().value("CLIENT_LNR");
-    w.acInvSelExecute();
+    runMarkAction("acInvSel");
     EXPECT_EQ(list().value("CLIENT_ID"), current);
     EXPECT_EQ(list().value("CLIENT_LNR"), currentSource);
-    w.rgClientsType->setItemIndex(app::ctAllTypes);
+    group("rgClientsType").setItemIndex(app::ctAllTypes);
     int marked = 0;
     for (int row = 0; row < list().recordCount(); ++row) {
         const bool firm = list().value(row, list().fieldIndex("CLIENT_WHO")).toInt() == 1;
@@ -212,23 +225,21 @@ TEST_F(MainWindow, MarksByClickSpaceAndTheSetAllActions) {
         marked += mark;
     }
     EXPECT_GT(marked, 0);
-    w.acDeSelAllExecute();
-    w.rgChecks->setItemIndex(
-        app::chUnmarked);  // unmarked only: all of them, then marking empties the view
+    runMarkAction("acDeSelAll");
+    // Unmarked only: all of them, then marking empties the view.
+    group("rgChecks").setItemIndex(app::chUnmarked);
     const int all = list().recordCount();
-    w.acSelAllExecute();
+    runMarkAction("acSelAll");
     EXPECT_EQ(list().recordCount(), 0);
-    w.rgChecks->setItemIndex(app::chMarked);
+    group("rgChecks").setItemIndex(app::chMarked);
     EXPECT_EQ(list().recordCount(), all);  // every row was marked, none skipped
-    w.rgChecks->setItemIndex(app::chUnmarked);
+    group("rgChecks").setItemIndex(app::chUnmarked);
     // An empty list: nothing to mark, nothing to edit.
-    w.ToggleMark();
-    w.acInvSelExecute();
-    w.actMainUpdate();
-    EXPECT_FALSE(w.actEditClient->isEnabled());
-    w.rgChecks->setItemIndex(app::chAllChecks);
-    w.actMainUpdate();
-    EXPECT_TRUE(w.actEditClient->isEnabled());
+    toggleMark();
+    runMarkAction("acInvSel");
+    EXPECT_FALSE(action("actEditClient").isEnabled());
+    group("rgChecks").setItemIndex(app::chAllChecks);
+    EXPECT_TRUE(action("actEditClient").isEnabled());
 
     // Refresh re-reads the list and clears the marks.
     list().refresh();
@@ -240,9 +251,8 @@ TEST_F(MainWindow, MarksByClickSpaceAndTheSetAllActions) {
 TEST_F(MainWindow, ExportFlagDecidesThePainting) {
     setParam("EXPORT_NEW_CLIENT", "0");
     TfrmMain& w = open();
-    w.rgState->setItemIndex(app::stAllStates);
-    w.actMainUpdate();
-    EXPECT_FALSE(w.acExportClientList->isEnabled());
+    group("rgState").setItemIndex(app::stAllStates);
+    EXPECT_FALSE(action("acExportClientList").isEnabled());
     const int stateField = list().fieldIndex("KVR_STATE_ID");
     const int exportField = list().fieldIndex("EXPORT_TO_KVR");
     int stateOneUnlisted = -1;
@@ -281,7 +291,7 @@ TEST_F(MainWindow, DatabaseVersionIsChecked) {
 TEST_F(MainWindow, ReconnectAndSchemeChange) {
     TfrmMain& w = open();
     dialogs->answerMessage(ModalResult::Cancel);
-    w.actReconnectExecute();
+    ASSERT_TRUE(kvrtest::trigger(w, "actReconnect"));
     EXPECT_TRUE(dm->sesMain().connected());
 
     dialogs->answerMessage([](const comunits::MessageRequest& box) {
@@ -289,8 +299,8 @@ TEST_F(MainWindow, ReconnectAndSchemeChange) {
         return ModalResult::OK;
     });
     answerLogin();
-    w.rgClientsType->setItemIndex(app::ctFirms);
-    w.actReconnectExecute();
+    group("rgClientsType").setItemIndex(app::ctFirms);
+    ASSERT_TRUE(kvrtest::trigger(w, "actReconnect"));
     EXPECT_FALSE(w.TerminateRequested());
     EXPECT_EQ(list().filter(), "CLIENT_WHO = 1 AND udalena = 0");  // groups and filter kept
     EXPECT_EQ(list().recordCount(), serverCount("who = 1 and udalena = 0"));
@@ -302,22 +312,22 @@ TEST_F(MainWindow, ReconnectAndSchemeChange) {
         return int(QDialog::Accepted);
     });
     answerLogin(false);
-    w.actChangeSchemeExecute();
+    ASSERT_TRUE(kvrtest::trigger(w, "actChangeScheme"));
     EXPECT_TRUE(w.TerminateRequested());
     EXPECT_EQ(dm->GetActiveScheme(), "VARDOMEX5");
 }
 
 TEST_F(MainWindow, ReconnectWithTheLnrRowsFilteredOut) {
     TfrmMain& w = open();
-    w.rgSrc->setItemIndex(TfrmMain::srcOC);  // only OC rows shown
-    w.rgState->setItemIndex(app::stNotInWork);
+    group("rgSrc").setItemIndex(TfrmMain::srcOC);  // only OC rows shown
+    group("rgState").setItemIndex(app::stNotInWork);
     dialogs->answerMessage(ModalResult::OK);
     answerLogin();
-    w.actReconnectExecute();
+    ASSERT_TRUE(kvrtest::trigger(w, "actReconnect"));
     EXPECT_FALSE(w.TerminateRequested());
     // The reopened list holds LNR rows, yet the groups stay where the operator left them.
-    EXPECT_EQ(w.rgSrc->itemIndex(), TfrmMain::srcOC);
-    EXPECT_EQ(w.rgState->itemIndex(), app::stNotInWork);
+    EXPECT_EQ(group("rgSrc").itemIndex(), TfrmMain::srcOC);
+    EXPECT_EQ(group("rgState").itemIndex(), app::stNotInWork);
     EXPECT_EQ(list().filter(), "CLIENT_LNR = 0 AND udalena = 1");
     EXPECT_TRUE(list().filtered());
     EXPECT_EQ(list().recordCount(), serverCount("lnr = 0 and udalena = 1"));
@@ -326,16 +336,16 @@ TEST_F(MainWindow, ReconnectWithTheLnrRowsFilteredOut) {
 // Another scheme's list is looked at whole for LNR rows, whatever the old filter hides.
 TEST_F(MainWindow, SchemeChangeFindsLnrRowsTheOldFilterHides) {
     TfrmMain& w = open();
-    w.rgSrc->setItemIndex(TfrmMain::srcOC);
+    group("rgSrc").setItemIndex(TfrmMain::srcOC);
     dialogs->answerExec([](QDialog& dialog) {
         dynamic_cast<comunits::TfrmShemaForm&>(dialog).Schemes().SetActiveScheme("VARDOMEX6");
         return int(QDialog::Accepted);
     });
     answerLogin();
-    ASSERT_TRUE(kvrtest::trigger(w.actChangeScheme));
+    ASSERT_TRUE(kvrtest::trigger(w, "actChangeScheme"));
     EXPECT_FALSE(w.TerminateRequested());
     EXPECT_EQ(dm->Scheme(), "VARDOMEX6");
-    EXPECT_EQ(w.rgSrc->itemIndex(), TfrmMain::srcBoth);
+    EXPECT_EQ(group("rgSrc").itemIndex(), TfrmMain::srcBoth);
     EXPECT_EQ(list().filter(), "udalena = 0");
 }
 
@@ -347,17 +357,17 @@ TEST_F(MainWindow, SchemeChangeToOneWithoutLnrFiltersTheOtherListAsTheGroupsSay)
     clienttest::addClient(clienttest::OcClient{2, 5, "Не в работе", 1, 0});
     TfrmMain& w = open();
     ASSERT_EQ(&list(), &dm->oqIsLNR());
-    ASSERT_EQ(w.rgState->itemIndex(), app::stInWork);
+    ASSERT_EQ(group("rgState").itemIndex(), app::stInWork);
     dialogs->answerExec([](QDialog& dialog) {
         dynamic_cast<comunits::TfrmShemaForm&>(dialog).Schemes().SetActiveScheme(
             clienttest::schemeName());
         return int(QDialog::Accepted);
     });
     answerLogin();
-    ASSERT_TRUE(kvrtest::trigger(w.actChangeScheme));
+    ASSERT_TRUE(kvrtest::trigger(w, "actChangeScheme"));
     EXPECT_FALSE(w.TerminateRequested());
     ASSERT_EQ(&list(), &dm->oqNoLNR());
-    EXPECT_EQ(w.rgState->itemIndex(), app::stInWork);
+    EXPECT_EQ(group("rgState").itemIndex(), app::stInWork);
     EXPECT_TRUE(list().filtered());
     ASSERT_EQ(list().recordCount(), 1);
     EXPECT_EQ(list().value(0, list().fieldIndex("CLIENT_ID")).toInt(), 1);
@@ -372,9 +382,9 @@ TEST_F(MainWindow, AClickOnTheLanguageInUseLeavesOneItemChecked) {
     lang::Translator().LoadLanguageList("ZADADAdido");
     dm->SetLanguageId(9);
     TfrmMain& w = open();
-    const auto checked = [&w] {
+    const auto checked = [this] {
         QList<QAction*> items;
-        for (QAction* item : w.miLanguageSelect->actions()) {
+        for (QAction* item : languageItems()) {
             if (item->isChecked()) {
                 items << item;
             }
@@ -382,7 +392,7 @@ TEST_F(MainWindow, AClickOnTheLanguageInUseLeavesOneItemChecked) {
         return items;
     };
     EXPECT_EQ(checked().size(), 1);
-    for (QAction* item : w.miLanguageSelect->actions()) {
+    for (QAction* item : languageItems()) {
         if (item->data().toInt() == 9) {
             SCOPED_TRACE(item->text().toStdString());
             ASSERT_TRUE(kvrtest::trigger(item));
@@ -396,7 +406,7 @@ TEST_F(MainWindow, CancelledReconnectEndsTheRun) {
     TfrmMain& w = open();
     dialogs->answerMessage(ModalResult::OK);
     answerLogin(false);
-    w.actReconnectExecute();
+    ASSERT_TRUE(kvrtest::trigger(w, "actReconnect"));
     EXPECT_TRUE(w.TerminateRequested());
 }
 
@@ -408,7 +418,7 @@ TEST_F(MainWindow, ASchemeWithoutItsObjectsIsALoginNotRegisteredThere) {
     dialogs->answerMessage(ModalResult::OK);
     answerLogin();
     window = std::make_unique<TfrmMain>(*dm);
-    comunits::RunGuarded([this] { window->FormShow(); });  // the version read fails as well
+    window->show();  // the version read fails as well
     EXPECT_TRUE(window->TerminateRequested());
     ASSERT_EQ(dialogs->messages().size(), 2);
     EXPECT_EQ(dialogs->messages()[0].text,
@@ -424,15 +434,14 @@ TEST_F(MainWindow, EachActionOnALostConnectionSaysSoOnce) {
     TfrmMain& w = open();
     dbtest::cutServerSession(dm->sesMain());
     const QString lost = "Ошибка соединения с базой: Соединение с сервером БД потеряно";
-    const auto tool = [&w](const char* name) { return &kvrtest::child<QAction>(w, name); };
-    for (QAction* action : {w.acExportClientList, tool("acFilter"), tool("acSort"), tool("acFind"),
-                            tool("acReport"), w.actEditClient, w.acExportClientList}) {
-        SCOPED_TRACE(action->objectName().toStdString());
+    for (QAction* tried :
+         {&action("acExportClientList"), &action("acFilter"), &action("acSort"), &action("acFind"),
+          &action("acReport"), &action("actEditClient"), &action("acExportClientList")}) {
+        SCOPED_TRACE(tried->objectName().toStdString());
         const qsizetype boxes = dialogs->messages().size();
         const int dialogsShown = dialogs->execCount();
-        w.actMainUpdate();
         dialogs->answerMessage(ModalResult::OK);
-        ASSERT_TRUE(kvrtest::trigger(action));
+        ASSERT_TRUE(kvrtest::trigger(tried));
         ASSERT_EQ(dialogs->messages().size(), boxes + 1);
         EXPECT_EQ(dialogs->messages().last().text, lost);
         EXPECT_EQ(dialogs->messages().last().title, "Ошибка");
@@ -450,11 +459,11 @@ TEST_F(MainWindow, LanguageSwitchRetranslatesWindowListAndStatusBar) {
     TfrmMain& w = open();
     QAction* english = w.findChild<QAction*>("miLang_9");
     ASSERT_NE(english, nullptr);
-    w.SelectLanguage(english);
+    ASSERT_TRUE(kvrtest::trigger(english));
     EXPECT_EQ(dm->LanguageId(), 9);
     EXPECT_EQ(w.windowTitle(), "KVR OC Administrator");  // no version suffix again
     EXPECT_TRUE(english->isChecked());
-    EXPECT_FALSE(w.miLang_RU->isChecked());
+    EXPECT_FALSE(action("miLang_RU").isChecked());
     EXPECT_TRUE(w.StatusText(TfrmMain::spServer).startsWith(lang::rstrServerName));
     EXPECT_NE(lang::rstrServerName, "Сервер: ");
     EXPECT_EQ(list().currentRow(), 0);
@@ -462,9 +471,9 @@ TEST_F(MainWindow, LanguageSwitchRetranslatesWindowListAndStatusBar) {
     EXPECT_FALSE(state.isEmpty());
     EXPECT_FALSE(state.contains(QRegularExpression("[А-Яа-я]"))) << state.toStdString();
 
-    w.SelectLanguage(w.miLang_RU);
+    ASSERT_TRUE(kvrtest::trigger(w, "miLang_RU"));
     EXPECT_EQ(dm->LanguageId(), 25);
-    EXPECT_TRUE(w.miLang_RU->isChecked());
+    EXPECT_TRUE(action("miLang_RU").isChecked());
 }
 
 TEST_F(MainWindow, LanguageMenuItemsAndTheirChecks) {
@@ -475,7 +484,7 @@ TEST_F(MainWindow, LanguageMenuItemsAndTheirChecks) {
     dm->SetLanguageId(7);  // stored, but no file has it
     TfrmMain& w = open();
     QStringList items;
-    for (QAction* item : w.miLanguageSelect->actions()) {
+    for (QAction* item : languageItems()) {
         items << item->objectName() + (item->isChecked() ? "*" : "");
     }
     // The built-in language has one item, which carries the check for the missing one.
@@ -487,10 +496,10 @@ TEST_F(MainWindow, LanguageMenuItemsAndTheirChecks) {
     ASSERT_EQ(dm->LanguageId(), 9);
     // A click on the language in use changes nothing: the check, the list, its marks.
     list().setCurrentRow(3);
-    w.ToggleMark();
+    toggleMark();
     ASSERT_TRUE(kvrtest::trigger(english));
     EXPECT_TRUE(english->isChecked());
-    EXPECT_FALSE(w.miLang_RU->isChecked());
+    EXPECT_FALSE(action("miLang_RU").isChecked());
     EXPECT_EQ(dm->LanguageId(), 9);
     EXPECT_EQ(list().currentRow(), 3);
     EXPECT_EQ(list().value("RCHECK").toInt(), 1);
@@ -500,9 +509,9 @@ TEST_F(MainWindow, LanguageMenuItemsAndTheirChecks) {
 // handler.
 TEST_F(MainWindow, KeysClicksShortcutsAndMenusReachTheirHandlers) {
     TfrmMain& w = open();
-    comunits::TDBGrid& grid = *w.grdClients;
+    comunits::TDBGrid& grid = this->grid();
     ASSERT_TRUE(kvrtest::activate(w, &grid));
-    w.rgState->setItemIndex(app::stAllStates);
+    group("rgState").setItemIndex(app::stAllStates);
     list().first();
     const int mark = list().fieldIndex("RCHECK");
     const int markColumn = grid.columnOf("RCHECK");
@@ -555,31 +564,30 @@ TEST_F(MainWindow, KeysClicksShortcutsAndMenusReachTheirHandlers) {
         QAction* action;
         std::function<void()> expect;
     } menu[] = {
-        {w.actEditClient, [&] { expectDialog("frmClientEdit"); }},
-        {w.acExportClientList, [&] { expectDialog("frmExportClientList"); }},
-        {w.actChangeScheme, [&] { expectDialog("frmShemaForm"); }},
-        {w.actReconnect, [&] { expectBox("Выполнить перерегистрацию?"); }},
-        {w.acDRRequest, [&] { expectDialog("fmDRRequest"); }},
-        {w.actAbout, [&] { expectDialog("frmAbout"); }},
+        {&action("actEditClient"), [&] { expectDialog("frmClientEdit"); }},
+        {&action("acExportClientList"), [&] { expectDialog("frmExportClientList"); }},
+        {&action("actChangeScheme"), [&] { expectDialog("frmShemaForm"); }},
+        {&action("actReconnect"), [&] { expectBox("Выполнить перерегистрацию?"); }},
+        {&action("acDRRequest"), [&] { expectDialog("fmDRRequest"); }},
+        {&action("actAbout"), [&] { expectDialog("frmAbout"); }},
     };
     for (const auto& item : menu) {
         SCOPED_TRACE(item.action->objectName().toStdString());
         const qsizetype asked = dialogs->messages().size() + dialogs->execCount();
         item.expect();
-        w.actMainUpdate();
         ASSERT_TRUE(kvrtest::trigger(item.action));
         EXPECT_EQ(dialogs->messages().size() + dialogs->execCount(), asked + 1);
         EXPECT_EQ(dialogs->pending(), 0u);
     }
     // Not offered: the reload, by its menu or by its key.
-    EXPECT_FALSE(kvrtest::trigger(w.acReloadTRN));
+    EXPECT_FALSE(kvrtest::trigger(w, "acReloadTRN"));
     kvrtest::press(grid, QKeySequence(Qt::CTRL | Qt::Key_T));
     EXPECT_TRUE(dm->sesMain().connected());
     // The main window is no dialog: Escape leaves it open.
     kvrtest::press(grid, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
 
-    ASSERT_TRUE(kvrtest::trigger(w.actExit));
+    ASSERT_TRUE(kvrtest::trigger(w, "actExit"));
     EXPECT_FALSE(w.isVisible());
 }
 
@@ -589,9 +597,9 @@ TEST_F(MainWindow, TranslatedNamesWithApostrophesStillFormValidSql) {
                  "rstrQNoWeb=pas d'accès\r\nrstrQFirm=l'entreprise\r\nrstrQLNR=L''NR\r\n");
     lang::Translator().LoadLanguageList("ZADADAdido");
     TfrmMain& w = open();
-    w.SelectLanguage(w.findChild<QAction*>("miLang_12"));
+    ASSERT_TRUE(kvrtest::trigger(w, "miLang_12"));
     ASSERT_TRUE(list().isActive());
-    w.rgState->setItemIndex(app::stAllStates);
+    group("rgState").setItemIndex(app::stAllStates);
     QSet<QString> states, types, sources;
     for (int row = 0; row < list().recordCount(); ++row) {
         states << list().value(row, list().fieldIndex("KVR_STATE")).toString();
@@ -609,24 +617,24 @@ TEST_F(MainWindow, AboutBox) {
         EXPECT_EQ(dialog.objectName(), "frmAbout");
         return int(QDialog::Accepted);
     });
-    w.actAboutExecute();
+    ASSERT_TRUE(kvrtest::trigger(w, "actAbout"));
 
+    // What the about action tells in the error box instead of opening.
+    const auto told = [&] {
+        QString text;
+        dialogs->answerMessage([&text](const comunits::MessageRequest& box) {
+            text = box.text;
+            return ModalResult::OK;
+        });
+        EXPECT_TRUE(kvrtest::trigger(w, "actAbout"));
+        EXPECT_EQ(dialogs->pending(), 0u) << "no error box";
+        return text;
+    };
     w.SetLibraryFolder(folder.qpath());
-    try {
-        w.actAboutExecute();
-        ADD_FAILURE() << "no error without the library";
-    } catch (const comunits::TAppError& e) {
-        EXPECT_EQ(e.message(), "Не смог загрузить \"DklConsoleAbout.dll\"");
-    }
+    EXPECT_EQ(told(), "Не смог загрузить \"DklConsoleAbout.dll\"");
     folder.copyFromBin("libDKLRes.so");  // a library without the entry point
     std::filesystem::rename(folder.file("libDKLRes.so"), folder.file("libDklConsoleAbout.so"));
-    try {
-        w.actAboutExecute();
-        ADD_FAILURE() << "no error without the entry point";
-    } catch (const comunits::TAppError& e) {
-        EXPECT_EQ(e.message(),
-                  "Не нашел функции \"DklConsoleAbout.dll\".\"ShowAboutBoxLangSupport\"");
-    }
+    EXPECT_EQ(told(), "Не нашел функции \"DklConsoleAbout.dll\".\"ShowAboutBoxLangSupport\"");
 }
 
 TEST_F(MainWindow, ServicesInstalledHereAreRegisteredForThisComputer) {
@@ -634,8 +642,7 @@ TEST_F(MainWindow, ServicesInstalledHereAreRegisteredForThisComputer) {
     EXPECT_EQ(open().ServiceRights(), TfrmMain::svBoth);
     EXPECT_EQ(param("PC_SRV_NAME_OC_IN"), "PC1");
     EXPECT_EQ(param("PC_SRV_NAME_OC_OUT"), "PC1");
-    window->actMainUpdate();
-    EXPECT_TRUE(window->actExchangeSettings->isVisible());
+    EXPECT_TRUE(action("actExchangeSettings").isVisible());
     window.reset();
 
     machine->name = "pc2";  // another computer with the services: no role
@@ -654,25 +661,25 @@ TEST_F(MainWindow, RegistrationTakesTheServicesOver) {
     dm->SetRegisterMode(true);
     TfrmMain& w = open();
     EXPECT_EQ(w.ServiceRights(), TfrmMain::svNone);
-    w.actMainUpdate();
-    EXPECT_TRUE(w.actRegisterServices->isVisible());
+    EXPECT_TRUE(action("actRegisterServices").isVisible());
     dialogs->answerMessage([](const comunits::MessageRequest& box) {
         EXPECT_EQ(box.text, "Службы обмена зарегистрированы за компьютером PC1");
         return ModalResult::OK;
     });
-    w.actRegisterServicesExecute();
+    ASSERT_TRUE(kvrtest::trigger(w, "actRegisterServices"));
     EXPECT_EQ(param("PC_SRV_NAME_OC_OUT"), "PC1");
     EXPECT_EQ(param("PC_SRV_NAME_OC_IN"), "");
     EXPECT_EQ(w.ServiceRights(), TfrmMain::svExport);
     EXPECT_FALSE(dm->RegisterMode());
-    EXPECT_FALSE(w.actRegisterServices->isVisible());
+    EXPECT_FALSE(action("actRegisterServices").isVisible());
 
     // Nothing installed: nothing stored, the message all the same.
     machine->exportInstalled = false;
+    dm->SetRegisterMode(true);
     w.UpdateServiceState();
     setParam("PC_SRV_NAME_OC_OUT", "OTHER");
     dialogs->answerMessage(ModalResult::OK);
-    w.actRegisterServicesExecute();
+    ASSERT_TRUE(kvrtest::trigger(w, "actRegisterServices"));
     EXPECT_EQ(param("PC_SRV_NAME_OC_OUT"), "OTHER");
 }
 
@@ -761,8 +768,7 @@ protected:
     }
     void openSettings(TfrmMain& w) {
         const int shown = dialogs->execCount();
-        w.actMainUpdate();
-        ASSERT_TRUE(kvrtest::trigger(w.actExchangeSettings));
+        ASSERT_TRUE(kvrtest::trigger(w, "actExchangeSettings"));
         EXPECT_EQ(dialogs->execCount(), shown + 1);
         EXPECT_EQ(dialogs->pending(), 0u);
     }
@@ -802,7 +808,7 @@ TEST_F(MainWindowSettings, OpensWithTheServersValuesForEachRoleAndCancelWritesNo
 
 TEST_F(MainWindowSettings, OkSavesWhatTheWindowGivesBackAndTheListFollows) {
     TfrmMain& w = open();
-    w.rgState->setItemIndex(app::stAllStates);
+    group("rgState").setItemIndex(app::stAllStates);
     const int stateField = list().fieldIndex("KVR_STATE_ID");
     const int exportField = list().fieldIndex("EXPORT_TO_KVR");
     int unlisted = -1;
@@ -813,8 +819,7 @@ TEST_F(MainWindowSettings, OkSavesWhatTheWindowGivesBackAndTheListFollows) {
         }
     }
     ASSERT_GE(unlisted, 0);
-    w.actMainUpdate();
-    ASSERT_TRUE(w.acExportClientList->isEnabled());
+    ASSERT_TRUE(action("acExportClientList").isEnabled());
     ASSERT_FALSE(w.TakesPartInExchange(unlisted));
 
     answerSettings([](exchange::TfmConfig& config) {
@@ -830,7 +835,7 @@ TEST_F(MainWindowSettings, OkSavesWhatTheWindowGivesBackAndTheListFollows) {
     EXPECT_EQ(param("EXPORT_NEW_CLIENT"), "0");
     // The list follows the save at once, before any idle update.
     EXPECT_FALSE(dm->ExportNewClient());
-    EXPECT_FALSE(w.acExportClientList->isEnabled());
+    EXPECT_FALSE(action("acExportClientList").isEnabled());
     EXPECT_TRUE(w.TakesPartInExchange(unlisted));
 
     answerSettings([](exchange::TfmConfig& config) {
@@ -851,8 +856,7 @@ TEST_F(MainWindowSettings, ANonNumericNumberOnTheServerKeepsTheWindowClosed) {
         told = box.text;
         return ModalResult::OK;
     });
-    w.actMainUpdate();
-    ASSERT_TRUE(kvrtest::trigger(w.actExchangeSettings));
+    ASSERT_TRUE(kvrtest::trigger(w, "actExchangeSettings"));
     EXPECT_EQ(dialogs->execCount(), 1);  // the login only
     EXPECT_EQ(told, lang::Format(lang::rstrExchBadNumber, {"TimeOutCount", "7x"}));
     EXPECT_EQ(storedParams(), before);
@@ -862,7 +866,7 @@ TEST_F(MainWindowSettings, ANumberTheWindowCannotGiveBackSavesNothing) {
     TfrmMain& w = open();
     const QString before = storedParams();
     answerSettings([](exchange::TfmConfig& config) {
-        kvrtest::child<comunits::TDKLEdit>(config, "dkledTimeOutCount").setText("");
+        kvrtest::child<QLineEdit>(config, "dkledTimeOutCount").setText("");
         return int(QDialog::Accepted);
     });
     QString told;
@@ -875,6 +879,89 @@ TEST_F(MainWindowSettings, ANumberTheWindowCannotGiveBackSavesNothing) {
     const QString tail = lang::Format(lang::rstrExchFieldNotNumber, {"|", ""}).section('|', 1);
     EXPECT_TRUE(told.endsWith(tail)) << told.toStdString();
     EXPECT_EQ(storedParams(), before);
+}
+
+// Each enabling rule follows its cause at once, with no idle update in between: the list
+// filtered, its marks changed, the language switched, the session lost and connected again,
+// the services registered and the settings saved.
+TEST_F(MainWindowSettings, ActionsFollowWhatTheyDependOnAtOnce) {
+    folder.copyFromBin("ZADADAdido_en.ini");
+    lang::Translator().LoadLanguageList("ZADADAdido");
+    setParam("PC_SRV_NAME_OC_IN", "OTHER");
+    setParam("PC_SRV_NAME_OC_OUT", "OTHER");
+    dm->SetRegisterMode(true);
+    TfrmMain& w = open();
+    const auto checks = [this](int item) {
+        return [this, item] { group("rgChecks").setItemIndex(item); };
+    };
+    const auto saveExportFlag = [this](bool on) {
+        return [this, on] {
+            answerSettings([on](exchange::TfmConfig& config) {
+                exchange::TExchConfigParams changed = config.CollectSettings();
+                changed.EXPORT_NEW_CLIENT = on;
+                config.ShowSettings(changed);
+                return int(QDialog::Accepted);
+            });
+            EXPECT_TRUE(kvrtest::trigger(*window, "actExchangeSettings"));
+        };
+    };
+    enum Property { Enabled, Visible };
+    const struct {
+        const char* cause;
+        std::function<void()> act;  // none: another effect of the cause before
+        const char* action;
+        Property property;
+        bool expected;
+    } steps[] = {
+        {"the list opened", nullptr, "actEditClient", Enabled, true},
+        {"", nullptr, "acExportClientList", Enabled, true},
+        {"", nullptr, "actExchangeSettings", Visible, false},
+        {"", nullptr, "actRegisterServices", Visible, true},
+        {"filtered to no row", checks(app::chMarked), "actEditClient", Enabled, false},
+        {"filtered to every row", checks(app::chUnmarked), "actEditClient", Enabled, true},
+        {"every row marked out of view", [this] { runMarkAction("acSelAll"); }, "actEditClient",
+         Enabled, false},
+        {"the marked rows shown", checks(app::chMarked), "actEditClient", Enabled, true},
+        {"the language switched: read again, unmarked",
+         [&w] { EXPECT_TRUE(kvrtest::trigger(w, "miLang_9")); }, "actEditClient", Enabled, false},
+        {"the session lost",
+         [this, &w] {
+             dbtest::cutServerSession(dm->sesMain());
+             dialogs->answerMessage(ModalResult::OK);  // the export list cannot open
+             EXPECT_TRUE(kvrtest::trigger(w, "acExportClientList"));
+             EXPECT_FALSE(dm->sesMain().connected());
+         },
+         "actEditClient", Enabled, true},
+        {"connected again: read again, unmarked",
+         [this, &w] {
+             dialogs->answerMessage(ModalResult::OK);
+             answerLogin();
+             EXPECT_TRUE(kvrtest::trigger(w, "actReconnect"));
+             EXPECT_TRUE(dm->sesMain().connected());
+         },
+         "actEditClient", Enabled, false},
+        {"the services registered",
+         [this, &w] {
+             dialogs->answerMessage(ModalResult::OK);
+             EXPECT_TRUE(kvrtest::trigger(w, "actRegisterServices"));
+         },
+         "actExchangeSettings", Visible, true},
+        {"", nullptr, "actRegisterServices", Visible, false},
+        {"the settings saved without new clients", saveExportFlag(false), "acExportClientList",
+         Enabled, false},
+        {"the settings saved with new clients", saveExportFlag(true), "acExportClientList", Enabled,
+         true},
+    };
+    std::string cause;
+    for (const auto& step : steps) {
+        if (step.act) {
+            cause = step.cause;
+            step.act();
+        }
+        SCOPED_TRACE(cause + ": " + step.action);
+        const QAction& a = action(step.action);
+        EXPECT_EQ(step.property == Enabled ? a.isEnabled() : a.isVisible(), step.expected);
+    }
 }
 
 }  // namespace
