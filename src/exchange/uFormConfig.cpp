@@ -15,7 +15,6 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryFile>
 #include <QToolButton>
 #include <algorithm>
 
@@ -508,9 +507,7 @@ void TfmConfig::btnCheckConnectClick() {
 }
 
 bool TfmConfig::CheckFolderWritable(const QString& folder) {
-    // A file of a unique name, so that nothing of the folder's own is overwritten or deleted.
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("temp.XXXXXX.tmp")));
-    if (!probe.open()) {
+    if (FolderWriteProblem(folder)) {
         ErrorBox(lang::rstrSelectDirIsReadOnly);
         return false;
     }
