@@ -28,8 +28,8 @@
 #include "comunits/uQueryOrders.h"
 #include "comunits/uSortOrderStore.h"
 #include "db/Query.h"
+#include "platform/system/ProgramFolder.h"
 #include "program/UProgram.h"
-#include "system/ProgramFolder.h"
 
 namespace {
 

@@ -31,10 +31,10 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/TimeZone.h"
 #include "requests/uDRRequest.h"
 #include "requests/uDRRequestQuery.h"
-#include "system/ProgramFolder.h"
-#include "system/TimeZone.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "exchange/uDeploymentSettings.h"
 #include "exchange/uExchangeSettingsStore.h"
 #include "exchange/uFormConfig.h"
-#include "system/PlatformRegistry.h"
-#include "system/ProgramFolder.h"
+#include "platform/system/PlatformRegistry.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace {
 

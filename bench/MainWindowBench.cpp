@@ -26,7 +26,7 @@
 #include "comunits/widgets/TDBGrid.h"
 #include "comunits/widgets/TRadioGroup.h"
 #include "db/Query.h"
-#include "system/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "comunits/services/uSvcThreadControler.h"
 #include "comunits/services/uWaitThread.h"
 #include "comunits/uProcessObjects.h"
-#include "services/ServiceControl.h"
+#include "platform/services/ServiceControl.h"
+#include "platform/system/ProgramFolder.h"
 #include "support/TestFolder.h"
-#include "system/ProgramFolder.h"
 
 namespace svc = platform::services;
 using comunits::services::TSvcActionSet;

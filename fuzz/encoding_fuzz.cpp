@@ -1,8 +1,8 @@
 // Text encodings: decoding any bytes and encoding the text again in the encoding found gives
 // the bytes back, and a text encoded in any encoding decodes to itself.
 #include "FuzzSupport.h"
-#include "encoding/Cp1251.h"
-#include "encoding/TextCodec.h"
+#include "platform/encoding/Cp1251.h"
+#include "platform/encoding/TextCodec.h"
 
 using platform::TextEncoding;
 

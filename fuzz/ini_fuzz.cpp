@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "encoding/TextCodec.h"
-#include "ini/IniFile.h"
+#include "platform/encoding/TextCodec.h"
+#include "platform/ini/IniFile.h"
 
 namespace {
 

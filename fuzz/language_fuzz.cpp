@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "ini/IniFile.h"
 #include "lang/LanguageTemplate.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
-#include "system/ProgramFolder.h"
+#include "platform/ini/IniFile.h"
+#include "platform/system/ProgramFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path folder = fuzz::scratchFolder() / "lang";

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "registry/RegFile.h"
+#include "platform/registry/RegFile.h"
 
 namespace {
 

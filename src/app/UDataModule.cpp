@@ -25,7 +25,7 @@
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
-#include "system/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace app {
 namespace {

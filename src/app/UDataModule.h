@@ -11,7 +11,7 @@
 
 #include "comunits/uSchemeList.h"
 #include "db/Dialect.h"
-#include "ini/IniFile.h"
+#include "platform/ini/IniFile.h"
 
 namespace db {
 class Error;

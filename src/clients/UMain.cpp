@@ -35,8 +35,8 @@
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
+#include "platform/system/ProgramFolder.h"
 #include "requests/uDRRequest.h"
-#include "system/ProgramFolder.h"
 
 namespace clients {
 namespace {

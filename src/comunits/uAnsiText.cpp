@@ -1,6 +1,6 @@
 #include "comunits/uAnsiText.h"
 
-#include "encoding/Cp1251.h"
+#include "platform/encoding/Cp1251.h"
 
 namespace comunits {
 

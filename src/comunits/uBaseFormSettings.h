@@ -1,7 +1,7 @@
 // "Settings.ini" of the shared window code: the debug switch.
 #pragma once
 
-#include "ini/IniFile.h"
+#include "platform/ini/IniFile.h"
 
 namespace comunits {
 

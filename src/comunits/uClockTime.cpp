@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "system/Clock.h"
+#include "platform/system/Clock.h"
 
 namespace comunits {
 

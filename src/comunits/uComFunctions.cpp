@@ -1,6 +1,6 @@
 #include "comunits/uComFunctions.h"
 
-#include "system/PlatformRegistry.h"
+#include "platform/system/PlatformRegistry.h"
 
 namespace comunits {
 

@@ -16,7 +16,7 @@
 #include "db/Session.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
-#include "system/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace comunits {
 

@@ -11,7 +11,7 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "lang/StringTable.h"
-#include "system/PlatformRegistry.h"
+#include "platform/system/PlatformRegistry.h"
 
 namespace comunits {
 

@@ -7,7 +7,7 @@
 #include "comunits/services/uWaitThread.h"
 #include "comunits/uBaseFormSettings.h"
 #include "lang/TTranslator.h"
-#include "system/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace comunits {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "comunits/uResourceLibrary.h"
 #include "comunits/uSharedColours.h"
-#include "ini/IniFile.h"
+#include "platform/ini/IniFile.h"
 
 namespace comunits {
 

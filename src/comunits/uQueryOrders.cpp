@@ -5,9 +5,9 @@
 #include "comunits/uMessageBoxes.h"
 #include "comunits/uSortOrderStore.h"
 #include "db/Query.h"
-#include "encoding/Cp1251.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
+#include "platform/encoding/Cp1251.h"
 
 namespace comunits {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "ini/IniFile.h"
+#include "platform/ini/IniFile.h"
 
 namespace comunits {
 

@@ -1,7 +1,7 @@
 #include "comunits/uSortOrderStore.h"
 
 #include "comunits/uUnsavedSettings.h"
-#include "system/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace comunits {
 namespace {

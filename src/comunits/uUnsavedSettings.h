@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "ini/IniFile.h"
+#include "platform/ini/IniFile.h"
 
 namespace comunits {
 

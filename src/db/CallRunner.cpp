@@ -1,10 +1,10 @@
 // Runs the calls of stored procedures and packages.
-#include "CallRunner.h"
+#include "db/CallRunner.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
 
-#include "Session.h"
+#include "db/Session.h"
 
 namespace db {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "Dialect.h"
-#include "ParamList.h"
+#include "db/Dialect.h"
+#include "db/ParamList.h"
 
 namespace db {
 

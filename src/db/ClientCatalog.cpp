@@ -1,5 +1,5 @@
 // What the installed database client knows.
-#include "ClientCatalog.h"
+#include "db/ClientCatalog.h"
 
 namespace db {
 

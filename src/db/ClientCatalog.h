@@ -6,7 +6,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "Dialect.h"
+#include "db/Dialect.h"
 
 namespace db {
 

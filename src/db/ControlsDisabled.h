@@ -1,7 +1,7 @@
 // Keeps a query's bound controls disabled for a scope: they come back however it ends.
 #pragma once
 
-#include "Query.h"
+#include "db/Query.h"
 
 namespace db {
 

@@ -1,8 +1,8 @@
 // The common base of the data components.
-#include "DataComponent.h"
+#include "db/DataComponent.h"
 
-#include "Error.h"
-#include "Session.h"
+#include "db/Error.h"
+#include "db/Session.h"
 
 namespace db {
 

@@ -1,11 +1,11 @@
 // What is common to the dialects.
-#include "Dialect.h"
+#include "db/Dialect.h"
 
 #include <QRegularExpression>
 
-#include "OracleDialect.h"
-#include "PostgreSqlDialect.h"
-#include "RowFetch.h"
+#include "db/OracleDialect.h"
+#include "db/PostgreSqlDialect.h"
+#include "db/RowFetch.h"
 
 namespace db {
 

@@ -10,9 +10,9 @@
 #include <QVariantList>
 #include <vector>
 
-#include "Error.h"
-#include "Param.h"
-#include "SqlScanner.h"
+#include "db/Error.h"
+#include "db/Param.h"
+#include "db/SqlScanner.h"
 
 class QSqlDatabase;
 class QSqlError;

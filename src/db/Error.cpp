@@ -1,5 +1,5 @@
 // The exception of the data-access layer.
-#include "Error.h"
+#include "db/Error.h"
 
 #include <utility>
 

@@ -1,13 +1,13 @@
 // One field of a query.
-#include "Field.h"
+#include "db/Field.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 #include <utility>
 
-#include "Error.h"
-#include "Query.h"
+#include "db/Error.h"
+#include "db/Query.h"
 
 namespace db {
 

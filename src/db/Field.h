@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <functional>
 
-#include "FieldType.h"
+#include "db/FieldType.h"
 
 namespace db {
 

@@ -1,5 +1,5 @@
 // The data types of fields and parameters.
-#include "FieldType.h"
+#include "db/FieldType.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,12 +1,12 @@
 // The local filter: parser and evaluator.
-#include "FilterExpression.h"
+#include "db/FilterExpression.h"
 
 #include <QLocale>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 
-#include "Error.h"
+#include "db/Error.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 

@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "FieldType.h"
-#include "LocalColumn.h"
-#include "RowCells.h"
+#include "db/FieldType.h"
+#include "db/LocalColumn.h"
+#include "db/RowCells.h"
 
 namespace db {
 

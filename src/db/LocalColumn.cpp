@@ -1,5 +1,5 @@
 // The typed columns of local rows.
-#include "LocalColumn.h"
+#include "db/LocalColumn.h"
 
 #include <algorithm>
 #include <cmath>

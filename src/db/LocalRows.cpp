@@ -1,5 +1,5 @@
 // The local rows of a query.
-#include "LocalRows.h"
+#include "db/LocalRows.h"
 
 #include <algorithm>
 #include <numeric>

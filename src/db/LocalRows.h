@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "FilterExpression.h"
-#include "LocalColumn.h"
-#include "RowCells.h"
+#include "db/FilterExpression.h"
+#include "db/LocalColumn.h"
+#include "db/RowCells.h"
 
 namespace db {
 

@@ -1,5 +1,5 @@
 // One "&name" macro of a query text.
-#include "Macro.h"
+#include "db/Macro.h"
 
 #include <utility>
 

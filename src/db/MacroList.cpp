@@ -1,7 +1,7 @@
 // The macros of a query.
-#include "MacroList.h"
+#include "db/MacroList.h"
 
-#include "Error.h"
+#include "db/Error.h"
 
 namespace db {
 

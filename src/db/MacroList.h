@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "Macro.h"
+#include "db/Macro.h"
 
 namespace db {
 

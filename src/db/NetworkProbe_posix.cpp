@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "NetworkProbe.h"
+#include "db/NetworkProbe.h"
 
 namespace db {
 

@@ -1,5 +1,5 @@
 // Reachability checks on Windows: not done; the dialects fall back to the driver's text.
-#include "NetworkProbe.h"
+#include "db/NetworkProbe.h"
 
 namespace db {
 

@@ -1,5 +1,5 @@
 // The Oracle dialect.
-#include "OracleDialect.h"
+#include "db/OracleDialect.h"
 
 #include <QDir>
 #include <QFile>

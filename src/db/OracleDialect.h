@@ -2,7 +2,7 @@
 // called in anonymous blocks with bound output parameters; aliases are TNS names.
 #pragma once
 
-#include "Dialect.h"
+#include "db/Dialect.h"
 
 namespace db {
 

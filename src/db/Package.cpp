@@ -1,8 +1,8 @@
 // A package: positional calls and package variables.
-#include "Package.h"
+#include "db/Package.h"
 
-#include "Error.h"
-#include "Session.h"
+#include "db/Error.h"
+#include "db/Session.h"
 
 namespace db {
 

@@ -7,9 +7,9 @@
 #include <QVariant>
 #include <QVariantList>
 
-#include "CallRunner.h"
-#include "DataComponent.h"
-#include "ParamList.h"
+#include "db/CallRunner.h"
+#include "db/DataComponent.h"
+#include "db/ParamList.h"
 
 namespace db {
 

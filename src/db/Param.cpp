@@ -1,5 +1,5 @@
 // One named parameter.
-#include "Param.h"
+#include "db/Param.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "FieldType.h"
+#include "db/FieldType.h"
 
 namespace db {
 

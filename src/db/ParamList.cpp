@@ -1,7 +1,7 @@
 // The parameters of a data component.
-#include "ParamList.h"
+#include "db/ParamList.h"
 
-#include "Error.h"
+#include "db/Error.h"
 
 namespace db {
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "Param.h"
+#include "db/Param.h"
 
 namespace db {
 

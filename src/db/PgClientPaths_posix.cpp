@@ -3,7 +3,7 @@
 
 #include <QDir>
 
-#include "PgClientPaths.h"
+#include "db/PgClientPaths.h"
 
 namespace db::pgclient {
 

@@ -3,7 +3,7 @@
 
 #include <QProcessEnvironment>
 
-#include "PgClientPaths.h"
+#include "db/PgClientPaths.h"
 
 namespace db::pgclient {
 

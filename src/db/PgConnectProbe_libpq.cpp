@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 #include <vector>
 
-#include "PgClientPaths.h"
-#include "PgConnectProbe.h"
+#include "db/PgClientPaths.h"
+#include "db/PgConnectProbe.h"
 
 namespace db {
 

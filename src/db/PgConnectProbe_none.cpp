@@ -1,6 +1,6 @@
 // The connection probe when the build has no libpq: it learns nothing, and the dialect
 // falls back to reading the driver's (English) text.
-#include "PgConnectProbe.h"
+#include "db/PgConnectProbe.h"
 
 namespace db {
 

@@ -1,9 +1,9 @@
 // Where a PostgreSQL session connects.
-#include "PgConnectTarget.h"
+#include "db/PgConnectTarget.h"
 
 #include <QProcessEnvironment>
 
-#include "PgServiceFile.h"
+#include "db/PgServiceFile.h"
 
 namespace db {
 

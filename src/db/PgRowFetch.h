@@ -1,7 +1,7 @@
 // The PostgreSQL fetch: straight from libpq where the build has it, else the generic one.
 #pragma once
 
-#include "RowFetch.h"
+#include "db/RowFetch.h"
 
 namespace db {
 

@@ -14,9 +14,9 @@
 #include <limits>
 #include <memory>
 
-#include "Error.h"
-#include "PgRowFetch.h"
-#include "Session.h"
+#include "db/Error.h"
+#include "db/PgRowFetch.h"
+#include "db/Session.h"
 
 namespace db {
 

@@ -1,5 +1,5 @@
 // Without libpq in the build the PostgreSQL dialect fetches through Qt SQL.
-#include "PgRowFetch.h"
+#include "db/PgRowFetch.h"
 
 namespace db {
 

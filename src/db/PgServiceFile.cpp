@@ -1,11 +1,11 @@
 // The libpq connection service files.
-#include "PgServiceFile.h"
+#include "db/PgServiceFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
 
-#include "PgClientPaths.h"
+#include "db/PgClientPaths.h"
 
 namespace db {
 

@@ -1,5 +1,5 @@
 // The PostgreSQL dialect.
-#include "PostgreSqlDialect.h"
+#include "db/PostgreSqlDialect.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "NetworkProbe.h"
-#include "PgClientPaths.h"
-#include "PgConnectProbe.h"
-#include "PgConnectTarget.h"
-#include "PgRowFetch.h"
-#include "PgServiceFile.h"
-#include "ScramVerifier.h"
+#include "db/NetworkProbe.h"
+#include "db/PgClientPaths.h"
+#include "db/PgConnectProbe.h"
+#include "db/PgConnectTarget.h"
+#include "db/PgRowFetch.h"
+#include "db/PgServiceFile.h"
+#include "db/ScramVerifier.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 

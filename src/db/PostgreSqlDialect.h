@@ -2,7 +2,7 @@
 // functions named package$member that return their output values as columns.
 #pragma once
 
-#include "Dialect.h"
+#include "db/Dialect.h"
 
 namespace db {
 

@@ -1,5 +1,5 @@
 // A query with local rows.
-#include "Query.h"
+#include "db/Query.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -7,9 +7,9 @@
 #include <QSqlRecord>
 #include <algorithm>
 
-#include "Abort.h"
-#include "Error.h"
-#include "Session.h"
+#include "db/Abort.h"
+#include "db/Error.h"
+#include "db/Session.h"
 
 namespace db {
 

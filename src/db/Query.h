@@ -11,15 +11,15 @@
 #include <memory>
 #include <vector>
 
-#include "DataComponent.h"
-#include "Field.h"
-#include "FilterExpression.h"
-#include "LocalRows.h"
-#include "MacroList.h"
-#include "ParamList.h"
-#include "Record.h"
-#include "RowFetch.h"
-#include "SqlScanner.h"
+#include "db/DataComponent.h"
+#include "db/Field.h"
+#include "db/FilterExpression.h"
+#include "db/LocalRows.h"
+#include "db/MacroList.h"
+#include "db/ParamList.h"
+#include "db/Record.h"
+#include "db/RowFetch.h"
+#include "db/SqlScanner.h"
 
 class QSqlQuery;
 class QSqlRecord;

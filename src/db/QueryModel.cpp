@@ -1,5 +1,5 @@
 // The table model of a query.
-#include "QueryModel.h"
+#include "db/QueryModel.h"
 
 namespace db {
 

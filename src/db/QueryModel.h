@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <vector>
 
-#include "Query.h"
+#include "db/Query.h"
 
 namespace db {
 

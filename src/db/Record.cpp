@@ -1,8 +1,8 @@
 // A read-only view of one local row of a query.
-#include "Record.h"
+#include "db/Record.h"
 
-#include "Error.h"
-#include "Query.h"
+#include "db/Error.h"
+#include "db/Query.h"
 
 namespace db {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "RowCells.h"
+#include "db/RowCells.h"
 
 namespace db {
 

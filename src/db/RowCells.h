@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <memory>
 
-#include "LocalColumn.h"
+#include "db/LocalColumn.h"
 
 namespace db {
 

@@ -1,13 +1,13 @@
 // The generic fetch through Qt SQL.
-#include "RowFetch.h"
+#include "db/RowFetch.h"
 
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "Error.h"
-#include "Session.h"
+#include "db/Error.h"
+#include "db/Session.h"
 
 namespace db {
 

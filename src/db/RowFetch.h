@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "FieldType.h"
-#include "LocalRows.h"
+#include "db/FieldType.h"
+#include "db/LocalRows.h"
 
 class QSqlRecord;
 

@@ -1,5 +1,5 @@
 // The SCRAM-SHA-256 password verifier, on OpenSSL.
-#include "ScramVerifier.h"
+#include "db/ScramVerifier.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -8,8 +8,8 @@
 
 #include <QList>
 
-#include "Error.h"
-#include "Secret.h"
+#include "db/Error.h"
+#include "db/Secret.h"
 
 namespace db {
 

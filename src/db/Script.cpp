@@ -1,7 +1,7 @@
 // A script and the password change.
-#include "Script.h"
+#include "db/Script.h"
 
-#include "Session.h"
+#include "db/Session.h"
 
 namespace db {
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "DataComponent.h"
+#include "db/DataComponent.h"
 
 namespace db {
 

@@ -1,9 +1,9 @@
-#include "Secret.h"
+#include "db/Secret.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include "system/SecretMemory.h"
+#include "platform/system/SecretMemory.h"
 
 namespace db {
 

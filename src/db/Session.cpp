@@ -1,14 +1,14 @@
 // One database session of the console.
-#include "Session.h"
+#include "db/Session.h"
 
 #include <QSqlError>
 #include <atomic>
 #include <exception>
 #include <optional>
 
-#include "Abort.h"
-#include "DataComponent.h"
-#include "Secret.h"
+#include "db/Abort.h"
+#include "db/DataComponent.h"
+#include "db/Secret.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 

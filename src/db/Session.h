@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
-#include "Dialect.h"
-#include "Error.h"
+#include "db/Dialect.h"
+#include "db/Error.h"
 
 class QSqlError;
 

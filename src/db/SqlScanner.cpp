@@ -1,5 +1,5 @@
 // Lexical work on SQL text.
-#include "SqlScanner.h"
+#include "db/SqlScanner.h"
 
 namespace db {
 

@@ -1,8 +1,8 @@
 // A stored procedure or function with named parameters.
-#include "StoredProc.h"
+#include "db/StoredProc.h"
 
-#include "Error.h"
-#include "Session.h"
+#include "db/Error.h"
+#include "db/Session.h"
 
 namespace db {
 

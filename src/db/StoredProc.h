@@ -6,9 +6,9 @@
 #include <QString>
 #include <QVariant>
 
-#include "CallRunner.h"
-#include "DataComponent.h"
-#include "ParamList.h"
+#include "db/CallRunner.h"
+#include "db/DataComponent.h"
+#include "db/ParamList.h"
 
 namespace db {
 

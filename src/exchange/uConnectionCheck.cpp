@@ -11,7 +11,6 @@
 #include "comunits/uAppError.h"
 #include "comunits/uKvrBaseForm.h"
 #include "comunits/uOraFunctions.h"
-#include "crypto/EnDeCrypt.h"
 #include "db/Error.h"
 #include "db/Package.h"
 #include "db/Query.h"
@@ -20,9 +19,10 @@
 #include "exchange/uConnectionFileEntries.h"
 #include "exchange/uConnectionFileWriter.h"
 #include "exchange/uDeploymentSettings.h"
-#include "ini/IniFile.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
+#include "platform/crypto/EnDeCrypt.h"
+#include "platform/ini/IniFile.h"
 
 namespace exchange {
 namespace {

@@ -13,7 +13,7 @@
 #include "exchange/uGeneratePassword.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
-#include "system/SecretMemory.h"
+#include "platform/system/SecretMemory.h"
 
 namespace exchange {
 

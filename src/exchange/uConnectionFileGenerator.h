@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "crypto/EnDeCrypt.h"
 #include "exchange/uConnectionFileWriter.h"
 #include "exchange/uExchConfigParams.h"
-#include "services/ServiceTypes.h"
-#include "system/AtomicFile.h"
+#include "platform/crypto/EnDeCrypt.h"
+#include "platform/services/ServiceTypes.h"
+#include "platform/system/AtomicFile.h"
 
 namespace app {
 class TdmMain;

@@ -11,8 +11,8 @@
 #include "comunits/uKvrBaseForm.h"
 #include "exchange/uConfigValues.h"
 #include "exchange/uConnectionFileEntries.h"
-#include "ini/IniFile.h"
 #include "lang/StringTable.h"
+#include "platform/ini/IniFile.h"
 
 namespace exchange {
 

@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-#include "system/AtomicFile.h"
+#include "platform/system/AtomicFile.h"
 
 namespace exchange {
 

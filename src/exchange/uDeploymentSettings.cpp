@@ -7,10 +7,10 @@
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
 #include "exchange/uConfigValues.h"
-#include "ini/IniFile.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
-#include "system/ProgramFolder.h"
+#include "platform/ini/IniFile.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace exchange {
 namespace {

@@ -7,8 +7,8 @@
 #include <QString>
 #include <filesystem>
 
-#include "crypto/EnDeCrypt.h"
-#include "system/ProgramFolder.h"
+#include "platform/crypto/EnDeCrypt.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace exchange {
 

@@ -9,13 +9,13 @@
 
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
-#include "encoding/Cp1251.h"
 #include "exchange/uExchConfigParams.h"
 #include "exchange/uScramble.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
-#include "registry/LegacyRegistry.h"
-#include "system/PlatformRegistry.h"
+#include "platform/encoding/Cp1251.h"
+#include "platform/registry/LegacyRegistry.h"
+#include "platform/system/PlatformRegistry.h"
 
 namespace exchange {
 namespace {

@@ -14,7 +14,6 @@
 #include "comunits/DialogHost.h"
 #include "comunits/uAppError.h"
 #include "comunits/uMessageBoxes.h"
-#include "crypto/EnDeCrypt.h"
 #include "db/Transaction.h"
 #include "exchange/uConfigValues.h"
 #include "exchange/uDeploymentSettings.h"
@@ -22,6 +21,7 @@
 #include "exchange/uPageControls.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
+#include "platform/crypto/EnDeCrypt.h"
 
 namespace exchange {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "encoding/TextCodec.h"
-#include "ini/IniFile.h"
 #include "lang/StringTable.h"
-#include "system/AtomicFile.h"
+#include "platform/encoding/TextCodec.h"
+#include "platform/ini/IniFile.h"
+#include "platform/system/AtomicFile.h"
 
 namespace lang {
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "ini/IniFile.h"
 #include "lang/StringTable.h"
-#include "system/ProgramFolder.h"
+#include "platform/ini/IniFile.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace lang {
 namespace {

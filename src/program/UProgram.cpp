@@ -14,13 +14,13 @@
 #include "db/Session.h"
 #include "exchange/uConnectionCheck.h"
 #include "exchange/uDeploymentSettings.h"
-#include "ini/IniFile.h"
 #include "lang/LanguageTemplate.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
-#include "system/ProgramFolder.h"
-#include "system/SecretMemory.h"
-#include "system/TimeZone.h"
+#include "platform/ini/IniFile.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/SecretMemory.h"
+#include "platform/system/TimeZone.h"
 
 namespace app {
 namespace {

@@ -1,5 +1,5 @@
 // Reading the request acceptance parameters' values.
-#include "uDRParams.h"
+#include "requests/uDRParams.h"
 
 #include <cmath>
 #include <limits>

@@ -14,12 +14,12 @@
 #include "comunits/uSharedColours.h"
 #include "comunits/uSortOrderStore.h"
 #include "comunits/uUnsavedSettings.h"
+#include "platform/system/PlatformRegistry.h"
+#include "platform/system/ProgramFolder.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
 #include "support/Unprivileged.h"
 #include "support/WithLocale.h"
-#include "system/PlatformRegistry.h"
-#include "system/ProgramFolder.h"
 
 namespace {
 

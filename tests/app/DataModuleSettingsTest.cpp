@@ -11,9 +11,9 @@
 #include "comunits/uQueryOrders.h"
 #include "comunits/uShemaForm.h"
 #include "lang/StringTable.h"
+#include "platform/system/ProgramFolder.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
-#include "system/ProgramFolder.h"
 
 namespace {
 

@@ -22,13 +22,13 @@
 #include "db/ScramVerifier.h"
 #include "db/Session.h"
 #include "db/StoredProc.h"
-#include "ini/IniFile.h"
 #include "lang/StringTable.h"
+#include "platform/ini/IniFile.h"
+#include "platform/system/ProgramFolder.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestCluster.h"
 #include "support/TestFolder.h"
 #include "support/Unprivileged.h"
-#include "system/ProgramFolder.h"
 
 namespace {
 

@@ -23,13 +23,13 @@
 #include "exchange/uLegacySettingsSource.h"
 #include "exchange/uScramble.h"
 #include "lang/StringTable.h"
-#include "registry/ExportedRegistry.h"
+#include "platform/registry/ExportedRegistry.h"
+#include "platform/system/PlatformRegistry.h"
+#include "platform/system/ProgramFolder.h"
 #include "support/ExchangeSettingsSample.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestCluster.h"
 #include "support/TestFolder.h"
-#include "system/PlatformRegistry.h"
-#include "system/ProgramFolder.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QProcessEnvironment>
 #include <algorithm>
 
-#include "encoding/Cp1251.h"
-#include "ini/IniFile.h"
 #include "lang/StringTable.h"
+#include "platform/encoding/Cp1251.h"
+#include "platform/ini/IniFile.h"
 #include "support/TestFolder.h"
 
 namespace {

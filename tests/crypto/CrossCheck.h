@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "crypto/EnDeCrypt.h"
+#include "platform/crypto/EnDeCrypt.h"
 
 namespace kvrtest::cross {
 

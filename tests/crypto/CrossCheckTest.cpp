@@ -20,7 +20,7 @@
 
 #include "CommandLine.h"
 #include "CrossCheck.h"
-#include "crypto/EnDeCrypt.h"
+#include "platform/crypto/EnDeCrypt.h"
 #include "support/TestFolder.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // error it must name.
 #pragma once
 
-#include "crypto/EnDeCrypt.h"
+#include "platform/crypto/EnDeCrypt.h"
 
 namespace kvrtest {
 

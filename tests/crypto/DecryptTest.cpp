@@ -5,7 +5,7 @@
 #include "CommandLine.h"
 #include "DecryptCases.h"
 #include "KnownAnswers.h"
-#include "crypto/EnDeCrypt.h"
+#include "platform/crypto/EnDeCrypt.h"
 #include "support/TestFolder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "crypto/EnDeCrypt.h"
+#include "platform/crypto/EnDeCrypt.h"
 #include "support/TestFolder.h"
 #include "support/TinyFileSystem.h"
 #include "support/Umask.h"

@@ -4,7 +4,7 @@
 // key taken from the pass phrase's SHA-1 by hand.
 #pragma once
 
-#include "crypto/EnDeCrypt.h"
+#include "platform/crypto/EnDeCrypt.h"
 
 namespace kvrtest {
 

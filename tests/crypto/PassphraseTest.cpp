@@ -4,8 +4,8 @@
 
 #include "CommandLine.h"
 #include "KnownAnswers.h"
-#include "crypto/EnDeCrypt.h"
-#include "crypto/Rc2Cbc.h"
+#include "platform/crypto/EnDeCrypt.h"
+#include "platform/crypto/Rc2Cbc.h"
 #include "support/TestFolder.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandLine.h"
-#include "crypto/EnDeCrypt.h"
+#include "platform/crypto/EnDeCrypt.h"
 #include "support/TestFolder.h"
 
 namespace {

@@ -29,11 +29,11 @@
 #include "comunits/widgets/TScrollDateTime.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "platform/system/ProgramFolder.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
 #include "support/UserInput.h"
 #include "support/WithLocale.h"
-#include "system/ProgramFolder.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "comunits/uLoginDialog.h"
 #include "db/Query.h"
 #include "lang/StringTable.h"
+#include "platform/system/ProgramFolder.h"
 #include "support/TestCluster.h"
-#include "system/ProgramFolder.h"
 
 namespace clienttest {
 namespace {

@@ -23,10 +23,10 @@
 #include "comunits/widgets/TRadioGroup.h"
 #include "db/ClientCatalog.h"
 #include "exchange/uSchedulePage.h"
+#include "platform/system/PlatformRegistry.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/Unprivileged.h"
 #include "support/UserInput.h"
-#include "system/PlatformRegistry.h"
 
 namespace {
 

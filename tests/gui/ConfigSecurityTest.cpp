@@ -18,14 +18,14 @@
 
 #include "ClientTestSupport.h"
 #include "comunits/DialogHost.h"
-#include "crypto/EnDeCrypt.h"
 #include "db/Session.h"
 #include "exchange/uDeploymentSettings.h"
 #include "exchange/uFormConfig.h"
 #include "exchange/uSecurityPage.h"
+#include "platform/crypto/EnDeCrypt.h"
+#include "platform/system/ProgramFolder.h"
 #include "support/Unprivileged.h"
 #include "support/UserInput.h"
-#include "system/ProgramFolder.h"
 
 namespace {
 

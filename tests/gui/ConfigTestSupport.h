@@ -8,8 +8,8 @@
 #include "app/UDataModule.h"
 #include "comunits/uProcessObjects.h"
 #include "exchange/uFormConfig.h"
+#include "platform/system/ProgramFolder.h"
 #include "support/TestFolder.h"
-#include "system/ProgramFolder.h"
 
 namespace kvrtest {
 

@@ -16,9 +16,9 @@
 #include "db/Package.h"
 #include "db/Query.h"
 #include "lang/StringTable.h"
+#include "platform/system/Clock.h"
 #include "requests/uDRRequestDecide.h"
 #include "requests/uDRRequestQuery.h"
-#include "system/Clock.h"
 
 namespace {
 

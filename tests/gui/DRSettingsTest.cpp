@@ -17,11 +17,11 @@
 #include "comunits/widgets/TSpinEdit.h"
 #include "db/Error.h"
 #include "db/Session.h"
+#include "platform/system/Clock.h"
 #include "requests/uDRParams.h"
 #include "requests/uDRSettings.h"
 #include "requests/uSelectDRSettings.h"
 #include "support/UserInput.h"
-#include "system/Clock.h"
 
 namespace {
 

@@ -27,10 +27,10 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/QueryModel.h"
+#include "platform/system/ProgramFolder.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
 #include "support/UserInput.h"
-#include "system/ProgramFolder.h"
 
 namespace {
 

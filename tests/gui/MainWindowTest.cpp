@@ -32,17 +32,17 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "exchange/uFormConfig.h"
-#include "ini/IniFile.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
+#include "platform/ini/IniFile.h"
+#include "platform/system/PlatformRegistry.h"
+#include "platform/system/ProgramFolder.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestCluster.h"
 #include "support/TestFolder.h"
 #include "support/Unprivileged.h"
 #include "support/UserInput.h"
-#include "system/PlatformRegistry.h"
-#include "system/ProgramFolder.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "db/Package.h"
 #include "db/Query.h"
 #include "db/StoredProc.h"
+#include "platform/system/ProgramFolder.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
-#include "system/ProgramFolder.h"
 
 namespace {
 

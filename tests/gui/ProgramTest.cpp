@@ -8,10 +8,10 @@
 #include "app/CommandLine.h"
 #include "app/UDataModule.h"
 #include "comunits/uProcessObjects.h"
+#include "platform/system/ProgramFolder.h"
 #include "program/UProgram.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
-#include "system/ProgramFolder.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "db/Field.h"
 #include "db/Package.h"
 #include "db/Query.h"
+#include "platform/system/Clock.h"
 #include "support/UserInput.h"
-#include "system/Clock.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 
 #include "exchange/uSchedulePage.h"
 #include "exchange/uScheduleTimes.h"
+#include "platform/system/Clock.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/UserInput.h"
-#include "system/Clock.h"
 
 namespace {
 

@@ -24,16 +24,16 @@
 #include "comunits/services/uSvcThreadControler.h"
 #include "comunits/services/uWaitThread.h"
 #include "comunits/uLoginDialog.h"
-#include "crypto/EnDeCrypt.h"
 #include "db/ScramVerifier.h"
 #include "exchange/uDeploymentSettings.h"
 #include "exchange/uExchangeSettingsStore.h"
 #include "exchange/uFormConfig.h"
-#include "ini/IniFile.h"
-#include "services/ServiceControl.h"
+#include "platform/crypto/EnDeCrypt.h"
+#include "platform/ini/IniFile.h"
+#include "platform/services/ServiceControl.h"
+#include "platform/system/SecretMemory.h"
 #include "support/TestCluster.h"
 #include "support/UserInput.h"
-#include "system/SecretMemory.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "comunits/widgets/TDKLEdit.h"
 #include "exchange/uFormConfig.h"
 #include "exchange/uServicesPage.h"
-#include "services/ServiceControl.h"
+#include "platform/services/ServiceControl.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
 #include "support/UserInput.h"

@@ -18,11 +18,11 @@
 #include "comunits/services/uFmWait.h"
 #include "comunits/services/uWaitThread.h"
 #include "comunits/uProcessObjects.h"
-#include "services/ServiceControl.h"
+#include "platform/services/ServiceControl.h"
+#include "platform/system/ProgramFolder.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
 #include "support/UserInput.h"
-#include "system/ProgramFolder.h"
 
 namespace svc = platform::services;
 using comunits::services::TfmWait;

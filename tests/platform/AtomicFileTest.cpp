@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ScratchFolder.h"
-#include "system/AtomicFile.h"
+#include "platform/system/AtomicFile.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

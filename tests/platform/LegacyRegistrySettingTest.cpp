@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "ScratchFolder.h"
-#include "registry/LegacyRegistry.h"
-#include "system/ProgramFolder.h"
+#include "platform/registry/LegacyRegistry.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace {
 

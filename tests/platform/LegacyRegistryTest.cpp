@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ScratchFolder.h"
-#include "encoding/Cp1251.h"
-#include "registry/ExportedRegistry.h"
+#include "platform/encoding/Cp1251.h"
+#include "platform/registry/ExportedRegistry.h"
 
 namespace {
 

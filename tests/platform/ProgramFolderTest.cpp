@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "ScratchFolder.h"
-#include "system/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

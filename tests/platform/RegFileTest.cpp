@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ScratchFolder.h"
-#include "registry/RegFile.h"
+#include "platform/registry/RegFile.h"
 
 namespace {
 

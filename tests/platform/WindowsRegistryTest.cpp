@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "encoding/Cp1251.h"
-#include "registry/LegacyRegistry.h"
+#include "platform/encoding/Cp1251.h"
+#include "platform/registry/LegacyRegistry.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "MockSystemd.h"
-#include "services/ServiceControl.h"
-#include "services/SystemdBackend.h"
-#include "system/ServiceManager.h"
+#include "platform/services/ServiceControl.h"
+#include "platform/services/SystemdBackend.h"
+#include "platform/system/ServiceManager.h"
 
 namespace svc = platform::services;
 

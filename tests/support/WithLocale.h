@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "system/PlatformRegistry.h"
-#include "system/SystemInfo.h"
+#include "platform/system/PlatformRegistry.h"
+#include "platform/system/SystemInfo.h"
 
 namespace kvrtest {
 

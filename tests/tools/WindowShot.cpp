@@ -42,15 +42,15 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "exchange/uFormConfig.h"
-#include "ini/IniFile.h"
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
+#include "platform/ini/IniFile.h"
+#include "platform/system/ProgramFolder.h"
 #include "requests/uDRRequest.h"
 #include "requests/uDRRequestQuery.h"
 #include "requests/uDRSettings.h"
 #include "requests/uSelectDRSettings.h"
-#include "system/ProgramFolder.h"
 
 namespace {
 

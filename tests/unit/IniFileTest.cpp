@@ -6,8 +6,8 @@
 #include <fstream>
 #include <regex>
 
-#include "encoding/Cp1251.h"
-#include "ini/IniFile.h"
+#include "platform/encoding/Cp1251.h"
+#include "platform/ini/IniFile.h"
 #include "support/TestFolder.h"
 #include "support/Unprivileged.h"
 

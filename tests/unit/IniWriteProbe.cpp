@@ -2,7 +2,7 @@
 // ini_write_probe FILE SECTION KEY VALUE. Prints "written", or "failed: " and the reason.
 #include <cstdio>
 
-#include "ini/IniFile.h"
+#include "platform/ini/IniFile.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 5) {

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "encoding/TextCodec.h"
+#include "platform/encoding/TextCodec.h"
 
 using platform::TextEncoding;
 

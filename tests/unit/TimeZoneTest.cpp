@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "system/TimeZone.h"
+#include "platform/system/TimeZone.h"
 
 namespace {
 

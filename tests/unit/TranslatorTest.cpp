@@ -3,12 +3,12 @@
 
 #include <set>
 
-#include "encoding/Cp1251.h"
-#include "ini/IniFile.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
+#include "platform/encoding/Cp1251.h"
+#include "platform/ini/IniFile.h"
+#include "platform/system/ProgramFolder.h"
 #include "support/TestFolder.h"
-#include "system/ProgramFolder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 //   crypt_peer delete NAME             removes the container
 // First: the code names the wrapper declares are macros once windows.h is in.
 #include "CrossCheck.h"
-#include "crypto/EnDeCrypt.h"
+#include "platform/crypto/EnDeCrypt.h"
 // Windows headers after them.
 #include <windows.h>
 // wincrypt.h needs windows.h first.

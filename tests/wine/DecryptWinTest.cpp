@@ -7,7 +7,7 @@
 
 #include "DecryptCases.h"
 #include "KnownAnswers.h"
-#include "crypto/EnDeCrypt.h"
+#include "platform/crypto/EnDeCrypt.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 // First: the code names the wrapper declares are macros once windows.h is in.
 #include "KnownAnswers.h"
-#include "crypto/EnDeCrypt.h"
+#include "platform/crypto/EnDeCrypt.h"
 // Windows headers after them.
 #include <windows.h>
 // wincrypt.h needs windows.h first.

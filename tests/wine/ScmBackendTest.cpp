@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "encoding/WideText_win.h"
-#include "services/ServiceControl.h"
-#include "system/ServiceManager.h"
+#include "platform/encoding/WideText_win.h"
+#include "platform/services/ServiceControl.h"
+#include "platform/system/ServiceManager.h"
 
 namespace {
 

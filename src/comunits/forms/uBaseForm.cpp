@@ -43,7 +43,7 @@
 #include "db/Session.h"
 #include "lang/StringTable.h"
 #include "lang/TTranslator.h"
-#include "system/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace comunits {
 namespace {

@@ -9,7 +9,7 @@
 #include "comunits/uMessageBoxes.h"
 #include "comunits/uPhraseCapture.h"
 #include "comunits/uProcessObjects.h"
-#include "system/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace comunits {
 namespace {

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "services/ServiceControl.h"
+#include "platform/services/ServiceControl.h"
 
 namespace comunits::services {
 

@@ -8,7 +8,7 @@
 #include "comunits/services/uSvcActionSet.h"
 #include "comunits/services/uSvcThreadControler.h"
 #include "comunits/uMessageBoxes.h"
-#include "services/ServiceControl.h"
+#include "platform/services/ServiceControl.h"
 
 namespace comunits::services {
 

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "comunits/services/uSvcActionSet.h"
-#include "services/ServiceTypes.h"
+#include "platform/services/ServiceTypes.h"
 
 class QTimer;
 

@@ -5,7 +5,7 @@
 
 #include "comunits/services/uSvcControler.h"
 #include "comunits/uProcessObjects.h"
-#include "services/ServiceControl.h"
+#include "platform/services/ServiceControl.h"
 
 namespace comunits::services {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "services/ServiceTypes.h"
+#include "platform/services/ServiceTypes.h"
 
 namespace comunits::services {
 

@@ -9,7 +9,7 @@
 #include "comunits/DialogHost.h"
 #include "comunits/services/uFmWait.h"
 #include "comunits/uProcessObjects.h"
-#include "services/ServiceControl.h"
+#include "platform/services/ServiceControl.h"
 
 namespace comunits::services {
 

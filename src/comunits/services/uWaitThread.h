@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "services/ServiceControl.h"
+#include "platform/services/ServiceControl.h"
 
 namespace comunits::services {
 

@@ -1,5 +1,5 @@
 // The platform-neutral part of the encryption wrapper: error naming and the text forms.
-#include "crypto/EnDeCrypt.h"
+#include "platform/crypto/EnDeCrypt.h"
 
 #include <algorithm>
 #include <array>

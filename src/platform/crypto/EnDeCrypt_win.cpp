@@ -1,7 +1,7 @@
 // The encryption wrapper over CryptoAPI: containers of the machine key set under the default
 // PROV_RSA_FULL provider, pass-phrase keys derived in a temporary context.
 // First: the code names it declares are macros once windows.h is in.
-#include "crypto/EnDeCrypt.h"
+#include "platform/crypto/EnDeCrypt.h"
 // Windows headers after it.
 #include <windows.h>
 // wincrypt.h needs windows.h first.
@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "encoding/WideText_win.h"
+#include "platform/encoding/WideText_win.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // Key containers in files and the PUBLICKEYBLOB of their RSA keys, built byte for byte.
-#include "crypto/OpenSslEnDeCrypt.h"
+#include "platform/crypto/OpenSslEnDeCrypt.h"
 
 #include <fcntl.h>
 #include <openssl/bio.h>
@@ -13,9 +13,9 @@
 #include <memory>
 #include <system_error>
 
-#include "crypto/Rc2Cbc.h"
-#include "system/AtomicFile.h"
-#include "system/ProgramFolder.h"
+#include "platform/crypto/Rc2Cbc.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace platform {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "crypto/EnDeCrypt.h"
-#include "crypto/Rc2Cbc.h"
+#include "platform/crypto/EnDeCrypt.h"
+#include "platform/crypto/Rc2Cbc.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // RC2 lives in OpenSSL's legacy provider. Loading it into a context of our own keeps the rest
 // of the process on OpenSSL's defaults; the default provider is loaded next to it because an
 // explicitly loaded provider switches off the implicit one.
-#include "crypto/Rc2Cbc.h"
+#include "platform/crypto/Rc2Cbc.h"
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>

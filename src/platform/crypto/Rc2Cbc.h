@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "crypto/EnDeCrypt.h"
+#include "platform/crypto/EnDeCrypt.h"
 
 namespace platform {
 

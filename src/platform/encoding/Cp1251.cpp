@@ -1,4 +1,4 @@
-#include "encoding/Cp1251.h"
+#include "platform/encoding/Cp1251.h"
 
 #include <array>
 #include <cstdint>
@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 constexpr std::array<char32_t, 128> kHighHalf = {
-#include "encoding/Cp1251Table.inc"
+#include "platform/encoding/Cp1251Table.inc"
 };
 
 void appendUtf8(std::string& out, char32_t cp) {

@@ -1,9 +1,9 @@
-#include "encoding/TextCodec.h"
+#include "platform/encoding/TextCodec.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "encoding/Cp1251.h"
+#include "platform/encoding/Cp1251.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "encoding/WideText_win.h"
+#include "platform/encoding/WideText_win.h"
 
 #include <windows.h>
 

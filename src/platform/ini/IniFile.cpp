@@ -1,11 +1,11 @@
-#include "ini/IniFile.h"
+#include "platform/ini/IniFile.h"
 
 #include <charconv>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
-#include "system/AtomicFile.h"
+#include "platform/system/AtomicFile.h"
 
 namespace platform {
 namespace {

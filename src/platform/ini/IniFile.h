@@ -9,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
-#include "encoding/TextCodec.h"
-#include "system/AtomicFile.h"
-#include "system/FileStamp.h"
+#include "platform/encoding/TextCodec.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/FileStamp.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "registry/ExportedRegistry.h"
+#include "platform/registry/ExportedRegistry.h"
 
-#include "ini/IniFile.h"
+#include "platform/ini/IniFile.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "registry/LegacyRegistry.h"
-#include "registry/RegFile.h"
+#include "platform/registry/LegacyRegistry.h"
+#include "platform/registry/RegFile.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "registry/RegistryKey.h"
+#include "platform/registry/RegistryKey.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "ini/IniFile.h"
-#include "registry/ExportedRegistry.h"
-#include "system/ProgramFolder.h"
+#include "platform/ini/IniFile.h"
+#include "platform/registry/ExportedRegistry.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "encoding/WideText_win.h"
-#include "registry/LegacyRegistry.h"
+#include "platform/encoding/WideText_win.h"
+#include "platform/registry/LegacyRegistry.h"
 
 namespace platform {
 

@@ -1,13 +1,13 @@
-#include "registry/RegFile.h"
+#include "platform/registry/RegFile.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
 
-#include "encoding/Cp1251.h"
-#include "encoding/TextCodec.h"
-#include "ini/IniFile.h"
+#include "platform/encoding/Cp1251.h"
+#include "platform/encoding/TextCodec.h"
+#include "platform/ini/IniFile.h"
 
 namespace platform {
 

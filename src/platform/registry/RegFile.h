@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "registry/RegistryKey.h"
+#include "platform/registry/RegistryKey.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "registry/RegistryKey.h"
+#include "platform/registry/RegistryKey.h"
 
-#include "encoding/Cp1251.h"
+#include "platform/encoding/Cp1251.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "encoding/WideText_win.h"
-#include "services/ServiceControl.h"
+#include "platform/encoding/WideText_win.h"
+#include "platform/services/ServiceControl.h"
 
 namespace platform::services {
 

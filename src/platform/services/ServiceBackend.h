@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "services/ServiceTypes.h"
+#include "platform/services/ServiceTypes.h"
 
 namespace platform::services {
 

@@ -1,6 +1,6 @@
 // On Linux the services are systemd units.
-#include "services/ServiceControl.h"
-#include "services/SystemdBackend.h"
+#include "platform/services/ServiceControl.h"
+#include "platform/services/SystemdBackend.h"
 
 namespace platform::services {
 

@@ -1,4 +1,4 @@
-#include "services/ServiceControl.h"
+#include "platform/services/ServiceControl.h"
 
 #include <algorithm>
 #include <atomic>

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "services/ServiceBackend.h"
+#include "platform/services/ServiceBackend.h"
 
 namespace platform::services {
 

@@ -1,4 +1,4 @@
-#include "services/ServiceTypes.h"
+#include "platform/services/ServiceTypes.h"
 
 namespace platform::services {
 

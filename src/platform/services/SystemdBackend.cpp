@@ -1,4 +1,4 @@
-#include "services/SystemdBackend.h"
+#include "platform/services/SystemdBackend.h"
 
 #include <systemd/sd-bus.h>
 

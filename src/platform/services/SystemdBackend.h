@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "services/ServiceBackend.h"
+#include "platform/services/ServiceBackend.h"
 
 namespace platform::services {
 

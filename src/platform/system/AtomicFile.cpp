@@ -1,4 +1,4 @@
-#include "system/AtomicFile.h"
+#include "platform/system/AtomicFile.h"
 
 #include <utility>
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "system/AtomicFile.h"
+#include "platform/system/AtomicFile.h"
 
 namespace platform {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "system/AtomicFile.h"
+#include "platform/system/AtomicFile.h"
 
 namespace platform {
 namespace {

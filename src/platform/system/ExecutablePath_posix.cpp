@@ -1,6 +1,6 @@
 #include <system_error>
 
-#include "system/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "system/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 
-#include "system/FileStamp.h"
+#include "platform/system/FileStamp.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "system/PlatformRegistry.h"
+#include "platform/system/PlatformRegistry.h"
 
 namespace platform {
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "registry/LegacyRegistry.h"
-#include "system/ServiceManager.h"
-#include "system/SystemInfo.h"
+#include "platform/registry/LegacyRegistry.h"
+#include "platform/system/ServiceManager.h"
+#include "platform/system/SystemInfo.h"
 
 namespace platform {
 

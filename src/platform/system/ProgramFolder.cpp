@@ -1,4 +1,4 @@
-#include "system/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 
 #include <cstdlib>
 #include <system_error>

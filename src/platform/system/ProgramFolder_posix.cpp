@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "system/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace platform {
 

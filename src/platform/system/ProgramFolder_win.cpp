@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "system/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace platform {
 

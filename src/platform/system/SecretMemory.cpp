@@ -1,4 +1,4 @@
-#include "system/SecretMemory.h"
+#include "platform/system/SecretMemory.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "system/SecretMemory.h"
+#include "platform/system/SecretMemory.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
-#include "services/ServiceControl.h"
-#include "system/ServiceManager.h"
+#include "platform/services/ServiceControl.h"
+#include "platform/system/ServiceManager.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 // The image path of a service, read by the service backend: one reading of a service's
 // configuration for the console.
-#include "services/ServiceControl.h"
-#include "system/ServiceManager.h"
+#include "platform/services/ServiceControl.h"
+#include "platform/system/ServiceManager.h"
 
 namespace platform {
 namespace {

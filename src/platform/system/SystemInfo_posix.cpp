@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "system/SystemInfo.h"
+#include "platform/system/SystemInfo.h"
 
 namespace platform {
 namespace {

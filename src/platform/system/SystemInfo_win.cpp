@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "system/SystemInfo.h"
+#include "platform/system/SystemInfo.h"
 
 namespace platform {
 namespace {

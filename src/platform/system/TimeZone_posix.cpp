@@ -2,7 +2,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "system/TimeZone.h"
+#include "platform/system/TimeZone.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "system/TimeZone.h"
+#include "platform/system/TimeZone.h"
 
 namespace platform {
 
