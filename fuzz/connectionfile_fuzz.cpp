@@ -102,11 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "the login is no plain name");
         fuzz::check(encrypted(login->UserName, deployment) == value(entry::kUserName).toUpper(),
                     "the login is not what its entry decrypts to");
-        if (const auto password = comunits::ToAnsi(login->Password);
-            password && comunits::FromAnsi(*password) == login->Password) {
-            fuzz::check(encrypted(login->Password, deployment) == value(entry::kPassword).toUpper(),
-                        "the password is not what its entry decrypts to");
-        }
+        // Windows-1251 maps every byte to a character, so the decrypted bytes are known.
+        fuzz::check(encrypted(login->Password, deployment) == value(entry::kPassword).toUpper(),
+                    "the password is not what its entry decrypts to");
     }
 
     // Entries from the input: names of letters, digits and underscores, a server of the
