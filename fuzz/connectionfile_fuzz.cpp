@@ -9,13 +9,13 @@
 #include "FuzzSupport.h"
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
-#include "crypto/EnDeCrypt.h"
 #include "exchange/uConnectionCheck.h"
 #include "exchange/uConnectionFileEntries.h"
 #include "exchange/uConnectionFileWriter.h"
 #include "exchange/uDeploymentSettings.h"
-#include "ini/IniFile.h"
-#include "system/AtomicFile.h"
+#include "platform/crypto/EnDeCrypt.h"
+#include "platform/ini/IniFile.h"
+#include "platform/system/AtomicFile.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "comunits/uAnsiText.h"
 #include "comunits/uAppError.h"
 #include "exchange/uDeploymentSettings.h"
-#include "ini/IniFile.h"
+#include "platform/ini/IniFile.h"
 
 namespace {
 

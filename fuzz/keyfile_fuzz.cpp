@@ -6,8 +6,8 @@
 #include <QString>
 
 #include "FuzzSupport.h"
-#include "crypto/EnDeCrypt.h"
 #include "exchange/uSecurityPage.h"
+#include "platform/crypto/EnDeCrypt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto path = fuzz::scratchFolder() / "key.bin";
