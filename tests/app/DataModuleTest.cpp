@@ -29,24 +29,23 @@
 #include "support/TestCluster.h"
 #include "support/TestFolder.h"
 #include "support/Unprivileged.h"
+#include "support/WindowCase.h"
 
 namespace {
 
 using comunits::ModalResult;
 using comunits::TLoginDialog;
 
-class DataModule : public ::testing::Test {
+class DataModule : public kvrtest::WindowCase {
 protected:
     void SetUp() override {
-        lang::restoreBuiltInTexts();
-        platform::setProgramFolder(folder.path());
-        objects = std::make_unique<comunits::ProcessObjects>(folder.qpath());
+        WindowCase::SetUp();
         dm = std::make_unique<app::TdmMain>();
         dm->SetServer(dbtest::serverName());
     }
     void TearDown() override {
         dm.reset();
-        lang::restoreBuiltInTexts();
+        WindowCase::TearDown();
     }
 
     // Queues one answer of the login dialog: what the operator types, and a check of what
@@ -77,9 +76,6 @@ protected:
     }
     static const kvrtest::TestCluster& cluster() { return kvrtest::TestCluster::get(); }
 
-    kvrtest::TestFolder folder;
-    std::unique_ptr<comunits::ProcessObjects> objects;
-    kvrtest::ScriptedDialogs dialogs;
     std::unique_ptr<app::TdmMain> dm;
 };
 

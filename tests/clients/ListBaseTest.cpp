@@ -27,6 +27,7 @@
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
 #include "support/UserInput.h"
+#include "support/WindowCase.h"
 
 namespace {
 
@@ -53,11 +54,10 @@ protected:
     int LanguageId() const override { return 25; }
 };
 
-class ListBase : public ::testing::Test {
+class ListBase : public kvrtest::WindowCase {
 protected:
     void SetUp() override {
-        platform::setProgramFolder(folder.path());
-        objects = std::make_unique<comunits::ProcessObjects>(folder.qpath());
+        WindowCase::SetUp();
         session = dbtest::operatorSession();
     }
     std::unique_ptr<db::Query> clients(const char* name) {
@@ -76,10 +76,7 @@ protected:
         return q;
     }
 
-    kvrtest::TestFolder folder;
-    std::unique_ptr<comunits::ProcessObjects> objects;
     std::unique_ptr<db::Session> session;
-    kvrtest::ScriptedDialogs dialogs;
 };
 
 TEST_F(ListBase, FieldTagsAdmitWhatTheToolsMayUse) {

@@ -176,7 +176,7 @@ TEST_F(MainWindow, LoginOpensTheCombinedListWithItsStatusBar) {
 }
 
 TEST_F(MainWindow, RadioGroupsBuildTheFilter) {
-    TfrmMain& w = open();
+    open();
     struct Case {
         int type, source, state;
         const char* filter;
@@ -199,7 +199,7 @@ TEST_F(MainWindow, RadioGroupsBuildTheFilter) {
 }
 
 TEST_F(MainWindow, MarksByClickSpaceAndTheSetAllActions) {
-    TfrmMain& w = open();
+    open();
     group("rgState").setItemIndex(app::stAllStates);
     list().first();
     const QVariant firstId = list().value("CLIENT_ID");
@@ -381,7 +381,7 @@ TEST_F(MainWindow, AClickOnTheLanguageInUseLeavesOneItemChecked) {
                  "[TITLE]\r\nrstrLangName=English 2\r\nrstrLangId=9\r\n[WORDS]\r\n");
     lang::Translator().LoadLanguageList("ZADADAdido");
     dm->SetLanguageId(9);
-    TfrmMain& w = open();
+    open();
     const auto checked = [this] {
         QList<QAction*> items;
         for (QAction* item : languageItems()) {
@@ -431,7 +431,7 @@ TEST_F(MainWindow, ASchemeWithoutItsObjectsIsALoginNotRegisteredThere) {
 // the operator's language, and opens nothing: the first one finds the loss, the rest meet a
 // session that knows it.
 TEST_F(MainWindow, EachActionOnALostConnectionSaysSoOnce) {
-    TfrmMain& w = open();
+    open();
     dbtest::cutServerSession(dm->sesMain());
     const QString lost = "Ошибка соединения с базой: Соединение с сервером БД потеряно";
     for (QAction* tried :

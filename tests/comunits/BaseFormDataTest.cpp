@@ -28,6 +28,7 @@
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
 #include "support/UserInput.h"
+#include "support/WindowCase.h"
 #include "support/WithLocale.h"
 
 namespace {
@@ -86,18 +87,18 @@ private:
     bool FOpenInCreate;
 };
 
-class DataWindows : public ::testing::Test {
+class DataWindows : public kvrtest::WindowCase {
 protected:
+    DataWindows() : WindowCase(Resources::BuildBinaries) {}
     void SetUp() override {
-        platform::setProgramFolder(folder.path());
-        objects = std::make_unique<comunits::ProcessObjects>(
-            QString::fromStdString(kvrtest::binDir().string()));
+        WindowCase::SetUp();
         session = dbtest::operatorSession();
         previousBeep = comunits::SetBeepHandler([this] { ++beeps; });
     }
     void TearDown() override {
         comunits::SetBeepHandler(previousBeep);
         db::Session::setDefaultSession(nullptr);
+        WindowCase::TearDown();
     }
     static QStringList marks(db::Query& q) {
         QStringList values;
@@ -110,10 +111,7 @@ protected:
         return comunits::TSortOrderStore(objects->sortOrderStore());
     }
 
-    kvrtest::TestFolder folder;
-    std::unique_ptr<comunits::ProcessObjects> objects;
     std::unique_ptr<db::Session> session;
-    kvrtest::ScriptedDialogs dialogs;
     std::function<void()> previousBeep;
     int beeps = 0;
 };

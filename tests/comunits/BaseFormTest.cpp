@@ -33,6 +33,7 @@
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
 #include "support/UserInput.h"
+#include "support/WindowCase.h"
 #include "support/WithLocale.h"
 
 namespace {
@@ -86,18 +87,14 @@ public:
     comunits::TScrollDateTime* range;
 };
 
-class Framework : public ::testing::Test {
+class Framework : public kvrtest::WindowCase {
 protected:
-    void SetUp() override {
-        platform::setProgramFolder(folder.path());
-        objects = std::make_unique<comunits::ProcessObjects>(
-            QString::fromStdString(kvrtest::binDir().string()));
+    Framework() : WindowCase(Resources::BuildBinaries) {}
+    void SetUp() override { WindowCase::SetUp(); }
+    void TearDown() override {
+        db::Session::setDefaultSession(nullptr);
+        WindowCase::TearDown();
     }
-    void TearDown() override { db::Session::setDefaultSession(nullptr); }
-
-    kvrtest::TestFolder folder;
-    std::unique_ptr<comunits::ProcessObjects> objects;
-    kvrtest::ScriptedDialogs dialogs;
 };
 
 TEST_F(Framework, PickersNestedAnywhereGetTheLocaleFormatOfWhatTheyShow) {

@@ -31,6 +31,7 @@
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
 #include "support/UserInput.h"
+#include "support/WindowCase.h"
 
 namespace {
 
@@ -97,11 +98,10 @@ QImage shot(QWidget& widget) {
     return widget.grab().toImage();
 }
 
-class GridObjects : public ::testing::Test {
+class GridObjects : public kvrtest::WindowCase {
 protected:
     void SetUp() override {
-        platform::setProgramFolder(folder.path());
-        objects = std::make_unique<comunits::ProcessObjects>(folder.qpath());
+        WindowCase::SetUp();
         session = dbtest::operatorSession();
     }
     // Ten requests with the mark column as the request list makes it, one field hidden.
@@ -131,10 +131,7 @@ protected:
         return all;
     }
 
-    kvrtest::TestFolder folder;
-    std::unique_ptr<comunits::ProcessObjects> objects;
     std::unique_ptr<db::Session> session;
-    kvrtest::ScriptedDialogs dialogs;
 };
 
 class BothGridKinds : public GridObjects, public ::testing::WithParamInterface<bool> {};

@@ -16,16 +16,16 @@
 #include "platform/system/ProgramFolder.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
+#include "support/WindowCase.h"
 
 namespace {
 
 using comunits::ModalResult;
 
-class Marks : public ::testing::Test {
+class Marks : public kvrtest::WindowCase {
 protected:
     void SetUp() override {
-        platform::setProgramFolder(folder.path());
-        objects = std::make_unique<comunits::ProcessObjects>(folder.qpath());
+        WindowCase::SetUp();
         session = dbtest::operatorSession();
     }
     // One row with a mark column of each type, and the two things the server record needs.
@@ -55,10 +55,7 @@ protected:
             .toInt();
     }
 
-    kvrtest::TestFolder folder;
-    std::unique_ptr<comunits::ProcessObjects> objects;
     std::unique_ptr<db::Session> session;
-    kvrtest::ScriptedDialogs dialogs;
 };
 
 TEST_F(Marks, ReadAndWriteByTheColumnType) {

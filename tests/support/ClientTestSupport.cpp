@@ -146,9 +146,7 @@ QString queuedTransactions() {
 }
 
 void LoggedIn::SetUp() {
-    lang::restoreBuiltInTexts();
-    platform::setProgramFolder(folder.path());
-    objects = std::make_unique<comunits::ProcessObjects>(folder.qpath());
+    WindowCase::SetUp();
     dm = std::make_unique<app::TdmMain>();
     dm->SetServer(dbtest::serverName());
     dm->SetActiveScheme(schemeName());
@@ -170,7 +168,7 @@ void LoggedIn::answerLogin() {
 
 void LoggedIn::TearDown() {
     dm.reset();
-    lang::restoreBuiltInTexts();
+    WindowCase::TearDown();
 }
 
 void LoggedIn::cutServerSession() {

@@ -14,6 +14,7 @@
 #include "comunits/uProcessObjects.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
+#include "support/WindowCase.h"
 
 namespace clienttest {
 
@@ -72,7 +73,7 @@ QVariant exec(const QString& sql);
 
 // A case with its own program folder, the process objects, scripted dialogs, and the data
 // module logged in to the suite's scheme.
-class LoggedIn : public ::testing::Test {
+class LoggedIn : public kvrtest::WindowCase {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -82,9 +83,6 @@ protected:
     // still talks to the server after this fails.
     void cutServerSession();
 
-    kvrtest::TestFolder folder;
-    std::unique_ptr<comunits::ProcessObjects> objects;
-    kvrtest::ScriptedDialogs dialogs;
     std::unique_ptr<app::TdmMain> dm;
 };
 
