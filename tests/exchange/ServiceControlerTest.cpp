@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QTest>
 #include <QThread>
@@ -40,6 +41,16 @@ using comunits::services::TSvcThreadControler;
 using comunits::services::TWaitThread;
 
 namespace {
+
+// The operator opens the page "Службы" from the side bar.
+void OpenServicesPage(exchange::TfmConfig& window) {
+    auto& tabs = kvrtest::child<QListWidget>(window, "sbTabs");
+    const auto items = tabs.findItems(QString::fromUtf8("Службы"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    kvrtest::clickCell(tabs, tabs.indexFromItem(items.value(0)));
+    ASSERT_EQ(kvrtest::child<QTabWidget>(window, "pgcConfig").currentIndex(),
+              exchange::TfmConfig::pgServices);
+}
 
 constexpr const char* kOut = "srvkvrocoutsrvc.service";
 constexpr const char* kIn = "srvkvrocinsrvc.service";
@@ -403,8 +414,7 @@ TEST_F(ServiceControler, ThePageFollowsTheServicesAndSavesTheSettingsBeforeAStar
         [&](const exchange::TExchConfigParams& p) { saved.push_back(p.Shema); });
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    kvrtest::child<QTabWidget>(*window, "pgcConfig")
-        .setCurrentIndex(exchange::TfmConfig::pgServices);
+    OpenServicesPage(*window);
     kvrtest::child<QLineEdit>(*window, "edShema").setText(QStringLiteral("VARDOMEX7"));
     exchange::TServicesPage& page = kvrtest::child<exchange::TServicesPage>(*window, "tsServices");
 
@@ -442,8 +452,7 @@ TEST_F(ServiceControler, ASettingThatCannotBeSavedStopsTheStart) {
     window->SetSaveCallback([&](const exchange::TExchConfigParams&) { ++saves; });
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    kvrtest::child<QTabWidget>(*window, "pgcConfig")
-        .setCurrentIndex(exchange::TfmConfig::pgServices);
+    OpenServicesPage(*window);
     kvrtest::child<comunits::TDKLEdit>(*window, "edSMTPPort").setText(QStringLiteral("25a"));
     exchange::TServicesPage& page = kvrtest::child<exchange::TServicesPage>(*window, "tsServices");
     ASSERT_TRUE(kvrtest::child<QToolButton>(page, "btnOcOutStart").isEnabled());
