@@ -136,10 +136,10 @@ TEST(ConfigWindowSideBar, EachPageShowsItsOwnPictureAndTheSelectedOneStandsOut) 
         SCOPED_TRACE(bar.item(row)->text().toStdString());
         EXPECT_FALSE(plain[row].isNull());
         for (int other = row + 1; other < plain.size(); ++other) {
-            EXPECT_NE(plain[row], plain[other]) << bar.item(other)->text().toStdString();
+            EXPECT_TRUE(plain[row] != plain[other]) << bar.item(other)->text().toStdString();
         }
     }
-    EXPECT_NE(firstSelected, plain[0]);
+    EXPECT_TRUE(firstSelected != plain[0]);
 }
 
 TEST(ConfigWindowButtons, SaveAcceptsAndCancelRejects) {

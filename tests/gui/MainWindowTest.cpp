@@ -181,10 +181,10 @@ TEST_F(MainWindow, EveryActionHasAPicture) {
     int named = 0;
     for (QAction* each : w.findChildren<QAction*>()) {
         const QString name = each->objectName();
-        // Separators, the menus' own actions and the language items are no actions of
-        // the window.
+        // Separators, the menus' own actions, the language items and the action that only
+        // swallows Ctrl+Del are no commands of the window.
         if (name.isEmpty() || each->isSeparator() || each->menu() != nullptr ||
-            name.startsWith("miLang_")) {
+            name.startsWith("miLang_") || name == "actCtrlDelBlock") {
             continue;
         }
         ++named;
