@@ -100,7 +100,7 @@ void TfrmMainUi::CreateControls(QMainWindow& window, const TGridTools& tools) {
     tbtnExportClientList = new QToolButton(toolBar);
     tbtnExportClientList->setObjectName(QStringLiteral("tbtnExportClientList"));
     tbtnExportClientList->setDefaultAction(acExportClientList);
-    tbtnExportClientList->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbtnExportClientList->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolBar->addWidget(tbtnExportClientList);
 
     grdClients = new comunits::TDBGrid(&window);

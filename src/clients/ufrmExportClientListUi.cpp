@@ -43,7 +43,7 @@ void TfrmExportClientListUi::Build(QDialog& window, const GridTools& gridTools) 
         auto* button = new QToolButton(&window);
         button->setObjectName(QString::fromLatin1(name));
         button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
         return button;
     };

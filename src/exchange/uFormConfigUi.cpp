@@ -572,7 +572,7 @@ TSchedulePageUi::TSchedulePageUi(QWidget& page) {
 
     pnlTime = Named<QFrame>(gbPattern, "pnlTime");
     tbTime = Named<QToolBar>(pnlTime, "tbTime");
-    tbTime->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbTime->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tbTime->addAction(actAdd);
     tbTime->addAction(actDel);
     dbgTime = Named<QTableView>(pnlTime, "dbgTime");
