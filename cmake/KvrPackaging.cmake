@@ -22,9 +22,10 @@ set(CPACK_STRIP_FILES ON)
 # dpkg-shlibdeps finds the libraries the binaries link; what Qt loads at run time it cannot
 # see: the PostgreSQL driver. The platform plugins (xcb, offscreen) come with libqt6gui6 and
 # the SVG icon engine with libqt6svg6 on Debian 12, both linked (scripts/lib/check-package
-# checks they stay in Depends). The icons go into the hicolor theme.
+# checks they stay in Depends). The icons go into the hicolor theme; the actions draw on
+# Adwaita where the desktop theme lacks a picture.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-psql, hicolor-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-psql, hicolor-icon-theme, adwaita-icon-theme")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "postgresql-client")
 include(CPack)

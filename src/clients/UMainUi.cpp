@@ -16,6 +16,7 @@
 
 #include "app/UClientQueries.h"
 #include "clients/uGridTools.h"
+#include "comunits/uActionIcons.h"
 #include "comunits/uKvrBaseForm.h"
 #include "comunits/widgets/TDBGrid.h"
 #include "comunits/widgets/TDBNavigator.h"
@@ -33,6 +34,7 @@ void TfrmMainUi::CreateActions(QWidget& owner) {
     const auto make = [&owner](const char* name) {
         auto* action = new QAction(&owner);
         action->setObjectName(QString::fromLatin1(name));
+        action->setIcon(comunits::ActionIcon(action->objectName()));
         return action;
     };
     actReconnect = make("actReconnect");
@@ -98,7 +100,7 @@ void TfrmMainUi::CreateControls(QMainWindow& window, const TGridTools& tools) {
     tbtnExportClientList = new QToolButton(toolBar);
     tbtnExportClientList->setObjectName(QStringLiteral("tbtnExportClientList"));
     tbtnExportClientList->setDefaultAction(acExportClientList);
-    tbtnExportClientList->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbtnExportClientList->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolBar->addWidget(tbtnExportClientList);
 
     grdClients = new comunits::TDBGrid(&window);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QWidget>
 
+#include "comunits/uActionIcons.h"
 #include "comunits/uComFunctions.h"
 #include "comunits/uCommonTexts.h"
 #include "comunits/uDudEravLibInt.h"
@@ -18,6 +19,7 @@ TGridTools::TGridTools(QWidget& owner, GridOf currentGrid, LanguageOf languageId
                                            void (TGridTools::*handler)()) {
         auto* action = new QAction(&owner);
         action->setObjectName(QString::fromLatin1(name));
+        action->setIcon(comunits::ActionIcon(action->objectName()));
         action->setShortcut(key);
         action->setShortcutContext(Qt::WindowShortcut);
         QObject::connect(action, &QAction::triggered, &owner, [this, handler] {

@@ -12,6 +12,7 @@
 
 #include "app/UClientQueries.h"
 #include "clients/ufrmExportClientList.h"
+#include "comunits/uActionIcons.h"
 #include "comunits/widgets/TDBGrid.h"
 #include "comunits/widgets/TDBNavigator.h"
 #include "comunits/widgets/TRadioGroup.h"
@@ -24,6 +25,7 @@ void TfrmExportClientListUi::Build(QDialog& window, const GridTools& gridTools) 
     const auto action = [&window](const char* name) {
         auto* a = new QAction(&window);
         a->setObjectName(QString::fromLatin1(name));
+        a->setIcon(comunits::ActionIcon(a->objectName()));
         window.addAction(a);
         return a;
     };
@@ -41,7 +43,7 @@ void TfrmExportClientListUi::Build(QDialog& window, const GridTools& gridTools) 
         auto* button = new QToolButton(&window);
         button->setObjectName(QString::fromLatin1(name));
         button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
         return button;
     };

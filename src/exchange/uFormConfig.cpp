@@ -364,7 +364,8 @@ void TfmConfig::sbTabsItemClick(QListWidgetItem* item) {
         QListWidgetItem* each = FUi->sbTabs->item(row);
         const bool selected = each == item;
         each->setData(ImageRole, selected ? 1 : 0);
-        each->setIcon(SideBarImage(*this, selected));
+        each->setIcon(
+            SideBarImage(*this, *FUi->pgcConfig->widget(each->data(PageRole).toInt()), selected));
     }
 }
 

@@ -25,6 +25,7 @@
 
 #include "comunits/services/uSvcActionSet.h"
 #include "comunits/services/uSvcControler.h"
+#include "comunits/uActionIcons.h"
 #include "comunits/widgets/TDKLEdit.h"
 #include "comunits/widgets/TRadioGroup.h"
 #include "exchange/uConfigValues.h"
@@ -76,17 +77,24 @@ QLabel* NoteLabel(QWidget* parent, const char* name) {
 
 }  // namespace
 
-QIcon SideBarImage(const QWidget& owner, bool selected) {
+QIcon SideBarImage(const QWidget& owner, const QWidget& page, bool selected) {
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette& palette = owner.palette();
-    painter.setPen(QPen(palette.color(QPalette::Dark), 2));
+    // The tile marks the selected page; the page's own picture sits on it.
+    painter.setPen(QPen(palette.color(QPalette::Dark), 1));
     painter.setBrush(selected ? palette.color(QPalette::Highlight)
                               : palette.color(QPalette::Button));
-    painter.drawRoundedRect(QRectF(3, 3, 26, 26), 6, 6);
-    return QIcon(pixmap);
+    painter.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 6, 6);
+    const QIcon picture = comunits::ActionIcon(page.objectName());
+    picture.paint(&painter, QRect(6, 6, 20, 20));
+    painter.end();
+    // The list would tint its selected item's image; the tile already shows the selection.
+    QIcon icon(pixmap);
+    icon.addPixmap(pixmap, QIcon::Selected);
+    return icon;
 }
 
 TfmConfigUi::TfmConfigUi(QWidget& window, app::TdmMain& dataModule) : Window(window) {
@@ -416,7 +424,7 @@ void TfmConfigUi::AddTab(int page) {
     auto* item = new QListWidgetItem(sbTabs);
     item->setData(TfmConfig::PageRole, page);
     item->setData(TfmConfig::ImageRole, 0);
-    item->setIcon(SideBarImage(Window, false));
+    item->setIcon(SideBarImage(Window, *pgcConfig->widget(page), false));
     item->setTextAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     item->setSizeHint(QSize(sbTabs->gridSize().width() - 8, sbTabs->gridSize().height() - 4));
 }
@@ -543,6 +551,7 @@ TSchedulePageUi::TSchedulePageUi(QWidget& page) {
     actDel = NamedAction(&page, "actDel");
     actDel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     for (QAction* action : {actAdd, actDel}) {
+        action->setIcon(comunits::ActionIcon(action->objectName()));
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         page.addAction(action);
     }
@@ -563,7 +572,7 @@ TSchedulePageUi::TSchedulePageUi(QWidget& page) {
 
     pnlTime = Named<QFrame>(gbPattern, "pnlTime");
     tbTime = Named<QToolBar>(pnlTime, "tbTime");
-    tbTime->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbTime->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tbTime->addAction(actAdd);
     tbTime->addAction(actDel);
     dbgTime = Named<QTableView>(pnlTime, "dbgTime");

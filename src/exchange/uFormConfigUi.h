@@ -43,8 +43,8 @@ class TSchedulePage;
 class TSecurityPage;
 class TServicesPage;
 
-// The side bar's two large images: 0 plain, 1 the selected item's.
-QIcon SideBarImage(const QWidget& owner, bool selected);
+// The side-bar image of a page: its own picture on a tile, highlighted when selected.
+QIcon SideBarImage(const QWidget& owner, const QWidget& page, bool selected);
 
 struct TfmConfigUi {
     // Builds the controls and their layout into window, the side bar in its order for role 3.

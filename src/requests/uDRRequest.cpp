@@ -73,7 +73,7 @@ void TfmDRRequest::RunAction(QAction* action, void (TfmDRRequest::*handler)()) {
 
 void TfmDRRequest::LoadImages() {
     TMainBaseForm::LoadImages();
-    FUi->LoadImages(ImageList1, *style());
+    FUi->LoadImages();
 }
 
 void TfmDRRequest::SetTexts() {

@@ -4,11 +4,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <tuple>
 
+#include "comunits/uActionIcons.h"
 #include "comunits/uMarkColumn.h"
 #include "comunits/widgets/TDBNavigator.h"
 #include "comunits/widgets/TRadioGroup.h"
@@ -22,8 +22,6 @@ namespace requests {
 namespace {
 
 constexpr const char* kRangeFormat = "dd.MM.yyyy HH:mm:ss";
-// The image of "select all" in the template's image list; the other marks follow it.
-constexpr int kCheckAllImage = 9;
 
 QLabel* swatch(const char* name, int kind, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -141,16 +139,11 @@ void TfmDRRequestUi::Build(QWidget& window, QWidget& clientArea, db::Query& list
     layout->addLayout(groups);
 }
 
-void TfmDRRequestUi::LoadImages(const QList<QIcon>& images, const QStyle& style) {
-    QAction* marks[] = {acCheckAll, acUnCheckAll, acInvertCheck};
-    for (int i = 0; i < 3; ++i) {
-        if (kCheckAllImage + i < images.size()) {
-            marks[i]->setIcon(images[kCheckAllImage + i]);
-        }
+void TfmDRRequestUi::LoadImages() {
+    for (QAction* action : {acCheckAll, acUnCheckAll, acInvertCheck, acDRRequestConfirm,
+                            acDRRequestDeny, acDRSettings, acSetFilter}) {
+        action->setIcon(comunits::ActionIcon(action->objectName()));
     }
-    acDRRequestConfirm->setIcon(style.standardIcon(QStyle::SP_DialogApplyButton));
-    acDRRequestDeny->setIcon(style.standardIcon(QStyle::SP_DialogCancelButton));
-    acDRSettings->setIcon(style.standardIcon(QStyle::SP_FileDialogDetailedView));
 }
 
 void TfmDRRequestUi::SetTexts(QWidget& window) {

@@ -9,7 +9,6 @@
 class QAction;
 class QLabel;
 class QPushButton;
-class QStyle;
 class QToolBar;
 class QWidget;
 
@@ -59,8 +58,8 @@ struct TfmDRRequestUi {
     // The texts of the controls and of every navigator of the window; the actions' texts are
     // the window's, in one table with those of the template.
     void SetTexts(QWidget& window);
-    // The marks take the template's images; accepting, denying and the settings have their own.
-    void LoadImages(const QList<QIcon>& images, const QStyle& style);
+    // Every action of the window shows the picture of its name.
+    void LoadImages();
 };
 
 }  // namespace requests

@@ -175,6 +175,24 @@ TEST_F(MainWindow, LoginOpensTheCombinedListWithItsStatusBar) {
     EXPECT_FALSE(action("acReloadTRN").isEnabled());
 }
 
+// Menus, tool bar, context menu and the hidden mark actions: each shows a picture.
+TEST_F(MainWindow, EveryActionHasAPicture) {
+    TfrmMain& w = open();
+    int named = 0;
+    for (QAction* each : w.findChildren<QAction*>()) {
+        const QString name = each->objectName();
+        // Separators, the menus' own actions, the language items and the action that only
+        // swallows Ctrl+Del are no commands of the window.
+        if (name.isEmpty() || each->isSeparator() || each->menu() != nullptr ||
+            name.startsWith("miLang_") || name == "actCtrlDelBlock") {
+            continue;
+        }
+        ++named;
+        EXPECT_FALSE(each->icon().isNull()) << name.toStdString();
+    }
+    EXPECT_GE(named, 17);
+}
+
 TEST_F(MainWindow, RadioGroupsBuildTheFilter) {
     open();
     struct Case {

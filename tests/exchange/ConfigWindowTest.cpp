@@ -1,10 +1,12 @@
 // The exchange settings window opened for each exchange role: the side bar's items in their
 // order, the first item's page shown first, navigation by clicking an item and its highlight,
-// the rows and groups the role hides, and the two buttons of the bottom bar.
+// the pictures of the items, the rows and groups the role hides, and the two buttons of the
+// bottom bar.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -111,6 +113,34 @@ TEST_P(ConfigWindow, SideBarFollowsTheRoleAndClickingAnItemShowsItsPage) {
 INSTANTIATE_TEST_SUITE_P(Roles, ConfigWindow, ::testing::ValuesIn(kRoles), [](const auto& param) {
     return "Role" + std::to_string(param.param.role);
 });
+
+// Each page has a picture of its own on its tile (none of them the bare tile), and the
+// selected item's tile differs from the same item unselected.
+TEST(ConfigWindowSideBar, EachPageShowsItsOwnPictureAndTheSelectedOneStandsOut) {
+    kvrtest::ConfigHost host;
+    auto opened = host.create(3);
+    TfmConfig& window = *opened;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QListWidget& bar = kvrtest::child<QListWidget>(window, "sbTabs");
+    const auto image = [&bar](int row) { return bar.item(row)->icon().pixmap(32).toImage(); };
+    const QImage firstSelected = image(0);
+    kvrtest::clickCell(bar, bar.model()->index(1, 0));
+    QList<QImage> plain{image(0)};
+    kvrtest::clickCell(bar, bar.model()->index(0, 0));
+    for (int row = 1; row < bar.count(); ++row) {
+        plain << image(row);
+    }
+    ASSERT_EQ(plain.size(), 7);
+    for (int row = 0; row < plain.size(); ++row) {
+        SCOPED_TRACE(bar.item(row)->text().toStdString());
+        EXPECT_FALSE(plain[row].isNull());
+        for (int other = row + 1; other < plain.size(); ++other) {
+            EXPECT_TRUE(plain[row] != plain[other]) << bar.item(other)->text().toStdString();
+        }
+    }
+    EXPECT_TRUE(firstSelected != plain[0]);
+}
 
 TEST(ConfigWindowButtons, SaveAcceptsAndCancelRejects) {
     const struct {

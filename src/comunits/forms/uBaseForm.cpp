@@ -18,6 +18,7 @@
 #include "comunits/grids/uDBGridOfQuery.h"
 #include "comunits/grids/uTDBGridInterface_IMPL.h"
 #include "comunits/grids/uTwwDBGridInterface_IMPL.h"
+#include "comunits/uActionIcons.h"
 #include "comunits/uAppError.h"
 #include "comunits/uChkCount.h"
 #include "comunits/uComFunctions.h"
@@ -381,10 +382,7 @@ void TBaseForm::LoadImages() {
 void TBaseForm::ApplyActionImages() {
     for (QAction* action :
          {pFind, pSort, pReport, pFilter, pFirst, pPrev, pNext, pLast, pRefresh}) {
-        const int index = action->property("ImageIndex").toInt();
-        if (index >= 0 && index < ImageList1.size()) {
-            action->setIcon(ImageList1[index]);
-        }
+        action->setIcon(ActionIcon(action->objectName()));
     }
 }
 
