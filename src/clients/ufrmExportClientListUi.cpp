@@ -39,10 +39,10 @@ void TfrmExportClientListUi::Build(QDialog& window, const GridTools& gridTools) 
                                      comunits::TDBNavigator::nbPrior,
                                      comunits::TDBNavigator::nbNext, comunits::TDBNavigator::nbLast,
                                      comunits::TDBNavigator::nbRefresh});
-    const auto toolButton = [&window](const char* name, QAction* action) {
+    const auto toolButton = [&window](const char* name, QAction* shown) {
         auto* button = new QToolButton(&window);
         button->setObjectName(QString::fromLatin1(name));
-        button->setDefaultAction(action);
+        button->setDefaultAction(shown);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
         return button;
