@@ -14,21 +14,13 @@
 #include "platform/system/ProgramFolder.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFolder.h"
+#include "support/WindowCase.h"
 
 namespace {
 
-class DataModuleSettings : public ::testing::Test {
+class DataModuleSettings : public kvrtest::WindowCase {
 protected:
-    void SetUp() override {
-        lang::restoreBuiltInTexts();
-        platform::setProgramFolder(folder.path());
-        objects = std::make_unique<comunits::ProcessObjects>(folder.qpath());
-    }
-    void TearDown() override { lang::restoreBuiltInTexts(); }
     platform::IniFile ini() const { return platform::IniFile(folder.file("ZADADAdido.ini")); }
-
-    kvrtest::TestFolder folder;
-    std::unique_ptr<comunits::ProcessObjects> objects;
 };
 
 TEST_F(DataModuleSettings, FreshFileGetsDefaults) {
@@ -73,7 +65,6 @@ TEST_F(DataModuleSettings, StoredLanguageWithoutFileKeepsBuiltInTextsAndTheId) {
 
 TEST_F(DataModuleSettings, SchemeRunStoresTheSchemeShownAsActive) {
     app::TdmMain dm;
-    kvrtest::ScriptedDialogs dialogs;
     dialogs->answerExec([](QDialog& dialog) {
         EXPECT_EQ(dialog.objectName(), "frmShemaForm");
         return int(QDialog::Accepted);
@@ -89,7 +80,6 @@ TEST_F(DataModuleSettings, SchemeRunLeavesOnlyTheSchemeShownActive) {
     folder.write("ZADADAdido.ini", "[SCHEMES]\r\nA=0\r\nVARDOMEX6=1\r\nVARDOMEX5=1\r\n");
     {
         app::TdmMain dm;
-        kvrtest::ScriptedDialogs dialogs;
         dialogs->answerExec([](QDialog& dialog) {
             auto& form = dynamic_cast<comunits::TfrmShemaForm&>(dialog);
             EXPECT_EQ(form.findChild<QLabel*>("stActiveScheme")->text(), "VARDOMEX6");

@@ -43,6 +43,7 @@
 #include "support/TestFolder.h"
 #include "support/Unprivileged.h"
 #include "support/UserInput.h"
+#include "support/WindowCase.h"
 
 namespace {
 
@@ -68,16 +69,15 @@ public:
     }
 };
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public kvrtest::WindowCase {
 protected:
     void SetUp() override {
-        lang::restoreBuiltInTexts();
-        platform::setProgramFolder(folder.path());
+        // The process objects are made on this machine.
         machine = std::make_shared<FakeMachine>();
         previous = platform::platformRegistry();
         platform::platformRegistry().systemInfo = machine;
         platform::platformRegistry().serviceManager = machine;
-        objects = std::make_unique<comunits::ProcessObjects>(folder.qpath());
+        WindowCase::SetUp();
         dm = std::make_unique<app::TdmMain>();
         dm->SetServer(dbtest::serverName());
         setParam("PC_SRV_NAME_OC_IN", "");
@@ -88,7 +88,7 @@ protected:
         window.reset();
         dm.reset();
         platform::platformRegistry() = previous;
-        lang::restoreBuiltInTexts();
+        WindowCase::TearDown();
     }
     static void setParam(const QString& name, const QString& value,
                          const QString& scheme = "vardomex5") {
@@ -145,11 +145,8 @@ protected:
             .toInt();
     }
 
-    kvrtest::TestFolder folder;
     std::shared_ptr<FakeMachine> machine;
     platform::PlatformRegistry previous;
-    std::unique_ptr<comunits::ProcessObjects> objects;
-    kvrtest::ScriptedDialogs dialogs;
     std::unique_ptr<app::TdmMain> dm;
     std::unique_ptr<TfrmMain> window;
 };

@@ -30,6 +30,7 @@
 #include "support/ScriptedDialogHost.h"
 #include "support/TestCluster.h"
 #include "support/TestFolder.h"
+#include "support/WindowCase.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ QByteArray ansi(const QString& text) {
     return *comunits::ToAnsi(text);
 }
 
-class ExchangeStore : public ::testing::Test {
+class ExchangeStore : public kvrtest::WindowCase {
 protected:
     static void SetUpTestSuite() {
         const auto& c = kvrtest::TestCluster::get();
@@ -64,14 +65,12 @@ protected:
     }
 
     void SetUp() override {
-        lang::restoreBuiltInTexts();
-        platform::setProgramFolder(folder.path());
         savedCurrent = QDir::currentPath();
         QDir::setCurrent(folder.qpath());
         folder.write("KvrExchange.ini", "[SECURITY]\r\nScrambleKey=" + kKey.toStdString() + "\r\n");
         // The legacy registry is made anew from this folder's deployment settings.
         platform::platformRegistry().legacyRegistry.reset();
-        objects = std::make_unique<comunits::ProcessObjects>(folder.qpath());
+        WindowCase::SetUp();
         dm = std::make_unique<app::TdmMain>();
         dm->SetServer(dbtest::serverName());
         dm->SetActiveScheme(kScheme);
@@ -94,7 +93,7 @@ protected:
         dm.reset();
         QDir::setCurrent(savedCurrent);
         dbtest::superExec("DROP TRIGGER IF EXISTS store_test ON kvrstore.kvr_params");
-        lang::restoreBuiltInTexts();
+        WindowCase::TearDown();
     }
 
     // Every stored parameter as name=hex of its bytes, in name order.
@@ -142,10 +141,7 @@ protected:
         return p;
     }
 
-    kvrtest::TestFolder folder;
     QString savedCurrent;
-    std::unique_ptr<comunits::ProcessObjects> objects;
-    kvrtest::ScriptedDialogs dialogs;
     std::unique_ptr<app::TdmMain> dm;
     std::unique_ptr<TExchangeSettingsStore> store;
     int repaints = 0;
