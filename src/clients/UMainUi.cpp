@@ -189,44 +189,32 @@ void TfrmMainUi::ApplyTexts(const TGridTools& tools) {
     if (miLang_RU) {
         miLang_RU->setText(lang::rstrmiLang_RU);
     }
-    const std::pair<QAction*, const QString*> actions[] = {
-        {actReconnect, &lang::rstractReconnectC},
-        {actChangeScheme, &lang::rstrChangeScheme},
-        {actExit, &lang::rstractExitC},
-        {acReloadTRN, &lang::rstracReloadTRNC},
-        {actExchangeSettings, &lang::vrstrExchangeSettings},
-        {actRegisterServices, &lang::vrstrRegisterServices},
-        {acDRRequest, &lang::vrstrRequestsManagement},
-        {actAbout, &lang::rstractAboutC},
-        {actEditClient, &lang::rstractEditClientC},
-        {acExportClientList, &lang::rstrClientListExport},
-        {acSelAll, &lang::rstracSelAllC},
-        {acInvSel, &lang::rstracInvSelC},
-        {acDeSelAll, &lang::rstracDeSelAllC},
-        {tools.find(), &lang::rstracFindC},
-        {tools.sort(), &lang::rstracSortC},
-        {tools.filter(), &lang::rstracFilterC},
-        {tools.report(), &lang::rstracReportC}};
-    for (const auto& [action, text] : actions) {
-        action->setText(*text);
-        action->setToolTip(QString(*text).remove(QLatin1Char('&')));
-    }
+    comunits::SetActionCaptions({{actReconnect, &lang::rstractReconnectC},
+                                 {actChangeScheme, &lang::rstrChangeScheme},
+                                 {actExit, &lang::rstractExitC},
+                                 {acReloadTRN, &lang::rstracReloadTRNC},
+                                 {actExchangeSettings, &lang::vrstrExchangeSettings},
+                                 {actRegisterServices, &lang::vrstrRegisterServices},
+                                 {acDRRequest, &lang::vrstrRequestsManagement},
+                                 {actAbout, &lang::rstractAboutC},
+                                 {actEditClient, &lang::rstractEditClientC},
+                                 {acExportClientList, &lang::rstrClientListExport},
+                                 {acSelAll, &lang::rstracSelAllC},
+                                 {acInvSel, &lang::rstracInvSelC},
+                                 {acDeSelAll, &lang::rstracDeSelAllC},
+                                 {tools.find(), &lang::rstracFindC},
+                                 {tools.sort(), &lang::rstracSortC},
+                                 {tools.filter(), &lang::rstracFilterC},
+                                 {tools.report(), &lang::rstracReportC}});
     actRegisterServices->setToolTip(lang::vrstrRegisterServicesHint);
-    const auto groupTexts = [](comunits::TRadioGroup* g, const QString& title,
-                               std::initializer_list<const QString*> items) {
-        g->setTitle(title);
-        int i = 0;
-        for (const QString* item : items) {
-            g->setItemText(i++, *item);
-        }
-    };
-    groupTexts(rgSrc, lang::rstrrgSrc, {&lang::rstrrgSrc0, &lang::rstrrgSrc1, &lang::rstrrgSrc2});
-    groupTexts(rgClientsType, lang::rstrrgClientsType,
-               {&lang::rstrrgClientsType0, &lang::rstrrgClientsType1, &lang::rstrrgClientsType2});
-    groupTexts(rgState, lang::rstrrgState,
-               {&lang::rstrrgState0, &lang::rstrrgState1, &lang::rstrrgState2});
-    groupTexts(rgChecks, lang::rstrrgChecks,
-               {&lang::rstrrgChecks0, &lang::rstrrgChecks1, &lang::rstrrgChecks2});
+    rgSrc->setTexts(lang::rstrrgSrc, {&lang::rstrrgSrc0, &lang::rstrrgSrc1, &lang::rstrrgSrc2});
+    rgClientsType->setTexts(
+        lang::rstrrgClientsType,
+        {&lang::rstrrgClientsType0, &lang::rstrrgClientsType1, &lang::rstrrgClientsType2});
+    rgState->setTexts(lang::rstrrgState,
+                      {&lang::rstrrgState0, &lang::rstrrgState1, &lang::rstrrgState2});
+    rgChecks->setTexts(lang::rstrrgChecks,
+                       {&lang::rstrrgChecks0, &lang::rstrrgChecks1, &lang::rstrrgChecks2});
     gbLegend->setTitle(lang::rstrLegend);
     lblNotExchange->setText(lang::rstrClientNotExchange);
     grdClients->setToolTip(lang::rstrClients);

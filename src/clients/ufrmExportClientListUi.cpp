@@ -105,31 +105,22 @@ void TfrmExportClientListUi::Build(QDialog& window, const GridTools& gridTools) 
 void TfrmExportClientListUi::SetTexts(QDialog& window) {
     window.setWindowTitle(lang::rstrClientListExport);
     dbgClientList->setToolTip(lang::rstrClientListExport);
-    const std::pair<QAction*, const QString*> actions[] = {
-        {tools.find, &lang::rstracFindC},     {tools.sort, &lang::rstracSortC},
-        {tools.filter, &lang::rstracFilterC}, {tools.report, &lang::rstracReportC},
-        {acCheckAll, &lang::rstracSelAllC},   {acUnCheckAll, &lang::rstracDeSelAllC},
-        {acInvertCheck, &lang::rstracInvSelC}};
-    for (const auto& [action, text] : actions) {
-        action->setText(*text);
-        action->setToolTip(QString(*text).remove(QLatin1Char('&')));
-    }
-    const auto groupTexts = [](comunits::TRadioGroup* g, const QString& title,
-                               std::initializer_list<const QString*> items) {
-        g->setTitle(title);
-        int i = 0;
-        for (const QString* item : items) {
-            g->setItemText(i++, *item);
-        }
-    };
-    groupTexts(rgSrc, lang::rstrrgSrc,
-               {&lang::rstrrgSrc0, &lang::rstrrgSrc1, &lang::rstrrgSrc2, &lang::rstrrgSrc3});
-    groupTexts(rgClientsType, lang::rstrrgClientsType,
-               {&lang::rstrrgClientsType0, &lang::rstrrgClientsType1, &lang::rstrrgClientsType2});
-    groupTexts(rgChecks, lang::rstrrgChecks,
-               {&lang::rstrrgChecks0, &lang::rstrrgChecks1, &lang::rstrrgChecks2});
-    groupTexts(rgState, lang::rstrrgState,
-               {&lang::rstrrgState0, &lang::rstrrgState1, &lang::rstrrgState2});
+    comunits::SetActionCaptions({{tools.find, &lang::rstracFindC},
+                                 {tools.sort, &lang::rstracSortC},
+                                 {tools.filter, &lang::rstracFilterC},
+                                 {tools.report, &lang::rstracReportC},
+                                 {acCheckAll, &lang::rstracSelAllC},
+                                 {acUnCheckAll, &lang::rstracDeSelAllC},
+                                 {acInvertCheck, &lang::rstracInvSelC}});
+    rgSrc->setTexts(lang::rstrrgSrc,
+                    {&lang::rstrrgSrc0, &lang::rstrrgSrc1, &lang::rstrrgSrc2, &lang::rstrrgSrc3});
+    rgClientsType->setTexts(
+        lang::rstrrgClientsType,
+        {&lang::rstrrgClientsType0, &lang::rstrrgClientsType1, &lang::rstrrgClientsType2});
+    rgChecks->setTexts(lang::rstrrgChecks,
+                       {&lang::rstrrgChecks0, &lang::rstrrgChecks1, &lang::rstrrgChecks2});
+    rgState->setTexts(lang::rstrrgState,
+                      {&lang::rstrrgState0, &lang::rstrrgState1, &lang::rstrrgState2});
     OkBtn->setText(lang::rstrExitShort);
 }
 

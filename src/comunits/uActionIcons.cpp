@@ -1,5 +1,6 @@
 #include "comunits/uActionIcons.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QStandardPaths>
 #include <QStyle>
@@ -122,6 +123,13 @@ QIcon ActionIcon(const QString& name) {
         return QApplication::style()->standardIcon(choice.standard);
     }
     return {};
+}
+
+void SetActionCaptions(std::initializer_list<QPair<QAction*, const QString*>> captions) {
+    for (const auto& [action, text] : captions) {
+        action->setText(*text);
+        action->setToolTip(QString(*text).remove(QLatin1Char('&')));
+    }
 }
 
 }  // namespace comunits

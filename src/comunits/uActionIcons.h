@@ -1,8 +1,13 @@
-// The one place that says which picture an action or a side-bar item shows.
+// The one place that says which picture an action or a side-bar item shows, and how an action
+// takes its caption.
 #pragma once
 
 #include <QIcon>
+#include <QPair>
 #include <QString>
+#include <initializer_list>
+
+class QAction;
 
 namespace comunits {
 
@@ -10,5 +15,8 @@ namespace comunits {
 // glyph when the library is loaded and has one, else the desktop's icon theme, else a
 // standard image of the style. Null only for a name the table does not know.
 QIcon ActionIcon(const QString& name);
+
+// Each action takes its text as caption, and the same text without its accelerator mark as hint.
+void SetActionCaptions(std::initializer_list<QPair<QAction*, const QString*>> captions);
 
 }  // namespace comunits

@@ -15,12 +15,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ClientTestSupport.h"
 #include "CommandLine.h"
 #include "DbTestSupport.h"
-#include "MockSystemd.h"
+#include "ServicesCase.h"
 #include "comunits/services/uSvcThreadControler.h"
-#include "comunits/services/uWaitThread.h"
 #include "comunits/uAppError.h"
 #include "db/ScramVerifier.h"
 #include "exchange/uConnectionFileGenerator.h"
@@ -30,7 +28,6 @@
 #include "lang/Format.h"
 #include "lang/StringTable.h"
 #include "platform/ini/IniFile.h"
-#include "platform/services/ServiceControl.h"
 #include "support/TestCluster.h"
 #include "support/TinyFileSystem.h"
 #include "support/Umask.h"
@@ -39,7 +36,6 @@
 
 namespace {
 
-namespace svc = platform::services;
 using comunits::ModalResult;
 using exchange::TExchConfigParams;
 using exchange::TfmConfig;
@@ -75,15 +71,10 @@ QString Decrypted(const kvrtest::TestFolder& folder, const std::string& hex) {
         " -iv 0000000000000000 -provider legacy -provider default -in '" + in.string() + "'"));
 }
 
-class ConnectionFile : public clienttest::LoggedIn {
+class ConnectionFile : public exchangetest::ServicesCase {
 protected:
     void SetUp() override {
-        svc::setServiceBackend(svc::makeServiceBackend());
-        svc::setWaitStep(20);
-        LoggedIn::SetUp();
-        // The wait windows of the restarts are not shown.
-        svc::setWaitPresenter([](const std::string&, std::uint32_t, svc::TSvcStatus,
-                                 svc::TSvcLabelSet, const svc::TWaitEnd&) {});
+        ServicesCase::SetUp();
         Arrange();
     }
     // Each case's starting point: the login with its old password, no settings on the server,
@@ -115,15 +106,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [] {
-                return comunits::services::TSvcThreadControler::Running() == 0 &&
-                       comunits::services::TWaitThread::Running() == 0;
-            },
-            60000));
-        LoggedIn::TearDown();
-        svc::setWaitStep(1000);
-        svc::setServiceBackend(nullptr);
+        ServicesCase::TearDown();
         dbtest::superExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(kLogin));
     }
 
@@ -185,7 +168,6 @@ protected:
         EXPECT_EQ(mock.CallCount("StopUnit") + mock.CallCount("StartUnit"), 0);
     }
 
-    kvrtest::MockSystemd mock;
     QString inFolder;
     QString outFolder;
     std::unique_ptr<exchange::TExchangeSettingsStore> store;
@@ -521,7 +503,7 @@ TEST_F(ConnectionFile, NewFilesArePrivateAndExistingOnesKeepTheirMode) {
     EXPECT_EQ(mode(outFolder + "Connection.ini"), 0640u);
 }
 
-// The login the settings give by default, in the case the spec writes it: the file holds the
+// The login the settings give by default, written as "KVROCEXPORTLOGIN": the file holds the
 // name the server knows, and every client logs in with what the file holds — the console's own
 // check, the program's check for scripts, and psql.
 TEST_F(ConnectionFile, TheDefaultLoginLogsInEndToEnd) {

@@ -18,11 +18,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "ClientTestSupport.h"
 #include "DbTestSupport.h"
-#include "MockSystemd.h"
-#include "comunits/services/uSvcThreadControler.h"
-#include "comunits/services/uWaitThread.h"
+#include "ServicesCase.h"
 #include "comunits/uLoginDialog.h"
 #include "db/ScramVerifier.h"
 #include "exchange/uDeploymentSettings.h"
@@ -30,7 +27,6 @@
 #include "exchange/uFormConfig.h"
 #include "platform/crypto/EnDeCrypt.h"
 #include "platform/ini/IniFile.h"
-#include "platform/services/ServiceControl.h"
 #include "platform/system/SecretMemory.h"
 #include "support/TestCluster.h"
 #include "support/UserInput.h"
@@ -38,7 +34,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace svc = platform::services;
 using comunits::ModalResult;
 
 const auto* const kScheme =
@@ -138,14 +133,10 @@ private:
     int FSavedErr = -1;
 };
 
-class Secrets : public clienttest::LoggedIn {
+class Secrets : public exchangetest::ServicesCase {
 protected:
     void SetUp() override {
-        svc::setServiceBackend(svc::makeServiceBackend());
-        svc::setWaitStep(20);
-        LoggedIn::SetUp();
-        svc::setWaitPresenter([](const std::string&, std::uint32_t, svc::TSvcStatus,
-                                 svc::TSvcLabelSet, const svc::TWaitEnd&) {});
+        ServicesCase::SetUp();
         clienttest::exec("DELETE FROM &s.kvr_params");
         dbtest::superExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(kLogin));
         dbtest::superExec(
@@ -167,15 +158,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [] {
-                return comunits::services::TSvcThreadControler::Running() == 0 &&
-                       comunits::services::TWaitThread::Running() == 0;
-            },
-            60000));
-        LoggedIn::TearDown();
-        svc::setWaitStep(1000);
-        svc::setServiceBackend(nullptr);
+        ServicesCase::TearDown();
         dbtest::superExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(kLogin));
     }
 
@@ -193,7 +176,6 @@ protected:
         QTest::mouseClick(&target, Qt::LeftButton);
     }
 
-    kvrtest::MockSystemd mock;
     std::unique_ptr<exchange::TfmConfig> window;
 };
 

@@ -50,6 +50,14 @@ void TRadioGroup::setItemText(int index, const QString& text) {
     }
 }
 
+void TRadioGroup::setTexts(const QString& title, std::initializer_list<const QString*> items) {
+    setTitle(title);
+    int index = 0;
+    for (const QString* text : items) {
+        setItemText(index++, *text);
+    }
+}
+
 void TRadioGroup::setBeside(int index, QWidget* control) {
     QRadioButton* b = item(index);
     auto* box = qobject_cast<QBoxLayout*>(layout());

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QList>
 #include <QRadioButton>
+#include <initializer_list>
 
 namespace comunits {
 
@@ -23,6 +24,8 @@ public:
     int count() const { return static_cast<int>(FButtons.size()); }
     QRadioButton* item(int index) const { return FButtons.value(index); }
     void setItemText(int index, const QString& text);
+    // The title and the items' texts, in item order.
+    void setTexts(const QString& title, std::initializer_list<const QString*> items);
     // Puts a control beside an item, on the item's row.
     void setBeside(int index, QWidget* control);
     int itemIndex() const;
